@@ -11,6 +11,7 @@
 #include "app/app.h"
 #include "app/board/board.h"
 #include "app/board/strip.h"
+#include "app/hosts/linux.h"
 #include "app/hosts/checks.h"
 #include "app/hosts/db.h"
 #include "app/hosts/deps.h"
@@ -536,6 +537,10 @@ void dispatch(App& app, const Action& action) {
                            r);
             },
             [&](const db::DbRequest& r) { db::apply_request(app.db, r, db_host(app)); },
+            [&](const pack::PackMessage& m) {
+                pack::run_pack_message(app.pack, m, pack_host(app));
+                app.screen.needs_frame = true;
+            },
             [&](const deps::Request& r) { deps::handle_request(app.deps, r, deps_host(app)); },
             [&](const act::OpenLink& l) { open_link(app, l.link); },
             // Panes and cards.
@@ -648,12 +653,21 @@ void dispatch(App& app, const Action& action) {
                                                 roles_host(app));
             },
             [&](const services::ServiceAction& s) {
+                if (const auto* cache = std::get_if<services::AddCacheServer>(&s)) {
+                    const auto& caches = app.services.work.store.caches;
+                    const bool listed = std::ranges::any_of(
+                        caches, [&](const services::CacheEntry& c) { return c.kind == cache->kind; });
+                    if (!pack::admit_cache_server(app.pack, services::cache_display_name(cache->kind), listed)) return;
+                }
                 const std::vector<std::uint64_t> before = running_services(app);
                 services::apply_action(app.services, s, services_host(app));
                 // A service this started may be the API: its checks may run now.
                 for (const checks::ServiceView& service : bench_services(app))
                     if (service.running && std::find(before.begin(), before.end(), service.id) == before.end())
                         checks::run_on_ready(app.checks, service.id, checks_host(app));
+                // The pack's server follows the cache list.
+                if (std::holds_alternative<services::AddCacheServer>(s))
+                    pack::start_pack_thread(pack_host(app), pack::reconcile_pack_server(app.pack));
             },
             [&](const checks::BenchEvent& e) { checks::apply_bench_event(app.checks, e, checks_host(app)); },
             [&](const pg::PgAction& p) {

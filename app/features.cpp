@@ -332,6 +332,9 @@ bool services_event(App& app, AppEvent& event) {
 bool pack_event(App& app, AppEvent& event) {
     auto* reported = std::get_if<pack::Event>(&event);
     if (!reported) return false;
+    // Nothing runs cache servers in the pack yet; an open pack dialog
+    // alone keeps its server from the idle stop.
+    pack::want_pack_server(app.pack, false);
     if (auto* poll = std::get_if<pack::PackPoll>(reported))
         pack::apply_pack_poll(app.pack, poll->status, pack_host(app));
     else

@@ -9,6 +9,8 @@
 #include "app/hosts/resources.h"
 #include "app/hosts/deps.h"
 #include "app/hosts/scan.h"
+#include "space/linux/dialogs.h"
+#include "space/linux/messages.h"
 #include "space/agents/handback.h"
 #include "space/agents/projectacts.h"
 #include "space/deps/view.h"
@@ -120,6 +122,9 @@ tasks::CardContent app_manager_card(App& app) {
         in.platforms = scan.platforms;
         in.routes_scanning = scan.routes_pending;
         in.width = setup.width;
+        in.pack.available = app.pack.available;
+        in.pack.ready = pack::pack_ready(app.pack.check);
+        in.pack.virtualization_off = app.pack.check && !app.pack.check->virtualization_on;
         const bool read = app.services.card.packages_project == app.project.open->folder;
         in.packages = read ? &app.services.card.packages : nullptr;
         in.buckets = read ? &app.services.card.buckets : nullptr;
@@ -155,6 +160,14 @@ tasks::CardContent app_manager_card(App& app) {
         app.services.card.pg_asks.clear();
         pg::draw_pg_dialog(ctx, app.pg.dialog, pg_asks);
         for (const pg::PgAction& ask : pg_asks) actions.emplace_back(std::in_place_type<pg::PgAction>, ask);
+        // The pack offer's answer names what needs the pack, then opens the
+        // dialog it asked for; the pack's dialogs draw over the page.
+        std::vector<pack::PackMessage> pack_asks;
+        if (auto asked = std::exchange(app.services.card.pack_asked, std::nullopt))
+            pack_asks = pack::pack_offer_choice(static_cast<std::uint8_t>(asked->choice), asked->names);
+        pack::draw_pack_dialogs(ctx, app.pack, pack_asks);
+        for (pack::PackMessage& ask : pack_asks)
+            actions.emplace_back(std::in_place_type<pack::PackMessage>, std::move(ask));
     };
 }
 

@@ -8,6 +8,7 @@
 #include "app/app.h"
 #include "app/crash.h"
 #include "app/frame.h"
+#include "app/hosts/linux.h"
 #include "app/hosts/manager.h"
 #include "app/hosts/zen.h"
 #include "core/config.h"
@@ -28,7 +29,10 @@
 #include "space/agents/mcp.h"
 #include "space/agents/toolsearch.h"
 #include "space/git/clone.h"
+#include "plat/host.h"
 #include "space/linux/adminstep.h"
+#include "space/linux/messages.h"
+#include "space/linux/wsl.h"
 #include "space/zen/hooks.h"
 #include "space/zen/notchmode.h"
 #include "term/oneshot.h"
@@ -50,7 +54,7 @@ ProjectToast file_problem_toast(std::string_view line) {
     return {"A settings file could not be used", std::string(line), 3};
 }
 
-int run_gui() {
+int run_gui(bool pack_continue) {
     const std::string settings_dir = plat::settings_dir();
     install_crash_log(settings_dir);
     if (plat::ensure_single_instance()) return 0;
@@ -99,6 +103,11 @@ int run_gui() {
     plat::show_window(main.window);
     start_presenting(app);
     start_terminals(app);
+    // The Linux pack: whether this system can run it, the firmware help kept
+    // from before a restart, and the set-up going on after that restart.
+    app.pack.available = plat::has_wsl();
+    app.pack.saved_steps = pack::read_bios_steps(pack::pack_folder());
+    if (pack_continue) pack::continue_pack_setup(app.pack, pack_host(app));
     // The agent menus know from the start which coding agents are installed.
     agents::relocate_agent_tools(app.manager, manager_host(app));
     // The agents report busy and idle through hooks of ours, unless the
@@ -201,7 +210,7 @@ int run(std::span<const std::string> args) {
         }
         case Mode::Gui: break;
     }
-    return run_gui();
+    return run_gui(args.size() >= 2 && args[1] == "--pack-continue");
 }
 
 }  // namespace app

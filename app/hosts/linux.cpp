@@ -13,6 +13,7 @@ pack::PackHost pack_host(App& app) {
         (void)wake_app(wake, pack::PackJobDone{std::move(result)});
     };
     host.post_check = [wake = app.wake](pack::FeatureCheck check) { (void)wake_app(wake, pack::PackPoll{std::move(check)}); };
+    host.start_job = [post = host.post_result](pack::PackJob job) { return pack::start_pack_job(post, std::move(job)); };
     return host;
 }
 

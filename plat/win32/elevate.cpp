@@ -29,7 +29,14 @@ ElevatedRun run_elevated(std::string_view program, std::string_view arguments) {
 FirmwareCapability firmware_capability() {
     FirmwareCapability capability;
     FIRMWARE_TYPE type = FirmwareTypeUnknown;
-    capability.uefi = GetFirmwareType(&type) && type == FirmwareTypeUefi;
+    // Looked up when needed: a kernel32 without it (before Windows 8, under
+    // wine) would otherwise end the program; its firmware counts as unknown.
+    using GetFirmwareTypeFn = BOOL(WINAPI*)(PFIRMWARE_TYPE);
+    const HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+    const auto get_type =
+        kernel ? reinterpret_cast<GetFirmwareTypeFn>(reinterpret_cast<void*>(GetProcAddress(kernel, "GetFirmwareType")))
+               : nullptr;
+    capability.uefi = get_type && get_type(&type) && type == FirmwareTypeUefi;
     std::uint64_t value = 0;
     const DWORD got = GetFirmwareEnvironmentVariableW(L"OsIndicationsSupported",
                                                       L"{8BE4DF61-93CA-11D2-AA0D-00E098032B8C}", &value, sizeof value);

@@ -108,7 +108,7 @@ void install_db_editor(std::string_view local, const EditorSource& source, const
     if (auto fetched = services::download_with_curl(editor_address(source.address), core::path_to_utf8(part), 0,
                                                     source.sha256, cancel, progress);
         !fetched) {
-        report(EditorFailed{fetched.error()});
+        report(EditorFailed{fetched.error() == services::kChecksumMismatch ? std::string(damaged_text) : fetched.error()});
         return;
     }
     std::error_code ignored;

@@ -49,6 +49,8 @@ inline constexpr std::string_view not_hosted_text =
 
 using EditorReport = std::function<void(EditorJobOutcome)>;
 
+inline constexpr std::string_view damaged_text = "The DB editor download was damaged, so it was deleted";
+
 // Downloads, checks and places the program; reports stages and progress as
 // EditorProgress, then ends with one EditorInstalled or EditorFailed.
 // Blocks: run it on a worker thread. `cancel` may be set meanwhile.

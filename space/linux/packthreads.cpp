@@ -80,14 +80,21 @@ bool start_pack_poll(const PackHost& host) {
     return true;
 }
 
+void start_bios_probe(PackState& state, const PackHost& host) {
+    if (state.dialog != virtualization_dialog || state.hardware || state.probing) return;
+    state.probing = host.start_job && host.start_job(BiosJob{});
+}
+
 void apply_pack_poll(PackState& state, const FeatureCheck& check, const PackHost& host) {
     if (apply_feature_check(state, check) && !start_pack_poll(host)) state.check_in_flight = false;
+    start_bios_probe(state, host);
 }
 
 void apply_pack_job(PackState& state, PackResult&& result, const PackHost& host) {
     const PackStep step = apply_pack_result(state, std::move(result));
     if (step.check && !state.check_in_flight) state.check_in_flight = start_pack_check(host);
     start_pack_thread(host, step.server);
+    start_bios_probe(state, host);
 }
 
 }  // namespace pack

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "space/linux/features.h"
+#include "space/linux/jobs.h"
 #include "space/linux/pack.h"
 #include "space/linux/wsl.h"
 
@@ -24,6 +25,9 @@ inline constexpr std::chrono::seconds kPackPollWait{3};
 struct PackHost {
     std::function<void(PackResult)> post_result;
     std::function<void(FeatureCheck)> post_check;
+    // Starts a panel job whose one result goes to post_result; false when
+    // none started. Called on the UI thread.
+    std::function<bool(PackJob)> start_job;
 };
 
 // What the server workers run; the system's own unless a test says else.
@@ -54,6 +58,9 @@ void start_pack_poll_worker(const PackHost& host, std::chrono::milliseconds dela
 // with the system's feature check and answer true; elsewhere nothing.
 bool start_pack_check(const PackHost& host);
 bool start_pack_poll(const PackHost& host);
+
+// Starts the probe once while the virtualization dialog waits for it.
+void start_bios_probe(PackState& state, const PackHost& host);
 
 // A feature check's result on the UI thread. While the manual set-up dialog
 // waits for Windows the check runs again after a pause; where no poll can

@@ -211,7 +211,7 @@ void add_cache_server_dialog(quorl::Ctx& ctx, AppManagerCard& state, ManagerAsks
     state.cache_dialog_open = open;
 }
 
-std::optional<PackChoice> pack_offer(quorl::Ctx& ctx, std::string_view names, bool virtualization_off) {
+std::optional<PackChoice> pack_offer(quorl::Ctx& ctx, std::string_view names, bool virtualization_off, bool available) {
     std::optional<PackChoice> choice;
     quorl::CardOptions frame;
     frame.id_label = "pack-offer";
@@ -220,6 +220,11 @@ std::optional<PackChoice> pack_offer(quorl::Ctx& ctx, std::string_view names, bo
     quorl::card(ctx, frame);
     quorl::text(ctx, std::string(names) + " needs the tessaloo Linux pack on Windows.", 1, 13, quorl::theme_marker(5),
                 true);
+    if (!available) {
+        quorl::text(ctx, "The Linux pack is only available on Windows.", 0, 12, quorl::theme_marker(7), true);
+        quorl::end_container(ctx);
+        return choice;
+    }
     quorl::text(ctx,
                 virtualization_off ? "It needs virtualization, which is turned off on this PC."
                                    : "It takes a few minutes, and may need one restart.",

@@ -44,7 +44,9 @@ void add_cache_server_dialog(quorl::Ctx& ctx, AppManagerCard& state, ManagerAsks
 
 // The Linux pack offer: what needs the pack, and whether virtualization
 // is off on this PC. Windows only; answers the user's choice.
-enum class PackChoice : std::uint8_t { SetUp = 1, Later = 2, Myself = 3, TurnOnVirtualization = 14 };
-std::optional<PackChoice> pack_offer(quorl::Ctx& ctx, std::string_view names, bool virtualization_off);
+// Where the pack cannot run (`available` false) the card says so and offers
+// nothing.
+std::optional<PackChoice> pack_offer(quorl::Ctx& ctx, std::string_view names, bool virtualization_off,
+                                     bool available = true);
 
 }  // namespace services

@@ -17,7 +17,6 @@ namespace services {
 
 namespace {
 
-constexpr std::string_view kChecksumMismatch = "The download didn't match its checksum, so it was deleted. Try again.";
 constexpr std::string_view kCancelled = "Cancelled.";
 
 // curl's first words on standard error, without its "curl: " labels.

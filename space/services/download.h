@@ -25,6 +25,10 @@ using DownloadProgressReport = std::function<void(const DownloadProgress&)>;
 inline constexpr std::chrono::milliseconds kDownloadPoll{250};
 // Pieces in which a file is fed to the digest.
 inline constexpr std::size_t kDigestPiece = 1024 * 1024;
+// The failure of a download whose digest was not the expected one (the file
+// is deleted), so that callers can name what was damaged.
+inline constexpr std::string_view kChecksumMismatch =
+    "The download didn't match its checksum, so it was deleted. Try again.";
 
 // `file_name` in the System32 folder below `system_root` ("C:\Windows" when
 // there is none).

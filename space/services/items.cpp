@@ -303,8 +303,20 @@ bool add_item_kind(ServicesStore& store, ItemKind kind) {
     return true;
 }
 
+std::uint16_t free_cache_port(const std::vector<CacheEntry>& caches, CacheKind kind) {
+    auto used = [&](std::uint32_t port) {
+        return std::ranges::any_of(caches, [&](const CacheEntry& cache) {
+            return (cache.port ? *cache.port : default_cache_port(cache.kind)) == port;
+        });
+    };
+    const std::uint16_t first = default_cache_port(kind);
+    for (std::uint32_t port = first; port <= 65535; ++port)
+        if (!used(port)) return static_cast<std::uint16_t>(port);
+    return first;
+}
+
 void add_cache_server(ServicesStore& store, CacheKind kind) {
-    store.caches.push_back(CacheEntry{kind, std::nullopt, {}});
+    store.caches.push_back(CacheEntry{kind, free_cache_port(store.caches, kind), {}});
     ++store.changes;
 }
 

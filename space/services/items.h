@@ -88,6 +88,11 @@ std::size_t item_count(ItemKind kind, const ServicesStore& store, const scan::Sc
 // Adds the kind to the store's items once; false when it was there.
 bool add_item_kind(ServicesStore& store, ItemKind kind);
 // Adds a cache server the program runs; Redis or Valkey.
+// The first port from the kind's default up that no listed cache server
+// uses (one without a port uses its kind's default); the default itself
+// when every port up to 65535 is taken.
+std::uint16_t free_cache_port(const std::vector<CacheEntry>& caches, CacheKind kind);
+// Lists a cache server of the kind on a free port.
 void add_cache_server(ServicesStore& store, CacheKind kind);
 
 // "Redis", "Valkey", "Memcached".

@@ -255,10 +255,41 @@ std::optional<std::uint64_t> kind_rows(quorl::Ctx& ctx, const ManagerInputs& in,
                      joined(cache->from), cache_row_tooltip(*cache));
             quorl::pop_id(ctx);
         }
-        // The cache servers the user added run in the Linux pack; their rows
-        // show only while it is ready, which it never is here yet.
+    }
+    if (kind == ItemKind::Caching) {
+        // The cache servers the user added run in the Linux pack.
+        for (std::size_t i = 0; i < store.caches.size(); ++i) {
+            const CacheEntry& cache = store.caches[i];
+            const std::string name(cache_display_name(cache.kind));
+            const std::string port = std::to_string(cache.port ? *cache.port : default_cache_port(cache.kind));
+            info_row(ctx, "added-" + std::to_string(i), item_kind_info(ItemKind::Caching).icon, name,
+                     in.pack.ready ? "Runs in the Linux pack" : "Runs in the Linux pack, which is not set up",
+                     name + " on port " + port);
+        }
     }
     return remove;
+}
+
+// What needs the pack: the added cache servers while it is not ready.
+std::string pack_needs(const ServicesStore& store, bool ready) {
+    std::vector<std::string_view> names;
+    if (!ready)
+        for (const CacheEntry& cache : store.caches)
+            if (std::ranges::find(names, cache_display_name(cache.kind)) == names.end())
+                names.push_back(cache_display_name(cache.kind));
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) text += i + 1 == names.size() ? " and " : ", ";
+        text += names[i];
+    }
+    return text;
+}
+
+void offer_pack(quorl::Ctx& ctx, const ManagerInputs& in, AppManagerCard& state) {
+    const std::string names = pack_needs(*in.store, in.pack.ready);
+    if (names.empty()) return;
+    if (auto choice = pack_offer(ctx, names, in.pack.virtualization_off, in.pack.available))
+        state.pack_asked = PackAsked{*choice, names};
 }
 
 void item_list(quorl::Ctx& ctx, const ManagerInputs& in, const ItemFlags& detected, const ItemBuckets* buckets,
@@ -290,6 +321,7 @@ void item_list(quorl::Ctx& ctx, const ManagerInputs& in, const ItemFlags& detect
         if (answer.plus || (answer.header && kind == ItemKind::Database)) plus_on_kind(kind, state, asks);
         quorl::push_label_id(ctx, item_kind_info(kind).word);
         if (std::optional<std::uint64_t> asked = kind_rows(ctx, in, kind, kind == rows_kind)) remove = asked;
+        if (kind == ItemKind::Caching) offer_pack(ctx, in, state);
         if (state.expanded[k] && packages > 0) package_rows(ctx, *in.packages, (*buckets)[k]);
         quorl::pop_id(ctx);
     }

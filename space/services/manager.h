@@ -23,6 +23,13 @@
 
 namespace services {
 
+// The pack offer's answers: the pack message kinds they become.
+enum class PackChoice : std::uint8_t { SetUp = 1, Later = 2, Myself = 3, TurnOnVirtualization = 14 };
+struct PackAsked {
+    PackChoice choice = PackChoice::Later;
+    std::string names;  // what needs the pack
+};
+
 // Kept between frames in the App state, with the open project's
 // dependencies as last read and their buckets.
 struct AppManagerCard {
@@ -37,6 +44,9 @@ struct AppManagerCard {
     bool cache_dialog_open = false;
     bool packages_asked = false;  // the Package Manager row was clicked this frame
     std::uint32_t cache_dialog_selection = 0;
+    // The pack offer's choice this frame, with what needs the pack; the
+    // card's owner takes it.
+    std::optional<PackAsked> pack_asked;
     // The Database item asked for the database page; the card's owner takes it.
     bool database_asked = false;
     // The Postgres requests raised this frame (the Database item's "+").
@@ -50,6 +60,13 @@ using ManagerAsks = std::vector<ServiceAction>;
 // whose row asked to be removed, if one did.
 using ServiceRowsDrawer = std::function<std::optional<std::uint64_t>(quorl::Ctx&)>;
 
+// The Linux pack as the App Manager shows it.
+struct PackInputs {
+    bool available = false;  // this system can run it
+    bool ready = false;
+    bool virtualization_off = false;
+};
+
 // Borrowed for one frame.
 struct ManagerInputs {
     const ServicesStore* store = nullptr;
@@ -61,6 +78,7 @@ struct ManagerInputs {
     bool routes_scanning = false;
     float width = 0;  // the column's logical width
     bool show_summary = true;
+    PackInputs pack;
     // The services' own rows, drawn under App; while empty none is drawn.
     ServiceRowsDrawer service_rows;
 };

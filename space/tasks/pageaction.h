@@ -15,6 +15,7 @@
 #include "space/deps/requests.h"
 #include "space/db/requests.h"
 #include "space/git/actions.h"
+#include "space/linux/packmessage.h"
 #include "space/pg/actions.h"
 #include "space/scan/requests.h"
 #include "space/services/work.h"
@@ -104,7 +105,8 @@ struct PageRaisedOf<std::variant<Own...>, Features...> {
     using type = std::variant<Own..., Features...>;
 };
 using PageRaised =
-    PageRaisedOf<PageAction, services::ServiceAction, git::RunPanelAction, scan::StackRequest, deps::Request, db::DbRequest, pg::PgAction>::type;
+    PageRaisedOf<PageAction, services::ServiceAction, git::RunPanelAction, scan::StackRequest, deps::Request, db::DbRequest, pg::PgAction,
+                 pack::PackMessage>::type;
 using PageActions = std::vector<PageRaised>;
 
 // A page request as one of the frame's list.

@@ -70,6 +70,19 @@ TEST(AppManagerHost, an_added_cache_server_is_saved_with_its_kind) {
     EXPECT_EQ(kind->as_string()->view(), "valkey");
 }
 
+TEST(AppManagerHost, while_the_pack_is_not_ready_a_second_cache_of_a_kind_only_asks_for_it) {
+    Opened o;
+    o.open();
+    o.act(services::AddCacheServer{services::CacheKind::Redis});
+    o.act(services::AddCacheServer{services::CacheKind::Valkey});
+    o.act(services::AddCacheServer{services::CacheKind::Redis});
+    const auto& caches = o.app.services.work.store.caches;
+    ASSERT_EQ(caches.size(), 2u);
+    EXPECT_EQ(caches[0].port, 6379);
+    EXPECT_EQ(caches[1].port, 6380);  // beside the Redis
+    EXPECT_EQ(o.app.pack.pending_asking, "Redis");
+}
+
 TEST(AppManagerHost, detecting_again_with_nothing_new_says_so_and_remove_drops_the_row) {
     Opened o;
     {

@@ -340,10 +340,10 @@ TEST(PackResults, server_reports_arm_the_idle_timer_and_ignore_a_stale_expiry) {
     EXPECT_EQ(p.server_state, ServerState::Running);
     EXPECT_TRUE(p.idle_armed);
     // While the server is wanted the timer does not stop it.
-    p.server_wanted = true;
+    p.dialog = pack::main_dialog;  // an open pack dialog wants the server
     server(pack::IdleExpired{1});
     EXPECT_EQ(p.server_state, ServerState::Running);
-    p.server_wanted = false;
+    p.dialog = pack::no_dialog;
     server(pack::IdleExpired{1});
     EXPECT_EQ(p.server_state, ServerState::Off);
     EXPECT_FALSE(p.server);
@@ -352,14 +352,14 @@ TEST(PackResults, server_reports_arm_the_idle_timer_and_ignore_a_stale_expiry) {
     server(pack::StartFailed{"The pack server did not answer its ping."});
     EXPECT_EQ(p.server_state, ServerState::Failed);
     EXPECT_EQ(p.failed_operation, "start");
-    EXPECT_EQ(p.failure, "The pack server did not answer its ping.");
+    EXPECT_EQ(p.server_failure, "The pack server did not answer its ping.");
     EXPECT_FALSE(p.idle_armed);
 
     // A stop while the server is wanted (and no set-up runs) starts it again.
-    p.server_wanted = true;
+    p.dialog = pack::main_dialog;
     server(pack::Stopped{"wsl.exe was not found"});
     EXPECT_EQ(p.server_state, ServerState::Starting);
-    EXPECT_TRUE(p.failure.empty());
+    EXPECT_TRUE(p.server_failure.empty());
     // A start while wanted leaves the timer off; an absent pack is Off.
     server(pack::Started{});
     EXPECT_EQ(p.server_state, ServerState::Running);

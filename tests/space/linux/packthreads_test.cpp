@@ -37,7 +37,8 @@ struct Channel {
                         [reports = reports](pack::FeatureCheck check) {
                             std::lock_guard hold(reports->lock);
                             reports->checks.push_back(std::move(check));
-                        }};
+                        },
+                        {}};
     template <typename T>
     std::optional<T> take(std::deque<T>& from) {
         std::lock_guard hold(reports->lock);

@@ -166,5 +166,33 @@ TEST(AddItemMenuKeys, wrap_up_and_down_and_step_two_across) {
     for (const Case& c : cases) EXPECT_EQ(menu_step(c.from, c.count, c.key), c.to) << c.from << " " << int(c.key);
 }
 
+TEST(CacheServers, an_added_one_takes_the_first_free_port_from_its_default) {
+    using C = CacheEntry;
+    struct Case {
+        std::vector<C> listed;
+        CacheKind kind;
+        std::uint16_t port;
+    };
+    const Case cases[] = {
+        {{}, CacheKind::Redis, 6379},
+        {{C{CacheKind::Redis, std::nullopt, {}}}, CacheKind::Valkey, 6380},  // no port: the default
+        {{C{CacheKind::Redis, 6379, {}}, C{CacheKind::Valkey, 6380, {}}}, CacheKind::Redis, 6381},
+        {{C{CacheKind::Redis, 6380, {}}}, CacheKind::Redis, 6379},
+        {{C{CacheKind::Redis, std::nullopt, {}}}, CacheKind::Memcached, 11211},
+    };
+    for (const Case& c : cases) {
+        ServicesStore store;
+        store.caches = c.listed;
+        add_cache_server(store, c.kind);
+        ASSERT_EQ(store.caches.size(), c.listed.size() + 1);
+        EXPECT_EQ(store.caches.back().port, c.port);
+        EXPECT_EQ(store.caches.back().kind, c.kind);
+    }
+    // Every port from the default up taken: the default.
+    std::vector<C> all;
+    for (std::uint32_t port = 6379; port <= 65535; ++port) all.push_back(C{CacheKind::Redis, static_cast<std::uint16_t>(port), {}});
+    EXPECT_EQ(free_cache_port(all, CacheKind::Valkey), 6379);
+}
+
 }  // namespace
 }  // namespace services

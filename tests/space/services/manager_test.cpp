@@ -306,6 +306,42 @@ TEST(PackOffer, set_up_form_and_virtualization_off_form) {
     }
 }
 
+TEST(AppManager, added_cache_servers_wait_for_the_pack_and_its_offer_names_them) {
+    struct Case {
+        PackInputs pack;
+        std::string_view detail;
+        bool offer, set_up;
+    };
+    const Case cases[] = {
+        {{false, false, false}, "Runs in the Linux pack, which is not set up", true, false},
+        {{true, false, false}, "Runs in the Linux pack, which is not set up", true, true},
+        {{true, true, false}, "Runs in the Linux pack", false, false},
+    };
+    for (const Case& c : cases) {
+        Frames f;
+        ServicesStore store;
+        store.items = {ItemKind::Caching};
+        store.caches = {CacheEntry{CacheKind::Redis, std::nullopt, {}}, CacheEntry{CacheKind::Valkey, 6380, {}},
+                        CacheEntry{CacheKind::Redis, 6381, {}}};
+        AppManagerCard state;
+        ManagerAsks asks;
+        ManagerInputs in = inputs(store, 600);
+        in.pack = c.pack;
+        f.view = [&] { app_manager_page(f.ctx, in, state, asks); };
+        f.frames(2);
+        EXPECT_TRUE(f.shows(c.detail)) << c.detail;
+        EXPECT_EQ(f.shows("Redis and Valkey needs the tessaloo Linux pack on Windows."), c.offer) << c.detail;
+        EXPECT_EQ(f.shows("The Linux pack is only available on Windows."), c.offer && !c.pack.available);
+        EXPECT_EQ(f.shows("Set up"), c.set_up);
+        if (c.set_up) {
+            ASSERT_TRUE(f.click("Set up"));
+            ASSERT_TRUE(state.pack_asked);
+            EXPECT_EQ(state.pack_asked->choice, PackChoice::SetUp);
+            EXPECT_EQ(state.pack_asked->names, "Redis and Valkey");
+        }
+    }
+}
+
 }  // namespace
 }  // namespace services
 

@@ -88,7 +88,7 @@ TEST_F(EditorDownload, a_wrong_digest_places_nothing) {
     auto reports = install(std::string(64, '0'));
     ASSERT_FALSE(reports.empty());
     ASSERT_TRUE(std::holds_alternative<db::EditorFailed>(reports.back()));
-    EXPECT_FALSE(std::get<db::EditorFailed>(reports.back()).error.empty());
+    EXPECT_EQ(std::get<db::EditorFailed>(reports.back()).error, db::damaged_text);
     EXPECT_FALSE(fs::exists(installed()));
     EXPECT_FALSE(fs::exists(local_ / "db" / ".0.1.1.part"));
     EXPECT_FALSE(fs::exists(local_ / "db" / ".0.1.1.tmp"));

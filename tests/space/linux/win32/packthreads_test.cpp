@@ -25,7 +25,7 @@ TEST(PackThreadWindows, a_stop_without_wsl_reports_that_it_could_not_start) {
                             std::lock_guard hold(received->lock);
                             received->result = std::move(result);
                         },
-                        [](pack::FeatureCheck) {}};
+                        [](pack::FeatureCheck) {}, {}};
     const bool started = pack::start_pack_thread(host, {3, 0});
     std::optional<pack::ServerEvent> event;
     for (int i = 0; started && i < 500 && !event; ++i) {
