@@ -21,6 +21,7 @@
 #include "space/git/actions.h"
 #include "space/git/wizard.h"
 #include "space/pg/actions.h"
+#include "space/redis/requests.h"
 #include "space/scan/requests.h"
 #include "space/services/work.h"
 #include "space/views/actions.h"
@@ -72,7 +73,8 @@ using Action = WithHostRequests<views::OverlayAction, tasks::PageAction, FocusPa
                                 views::ApplyPopupChoice, views::ClickPopupSearch, OpenSavedSpacesPopup, zen::ShowWindow, zen::ShowCompactPanel, OpenProjectFolder, ReloadRoles,
                                 Repaint, services::ServiceAction, pg::PgAction, git::SetupAction, git::CloneAction, git::NewProjectAction,
                                 git::WizardRequests,
-                                git::RunPanelAction, scan::StackRequest, db::DbRequest, deps::Request, eco::EcoAction, checks::BenchEvent>::type;
+                                git::RunPanelAction, scan::StackRequest, db::DbRequest, deps::Request, eco::EcoAction, checks::BenchEvent,
+                                redis::BrowserRequest>::type;
 
 // What a view or a page card raised, as the App's request: the same
 // struct, not a translation.

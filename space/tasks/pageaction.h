@@ -16,6 +16,7 @@
 #include "space/db/requests.h"
 #include "space/git/actions.h"
 #include "space/pg/actions.h"
+#include "space/redis/requests.h"
 #include "space/scan/requests.h"
 #include "space/services/work.h"
 #include "space/tasks/layout.h"
@@ -104,7 +105,8 @@ struct PageRaisedOf<std::variant<Own...>, Features...> {
     using type = std::variant<Own..., Features...>;
 };
 using PageRaised =
-    PageRaisedOf<PageAction, services::ServiceAction, git::RunPanelAction, scan::StackRequest, deps::Request, db::DbRequest, pg::PgAction>::type;
+    PageRaisedOf<PageAction, services::ServiceAction, git::RunPanelAction, scan::StackRequest, deps::Request, db::DbRequest, pg::PgAction,
+                 redis::BrowserRequest>::type;
 using PageActions = std::vector<PageRaised>;
 
 // A page request as one of the frame's list.
