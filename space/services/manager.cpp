@@ -93,6 +93,7 @@ KindAnswer kind_header(quorl::Ctx& ctx, const ManagerInputs& in, ItemKind kind, 
     // Only the Database header answers a click: it opens the database page.
     if (kind == ItemKind::Database) answer.header = quorl::interact(ctx, id, 0).clicked;
     quorl::row(ctx, row);
+    if (kind == ItemKind::Database) quorl::node_at(ctx, ctx.parent_stack.back()).flags |= quorl::kClick;
     quorl::text(ctx, glyph(info.icon), 4, 16, quorl::theme_marker(5), false);
     quorl::text(ctx, info.name, 1, 13, quorl::theme_marker(5), false);
     if (kind == ItemKind::Api && in.scan && in.scan->routes && !in.scan->routes->empty() && !in.routes_scanning) {
@@ -116,7 +117,7 @@ KindAnswer kind_header(quorl::Ctx& ctx, const ManagerInputs& in, ItemKind kind, 
             quorl::ButtonOptions plus;
             plus.variant = quorl::kButtonGhost;
             const std::string tooltip =
-                kind == ItemKind::Database ? std::string("Add Postgres") : "Add to " + std::string(info.name);
+                kind == ItemKind::Database ? std::string(kDatabasePlusTooltip) : "Add to " + std::string(info.name);
             plus.tooltip = tooltip;
             answer.plus = quorl::icon_button(ctx, glyph(kIconPlus), plus);
         } else {
