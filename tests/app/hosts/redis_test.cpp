@@ -1,8 +1,8 @@
 // The key store browser in the App against a real redis-server: the App
 // Manager's Redis row opens it on the project's REDIS_URL, its worker's
 // reports come back through the wake channel to the record and the view,
-// the view's requests reach the worker, and closing it ends the worker's
-// connection.
+// the view's requests reach the worker, closing it ends the worker's
+// connection, and a wrong password or a stopped server shows its screen.
 #include "app/hosts/redis.h"
 
 #include <gtest/gtest.h>
@@ -149,23 +149,36 @@ TEST(RedisHost, the_redis_row_opens_a_browser_whose_worker_fills_the_view_and_cl
     EXPECT_FALSE(o.app.redis.browser.clients);
 }
 
-TEST(RedisHost, a_stopped_server_opens_on_the_not_running_screen) {
-    Browsing o;
-    auto started = redis::testing::TestServer::start(kPassword);
-    if (!started) GTEST_SKIP() << started.error();
-    const std::uint16_t port = started->port;
-    started->stop();  // nothing answers on its port now
-    std::ofstream(o.project / ".env") << "REDIS_URL=redis://127.0.0.1:" << port << "\n";
-    o.open();
-    o.app.tasks.page.actions.push_back(redis::BrowserRequest{redis::OpenBrowser{}});
-    app::dispatch_page_actions(o.app);
-    const redis::RedisBrowser& b = o.app.redis.browser;
-    ASSERT_TRUE(o.pump_until([&] { return b.link_state.failing(); }));
-    EXPECT_EQ(b.link_state.kind, redis::ConnState::Kind::NotRunning) << b.link_state.message;
-    o.frame();
-    EXPECT_TRUE(o.frames.shows("Redis is not running"));
-    o.app.tasks.page.actions.push_back(redis::BrowserRequest{redis::CloseBrowser{}});
-    app::dispatch_page_actions(o.app);
+TEST(RedisHost, a_wrong_password_and_a_stopped_server_open_on_their_screens) {
+    struct Case {
+        const char* password;  // in REDIS_URL
+        bool stopped;
+        redis::ConnState::Kind kind;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"not-the-password", false, redis::ConnState::Kind::LoginFailed, "Redis wants a login"},
+        {kPassword, true, redis::ConnState::Kind::NotRunning, "Redis is not running"},
+    };
+    for (const Case& c : cases) {
+        Browsing o;
+        auto started = redis::testing::TestServer::start(kPassword);
+        if (!started) GTEST_SKIP() << started.error();
+        o.server = std::move(*started);
+        if (c.stopped) o.server.stop();  // nothing answers on its port now
+        std::ofstream(o.project / ".env") << "REDIS_URL=redis://:" << c.password << "@127.0.0.1:" << o.server.port << "\n";
+        o.open();
+        o.app.tasks.page.actions.push_back(redis::BrowserRequest{redis::OpenBrowser{}});
+        app::dispatch_page_actions(o.app);
+        const redis::RedisBrowser& b = o.app.redis.browser;
+        ASSERT_TRUE(o.pump_until([&] { return b.link_state.failing(); })) << c.title;
+        EXPECT_EQ(b.link_state.kind, c.kind) << b.link_state.message;
+        EXPECT_EQ(b.link_state.message.find(c.password), std::string::npos) << "the password is never shown";
+        o.frame();
+        EXPECT_TRUE(o.frames.shows(c.title)) << c.title;
+        o.app.tasks.page.actions.push_back(redis::BrowserRequest{redis::CloseBrowser{}});
+        app::dispatch_page_actions(o.app);
+    }
 }
 
 }  // namespace
