@@ -23,6 +23,7 @@
 #include "space/eco/state.h"
 #include "space/git/gitstate.h"
 #include "space/pg/pgstate.h"
+#include "space/redis/redisstate.h"
 #include "space/scan/stackstate.h"
 #include "space/services/servicesstate.h"
 #include "space/tasks/codemapstate.h"
@@ -219,6 +220,7 @@ struct App {
     checks::ChecksState checks;  // the project's API checks run
     db::DbState db;           // the database editor's install
     pg::PgState pg;           // the local Postgres jobs
+    redis::RedisState redis;  // the key store browser of the open project
     scan::StackState stack;   // the project scan, its file index and the Stack card's probe
 };
 

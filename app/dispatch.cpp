@@ -20,6 +20,7 @@
 #include "app/hosts/manager.h"
 #include "app/hosts/notes.h"
 #include "app/hosts/pg.h"
+#include "app/hosts/redis.h"
 #include "app/hosts/roles.h"
 #include "app/hosts/services.h"
 #include "app/hosts/spaces.h"
@@ -536,7 +537,17 @@ void dispatch(App& app, const Action& action) {
                            },
                            r);
             },
-            [&](const db::DbRequest& r) { db::apply_request(app.db, r, db_host(app)); },
+            [&](const db::DbRequest& r) {
+                // One page fills the project page at a time.
+                if (const auto* page = std::get_if<db::PageRequest>(&r); page && page->kind == db::PageRequest::Kind::Open)
+                    redis::close_browser(app.redis);
+                db::apply_request(app.db, r, db_host(app));
+            },
+            [&](const redis::BrowserRequest& r) {
+                if (std::holds_alternative<redis::OpenBrowser>(r)) db::close_database_page(app.db);
+                redis::apply_request(app.redis, r, redis_host(app));
+                full_repaint(app);
+            },
             [&](const pack::PackMessage& m) {
                 pack::run_pack_message(app.pack, m, pack_host(app));
                 app.screen.needs_frame = true;

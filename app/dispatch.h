@@ -22,6 +22,7 @@
 #include "space/git/wizard.h"
 #include "space/linux/messages.h"
 #include "space/pg/actions.h"
+#include "space/redis/requests.h"
 #include "space/scan/requests.h"
 #include "space/services/work.h"
 #include "space/views/actions.h"
@@ -74,7 +75,7 @@ using Action = WithHostRequests<views::OverlayAction, tasks::PageAction, FocusPa
                                 Repaint, services::ServiceAction, pg::PgAction, git::SetupAction, git::CloneAction, git::NewProjectAction,
                                 git::WizardRequests,
                                 git::RunPanelAction, scan::StackRequest, db::DbRequest, deps::Request, eco::EcoAction, checks::BenchEvent,
-                                pack::PackMessage>::type;
+                                pack::PackMessage, redis::BrowserRequest>::type;
 
 // What a view or a page card raised, as the App's request: the same
 // struct, not a translation.

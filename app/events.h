@@ -29,6 +29,7 @@
 #include "space/license/events.h"
 #include "space/linux/events.h"
 #include "space/pg/events.h"
+#include "space/redis/events.h"
 #include "space/scan/events.h"
 #include "space/services/events.h"
 #include "space/tasks/events.h"
@@ -81,7 +82,7 @@ using CloneReport = git::CloneReport;
 
 using AppEvent = std::variant<PaneOutput, PaneExited, DialogChosen, HookArrived, NoteAsked, ProjectRead, ProjectRefresh,
                               CloneReport, agents::Event, checks::Event, db::Event, deps::Event, eco::Event, git::Event,
-                              license::Event, pack::Event, pg::Event, scan::Event, services::Event, tasks::Event, zen::Event>;
+                              license::Event, pack::Event, pg::Event, redis::Event, scan::Event, services::Event, tasks::Event, zen::Event>;
 
 using WakeHandle = BasicWakeHandle<AppEvent>;
 using EventReceiver = BasicEventReceiver<AppEvent>;

@@ -13,6 +13,7 @@
 #include "app/hosts/linux.h"
 #include "app/hosts/manager.h"
 #include "app/hosts/pg.h"
+#include "app/hosts/redis.h"
 #include "app/hosts/scan.h"
 #include "app/hosts/services.h"
 #include "app/hosts/tasks.h"
@@ -358,6 +359,17 @@ bool pg_event(App& app, AppEvent& event) {
     return true;
 }
 
+// The key store browser: a worker's report of a link that is no longer
+// open is dropped.
+bool redis_event(App& app, AppEvent& event) {
+    auto* reported = std::get_if<redis::Event>(&event);
+    if (!reported) return false;
+    if (!redis::apply_report(app.redis, *reported)) return true;
+    app.ui.overlay.dirty = true;
+    app.screen.needs_frame = true;
+    return true;
+}
+
 // The UI layer: the views over the cards.
 bool ui_layer_pointer(App& app, const plat::WindowEvent& event) {
     if (const auto* moved = std::get_if<plat::ev::PointerMoved>(&event)) {
@@ -417,6 +429,7 @@ constexpr Feature features[] = {
     {"checks", nullptr, nullptr, checks_event, nullptr},
     {"db", nullptr, nullptr, db_event, nullptr},
     {"pg", nullptr, nullptr, pg_event, nullptr},
+    {"redis", nullptr, nullptr, redis_event, nullptr},
     {"pack", nullptr, nullptr, pack_event, nullptr},
     {"UI layer", ui_layer_key, ui_layer_pointer, nullptr, nullptr},
     {"pane", pane_key, pane_pointer, nullptr, nullptr},

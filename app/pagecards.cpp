@@ -16,6 +16,7 @@
 #include "space/deps/view.h"
 #include "space/db/page.h"
 #include "space/pg/dialogs.h"
+#include "space/redis/view.h"
 #include "space/scan/stackview.h"
 #include "space/services/items.h"
 #include "space/services/manager.h"
@@ -153,6 +154,9 @@ tasks::CardContent app_manager_card(App& app) {
             else
                 app.services.card.pg_asks.push_back({pg::PgKind::OpenInstall, 0, 0, false});
         }
+        // A Redis row opens the key store browser on the project's server.
+        if (std::exchange(app.services.card.redis_asked, false))
+            actions.emplace_back(std::in_place_type<redis::BrowserRequest>, redis::OpenBrowser{});
         // The Postgres requests of the rows, the card and the open dialog.
         std::vector<pg::PgAction> pg_asks = std::move(app.services.rows.pg_asks);
         app.services.rows.pg_asks.clear();
@@ -187,6 +191,27 @@ tasks::CardContent database_page_card(App& app) {
         if (asks.close)
             actions.emplace_back(std::in_place_type<db::DbRequest>, db::PageRequest{db::PageRequest::Kind::Close});
     };
+}
+
+tasks::CardContent redis_page_card(App& app) {
+    if (!app.project.open || !app.redis.open) return {};
+    return [&app](quorl::Ctx& ctx, const tasks::CardSetup&, tasks::PageActions& actions) {
+        if (!app.redis.open) return;
+        const redis::BrowserFrame frame = redis::redis_browser_view(ctx, app.redis.browser);
+        if (frame.close) actions.emplace_back(std::in_place_type<redis::BrowserRequest>, redis::CloseBrowser{});
+    };
+}
+
+std::uint64_t redis_page_revision(const App& app) {
+    const redis::RedisBrowser& b = app.redis.browser;
+    std::uint64_t r = app.redis.revision;
+    r = r * 31 + static_cast<std::uint64_t>(b.tab) * 8 + static_cast<std::uint64_t>(b.type_filter);
+    r = r * 31 + b.keys.size() * 4 + (b.scanning ? 1 : 0) + (b.reading ? 2 : 0);
+    r = r * 31 + b.scan_generation * 7 + b.read_generation;
+    r = r * 31 + b.expanded.size() * 2 + (b.tree_mode ? 1 : 0);
+    r = r * 31 + std::hash<std::string>{}(b.pattern_input);
+    r = r * 31 + (b.client_sort.column + 1) * 2 + (b.client_sort.descending ? 1 : 0);
+    return r * 31 + static_cast<std::uint64_t>(b.link_state.kind);
 }
 
 std::uint64_t app_manager_revision(const App& app) {

@@ -27,5 +27,11 @@ tasks::CardContent app_manager_card(App& app);
 std::uint64_t app_manager_revision(const App& app);
 // The database page filling the project page while it is open; empty otherwise.
 tasks::CardContent database_page_card(App& app);
+// The key store browser filling the project page while it is open; empty
+// otherwise. Its close is the browser's own request.
+tasks::CardContent redis_page_card(App& app);
+// Changes whenever the browser would draw something else, what its own
+// frames changed in the record included.
+std::uint64_t redis_page_revision(const App& app);
 
 }  // namespace app

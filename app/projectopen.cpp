@@ -133,6 +133,7 @@ void restore_project(App& app, Project& project, ProjectRead read, const Opening
     scan::start_project_scan(app.stack, true, true, scan_host(app));
     // A project opens on its task page, ready for the task box.
     db::close_database_page(app.db);
+    redis::forget_browser(app.redis);
     app.tasks.page.page.full_page = false;
     app.tasks.page.page.box.focus_request = true;
     if (!app.project.watch.watch(app.wake, project.open->folder, true))

@@ -42,6 +42,9 @@ struct InstallDialog {
     bool row_added = false;
     bool runtime_present = true;
     std::optional<std::uint32_t> kept_major;
+    // The major of the Postgres the project already uses, when it names one
+    // (a .env URL or a compose service) and its version is known.
+    std::optional<std::uint32_t> yours_major;
     bool from_system = false;  // the programs come from the system's packages, not a download
 };
 struct ConnectDialog {

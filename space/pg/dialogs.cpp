@@ -11,6 +11,8 @@ namespace pg {
 namespace {
 
 constexpr float kDialogWidth = 520;
+// The oldest major that still gets security fixes.
+constexpr std::uint32_t kOldestSupported = 15;
 
 void line(quorl::Ctx& ctx, std::string_view words) { quorl::text(ctx, words, 1, 13, quorl::theme_marker(5), true); }
 
@@ -40,7 +42,10 @@ bool install_dialog(quorl::Ctx& ctx, InstallDialog& dialog, std::vector<PgAction
         titles.reserve(dialog.majors.size());
         for (std::size_t i = 0; i < dialog.majors.size(); ++i) {
             titles.push_back("Postgres " + std::to_string(dialog.majors[i]));
-            cards.push_back({titles.back(), texts[i], {}, i == 0 && !dialog.kept_major ? "Newest" : ""});
+            const char* badge = dialog.yours_major == dialog.majors[i]   ? "Yours"
+                                : i == 0 && !dialog.kept_major ? "Newest"
+                                                               : "";
+            cards.push_back({titles.back(), texts[i], {}, badge});
         }
         auto selected = static_cast<std::uint32_t>(dialog.selected);
         quorl::choice_cards(ctx, "pg-version", cards, selected);
@@ -49,6 +54,11 @@ bool install_dialog(quorl::Ctx& ctx, InstallDialog& dialog, std::vector<PgAction
             line(ctx, "Postgres needs the Microsoft Visual C++ runtime, which this PC doesn't have.");
         if (dialog.kept_major)
             line(ctx, "This project's kept data is from Postgres " + std::to_string(*dialog.kept_major) + ".");
+        else if (dialog.yours_major && *dialog.yours_major < kOldestSupported)
+            line(ctx, "Your version is past its end of life: your project uses Postgres " +
+                          std::to_string(*dialog.yours_major) +
+                          ", which no longer gets security fixes. The newest is picked; choose one close to what your "
+                          "servers run.");
         quorl::sheet_actions(ctx);
         if (ghost(ctx, "Cancel")) open = false;
         if (primary(ctx, "Install") && dialog.selected < dialog.majors.size()) {

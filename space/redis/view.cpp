@@ -38,8 +38,8 @@ std::string fragmentation_word(double ratio) {
 
 namespace {
 
-constexpr quorl::Colour kStrong = quorl::theme_marker(1);
-constexpr quorl::Colour kMuted = quorl::theme_marker(3);
+constexpr quorl::Colour kStrong = quorl::theme_marker(quorl::kText);
+constexpr quorl::Colour kMuted = quorl::theme_marker(quorl::kTextMuted);
 
 quorl::Style row_style(float gap = 8) {
     quorl::Style s;

@@ -70,7 +70,12 @@ bool entry_row(quorl::Ctx& ctx, const MenuEntry& entry, bool highlighted) {
     }
     quorl::end_container(ctx);
     quorl::end_container(ctx);
-    quorl::tooltip_for(ctx, id, info.description);
+    if (entry.kind == ItemKind::Database) {
+        const std::string tooltip = std::string(info.description) + ". " + std::string(kDatabasePlusTooltip);
+        quorl::tooltip_for(ctx, id, tooltip);
+    } else {
+        quorl::tooltip_for(ctx, id, info.description);
+    }
     if (entry.there) return false;
     return quorl::interact(ctx, id, 0).clicked;
 }

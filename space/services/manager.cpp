@@ -93,6 +93,7 @@ KindAnswer kind_header(quorl::Ctx& ctx, const ManagerInputs& in, ItemKind kind, 
     // Only the Database header answers a click: it opens the database page.
     if (kind == ItemKind::Database) answer.header = quorl::interact(ctx, id, 0).clicked;
     quorl::row(ctx, row);
+    if (kind == ItemKind::Database) quorl::node_at(ctx, ctx.parent_stack.back()).flags |= quorl::kClick;
     quorl::text(ctx, glyph(info.icon), 4, 16, quorl::theme_marker(5), false);
     quorl::text(ctx, info.name, 1, 13, quorl::theme_marker(5), false);
     if (kind == ItemKind::Api && in.scan && in.scan->routes && !in.scan->routes->empty() && !in.routes_scanning) {
@@ -116,7 +117,7 @@ KindAnswer kind_header(quorl::Ctx& ctx, const ManagerInputs& in, ItemKind kind, 
             quorl::ButtonOptions plus;
             plus.variant = quorl::kButtonGhost;
             const std::string tooltip =
-                kind == ItemKind::Database ? std::string("Add Postgres") : "Add to " + std::string(info.name);
+                kind == ItemKind::Database ? std::string(kDatabasePlusTooltip) : "Add to " + std::string(info.name);
             plus.tooltip = tooltip;
             answer.plus = quorl::icon_button(ctx, glyph(kIconPlus), plus);
         } else {
@@ -140,8 +141,9 @@ void open_thread(quorl::Ctx& ctx) {
     quorl::row(ctx, thread);
 }
 
-void info_row(quorl::Ctx& ctx, std::string_view id_word, std::uint32_t icon, std::string_view title,
-              std::string_view detail, std::string_view tooltip) {
+// True when the row was clicked; only a row that `answers` takes clicks.
+bool info_row(quorl::Ctx& ctx, std::string_view id_word, std::uint32_t icon, std::string_view title,
+              std::string_view detail, std::string_view tooltip, bool answers = false) {
     open_thread(ctx);
     quorl::push_label_id(ctx, id_word);
     quorl::Style row;
@@ -152,7 +154,9 @@ void info_row(quorl::Ctx& ctx, std::string_view id_word, std::uint32_t icon, std
     row.gap = 8;
     row.align = quorl::Align::Center;
     const std::uint32_t id = quorl::id_from_label(ctx, "info-row");
+    const bool clicked = answers && quorl::interact(ctx, id, 0).clicked;
     quorl::row(ctx, row);
+    if (answers) quorl::node_at(ctx, ctx.parent_stack.back()).flags |= quorl::kClick;
     quorl::Style tile;
     tile.width = quorl::fixed(28);
     tile.height = quorl::fixed(28);
@@ -176,6 +180,7 @@ void info_row(quorl::Ctx& ctx, std::string_view id_word, std::uint32_t icon, std
     quorl::tooltip_for(ctx, id, tooltip);
     quorl::pop_id(ctx);
     quorl::end_container(ctx);
+    return clicked;
 }
 
 std::string joined(const std::vector<std::string>& parts) {
@@ -223,7 +228,8 @@ void package_rows(quorl::Ctx& ctx, const std::vector<PackageRef>& packages, cons
 }
 
 // Draws the kind's rows; the id of a service whose row asked to go.
-std::optional<std::uint64_t> kind_rows(quorl::Ctx& ctx, const ManagerInputs& in, ItemKind kind, bool service_rows) {
+std::optional<std::uint64_t> kind_rows(quorl::Ctx& ctx, const ManagerInputs& in, ItemKind kind, bool service_rows,
+                                       AppManagerCard& state) {
     std::optional<std::uint64_t> remove;
     const ServicesStore& store = *in.store;
     // The rows draw every service, those of a Postgres too, in the store's order.
@@ -251,8 +257,13 @@ std::optional<std::uint64_t> kind_rows(quorl::Ctx& ctx, const ManagerInputs& in,
         std::size_t n = 0;
         for (const scan::Cache* cache : listed_cache_uses(*in.scan)) {
             quorl::push_id(ctx, static_cast<std::uint32_t>(n++));
-            info_row(ctx, "cache", item_kind_info(ItemKind::Caching).icon, cache_display_name(cache->kind),
-                     joined(cache->from), cache_row_tooltip(*cache));
+            // Redis and Valkey rows open the key store browser.
+            const bool browsable = cache->kind != scan::CacheKind::Memcached;
+            std::string tooltip = cache_row_tooltip(*cache);
+            if (browsable) tooltip += ". Click to browse its keys";
+            if (info_row(ctx, "cache", item_kind_info(ItemKind::Caching).icon, cache_display_name(cache->kind),
+                         joined(cache->from), tooltip, browsable))
+                state.redis_asked = true;
             quorl::pop_id(ctx);
         }
     }
@@ -320,7 +331,7 @@ void item_list(quorl::Ctx& ctx, const ManagerInputs& in, const ItemFlags& detect
         if (answer.toggle) state.expanded[k] = !state.expanded[k];
         if (answer.plus || (answer.header && kind == ItemKind::Database)) plus_on_kind(kind, state, asks);
         quorl::push_label_id(ctx, item_kind_info(kind).word);
-        if (std::optional<std::uint64_t> asked = kind_rows(ctx, in, kind, kind == rows_kind)) remove = asked;
+        if (std::optional<std::uint64_t> asked = kind_rows(ctx, in, kind, kind == rows_kind, state)) remove = asked;
         if (kind == ItemKind::Caching) offer_pack(ctx, in, state);
         if (state.expanded[k] && packages > 0) package_rows(ctx, *in.packages, (*buckets)[k]);
         quorl::pop_id(ctx);

@@ -49,6 +49,8 @@ struct AppManagerCard {
     std::optional<PackAsked> pack_asked;
     // The Database item asked for the database page; the card's owner takes it.
     bool database_asked = false;
+    // A Redis or Valkey row asked for the key store browser; the card's owner takes it.
+    bool redis_asked = false;
     // The Postgres requests raised this frame (the Database item's "+").
     std::vector<pg::PgAction> pg_asks;
 };

@@ -60,6 +60,21 @@ std::optional<std::uint16_t> compose_port(const ServicesStore& store) {
     return kFirstPort;
 }
 
+std::optional<std::uint16_t> own_port(const ServicesStore& store) {
+    for (const ServiceEntry& entry : store.entries)
+        if (installed(entry)) return entry.record.postgres->port;
+    return std::nullopt;
+}
+
+// The version the Install dialog proposes: that of the Postgres the project
+// names (its .env URL or its compose service), when it is known.
+std::optional<std::uint32_t> yours_major(const ServicesStore& store, std::string_view project) {
+    const auto yours = pg::detect_yours(project, own_port(store), plat::installed_postgres_majors());
+    if (!yours || !yours->major) return std::nullopt;
+    if (!yours->env_url && yours->source != pg::YoursInfo::Source::Compose) return std::nullopt;
+    return yours->major;
+}
+
 void open_install(ServicesWork& work, pg::PgState& state, const PgHost& host) {
     ServicesStore& store = work.store;
     ServiceEntry* row = nullptr;
@@ -87,7 +102,9 @@ void open_install(ServicesWork& work, pg::PgState& state, const PgHost& host) {
     dialog.row = row->id;
     dialog.row_added = added;
     dialog.kept_major = pg::read_pg_version(data_folder(store, *row, host.project));
-    std::tie(dialog.majors, dialog.selected) = pg::offered_majors(std::nullopt, dialog.kept_major, plat::system_postgres_majors());
+    dialog.yours_major = yours_major(store, host.project);
+    std::tie(dialog.majors, dialog.selected) =
+        pg::offered_majors(dialog.yours_major, dialog.kept_major, plat::system_postgres_majors());
     dialog.runtime_present = plat::postgres_runtime_present();
     dialog.from_system = plat::postgres_from_system_packages();
     state.dialog = std::move(dialog);
@@ -175,12 +192,6 @@ std::uint64_t folder_bytes(const fs::path& folder) {
          !ec && it != end; it.increment(ec))
         if (!it->is_symlink(ec) && it->is_regular_file(ec)) total += it->file_size(ec);
     return total;
-}
-
-std::optional<std::uint16_t> own_port(const ServicesStore& store) {
-    for (const ServiceEntry& entry : store.entries)
-        if (installed(entry)) return entry.record.postgres->port;
-    return std::nullopt;
 }
 
 // The .env URL of the user's own Postgres, never the program's own.
@@ -271,7 +282,7 @@ void handle_pg_action(ServicesWork& work, pg::PgState& state, const pg::PgAction
         case pg::PgKind::Cancel:
             if (auto cancel = state.cancels.find(action.row); cancel != state.cancels.end()) {
                 cancel->second->store(true);
-                work.store.postgres.activities[action.row] = "Cancelling";
+                work.store.postgres.activities[action.row] = std::string(kCancellingActivity);
                 ++work.store.changes;
             }
             break;

@@ -152,11 +152,17 @@ void title_column(quorl::Ctx& ctx, const services::ServiceEntry& entry, const se
 }
 
 void run_buttons(quorl::Ctx& ctx, const services::ServiceEntry& entry, const services::ProjectPostgres& postgres,
-                 std::vector<services::ServiceAction>& actions) {
+                 ServiceRowsState& state, std::vector<services::ServiceAction>& actions) {
     const services::ServiceRecord& r = entry.record;
     const bool running = entry.state == services::RunState::Running;
     if (r.postgres) {
         const bool managed = !r.postgres->version.empty();
+        // A set-up or a copy under way can be stopped; once asked, it says "Cancelling" until it ends.
+        if (auto activity = postgres.activities.find(entry.id); activity != postgres.activities.end()) {
+            if (row_button(ctx, "Cancel", kGlyphCancel, "Stop what it is doing", activity->second == services::kCancellingActivity))
+                state.pg_asks.push_back({pg::PgKind::Cancel, entry.id, 0, false});
+            return;
+        }
         if (running) {
             if (row_button(ctx, "Stop", kGlyphStop, "Stop it cleanly"))
                 actions.emplace_back(std::in_place_type<services::StopServiceRow>, entry.id, false);
@@ -423,7 +429,7 @@ std::optional<std::uint64_t> draw_service_rows(quorl::Ctx& ctx, services::Servic
             rename_row(ctx, entry, state, actions);
         } else {
             title_column(ctx, entry, store.postgres, store.entries);
-            run_buttons(ctx, entry, store.postgres, actions);
+            run_buttons(ctx, entry, store.postgres, state, actions);
             if (more_menu(ctx, entry, state, store.postgres.names_database) && !remove) remove = entry.id;
         }
         quorl::end_container(ctx);

@@ -66,6 +66,9 @@ struct ServiceEntry {
 };
 
 // What the store knows of the project's own database, from the Postgres code.
+// The activity of a Postgres row whose job was asked to stop.
+inline constexpr std::string_view kCancellingActivity = "Cancelling";
+
 struct ProjectPostgres {
     bool names_database = false;   // a connection to the user's own Postgres is known
     std::string compose_service;   // the compose file's Postgres service; empty: none

@@ -132,6 +132,9 @@ ServicesWork open_services(std::string_view project, const DetectServices& detec
     ServicesWork work;
     work.store = load_services_store(project, detect);
     refresh_yours(work.store, project);
+    // The user's own Postgres is listed from the start; it is saved with the
+    // next change, not merely because the project opened.
+    add_own_postgres_row(work.store);
     work.saved_text = processes_text(work.store);
     return work;
 }

@@ -178,7 +178,8 @@ void full_page(Drawer& d, const ProjectView& view, PageState& state) {
                        {quorl::theme_marker(2), 12, 1, 2}, cards.api_drop);
         }
     } else if (redis_open) {
-        d.card("redis-view", content, plain(s), cards.redis_view);
+        // Opaque, as the database page's: nothing of the cards under it shows through.
+        d.card("redis-view", content, {quorl::theme_marker(1), card_radius(s), 0, 0}, cards.redis_view);
     } else if (db_open) {
         d.card("db-view", content, {quorl::theme_marker(1), card_radius(s), 0, 0}, cards.db_view);
         d.card("db-layers", content, plain(s), cards.db_layers);

@@ -17,6 +17,7 @@
 #include "space/git/actions.h"
 #include "space/linux/packmessage.h"
 #include "space/pg/actions.h"
+#include "space/redis/requests.h"
 #include "space/scan/requests.h"
 #include "space/services/work.h"
 #include "space/tasks/layout.h"
@@ -106,7 +107,7 @@ struct PageRaisedOf<std::variant<Own...>, Features...> {
 };
 using PageRaised =
     PageRaisedOf<PageAction, services::ServiceAction, git::RunPanelAction, scan::StackRequest, deps::Request, db::DbRequest, pg::PgAction,
-                 pack::PackMessage>::type;
+                 pack::PackMessage, redis::BrowserRequest>::type;
 using PageActions = std::vector<PageRaised>;
 
 // A page request as one of the frame's list.

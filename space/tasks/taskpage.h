@@ -102,6 +102,10 @@ struct TaskPageHost {
     // that changes whenever what it shows does.
     std::function<CardContent()> database_page;
     std::function<std::uint64_t()> database_revision;
+    // The key store browser while it is open (it fills the page), and a
+    // number that changes whenever what it shows does.
+    std::function<CardContent()> redis_page;
+    std::function<std::uint64_t()> redis_revision;
 };
 
 // The open project's page is shown while the project is in view and its

@@ -157,6 +157,50 @@ TEST(RedisView, a_picked_key_shows_its_facts) {
     EXPECT_TRUE(view.frames.shows("All 2 shown."));
 }
 
+// The words the frame drew in a colour of the surfaces they lie on.
+std::vector<std::string> unreadable_texts(const quorl::Ctx& ctx) {
+    const auto& palette = ctx.theme.palette;
+    const quorl::Colour surfaces[] = {palette[quorl::kBg], palette[quorl::kSurface], palette[quorl::kRaised],
+                                      palette[quorl::kSunken]};
+    std::vector<std::string> found;
+    for (const quorl::Node& n : ctx.nodes) {
+        if (!(n.flags & quorl::kTextNode) || n.text_length == 0 || n.text_colour == 0) continue;
+        const quorl::Colour colour = quorl::resolve_theme_colour(ctx, n.text_colour);
+        for (quorl::Colour surface : surfaces)
+            if (quorl::with_alpha(colour, 255) == quorl::with_alpha(surface, 255)) {
+                found.emplace_back(std::string_view(ctx.text_arena).substr(n.text_start, n.text_length));
+                break;
+            }
+    }
+    return found;
+}
+
+TEST(RedisView, every_text_is_drawn_in_a_colour_that_stands_out_from_its_surface) {
+    Browser view;
+    ServerInfo info;
+    info.version = "7.2.4";
+    info.used_memory = 2048;
+    info.keyspace = {{3, 1, 5000, 0}};
+    apply_event(view.b, Event{1, InfoArrived{info}});
+    view.frames.frames(2);
+    ASSERT_TRUE(view.frames.shows("Redis"));
+    ASSERT_TRUE(view.frames.shows("127.0.0.1:6379"));
+    ASSERT_TRUE(view.frames.shows("v7.2.4"));
+    EXPECT_EQ(unreadable_texts(view.frames.ctx), std::vector<std::string>{}) << "on the Overview";
+
+    view.keys({key("greeting")});
+    view.frames.frames(2);
+    ASSERT_TRUE(view.frames.click("greeting"));
+    KeyDetail detail;
+    detail.name = "greeting";
+    detail.length = 5;
+    detail.value = TextValue{"hello", false};
+    apply_event(view.b, Event{1, KeyRead{view.b.read_generation, false, detail}});
+    view.frames.frames(2);
+    ASSERT_TRUE(view.frames.shows("5 bytes"));
+    EXPECT_EQ(unreadable_texts(view.frames.ctx), std::vector<std::string>{}) << "on the Keys tab";
+}
+
 TEST(RedisView, picking_the_browsed_database_only_opens_the_keys) {
     Browser view;
     ServerInfo info;

@@ -118,6 +118,70 @@ TEST(AppManager, an_added_kind_is_listed_and_its_plus_gives_the_notice) {
     EXPECT_EQ(notice->text, "Adding a storage place (a local folder, or a local S3 server) comes in a later step.");
 }
 
+// Presses and lets go at the point, as a click does.
+void click_at(Frames& f, float fx, float fy) {
+    const auto x = static_cast<std::int32_t>(fx), y = static_cast<std::int32_t>(fy);
+    quorl::mouse_move(f.ctx, x, y, 1);
+    f.frame();
+    quorl::mouse_button(f.ctx, 0, true, x, y, 1);
+    f.frame();
+    quorl::mouse_button(f.ctx, 0, false, x, y, 1);
+    f.frame();
+}
+
+TEST(AppManager, the_database_plus_says_what_it_does_and_asks_for_the_database) {
+    Frames f;
+    ServicesStore store;
+    store.items = {ItemKind::Database};
+    AppManagerCard state;
+    ManagerAsks asks;
+    f.view = [&] { app_manager_page(f.ctx, inputs(store, 400), state, asks); };
+    f.frames(2);
+    const quorl::Rect plus = quorl::rect_of(f.ctx, [&] {
+        quorl::push_label_id(f.ctx, "database");
+        const std::uint32_t id = quorl::icon_button_id(f.ctx, "\xEE\x84\xBD", kDatabasePlusTooltip);
+        quorl::pop_id(f.ctx);
+        return id;
+    }());
+    ASSERT_GT(plus.width, 0) << "the + carries the tooltip that says what it does";
+    click_at(f, plus.x + plus.width / 2, plus.y + plus.height / 2);
+    EXPECT_TRUE(state.database_asked);
+    EXPECT_TRUE(asks.empty());
+
+    // The header itself does the same.
+    state.database_asked = false;
+    ASSERT_TRUE(f.click("Database"));
+    EXPECT_TRUE(state.database_asked);
+}
+
+TEST(AppManager, a_redis_row_asks_for_the_key_store_browser_and_a_memcached_row_does_not) {
+    struct Case {
+        scan::CacheKind kind;
+        const char* title;
+        bool asks;
+    };
+    const Case cases[] = {{scan::CacheKind::Redis, "Redis", true},
+                          {scan::CacheKind::Valkey, "Valkey", true},
+                          {scan::CacheKind::Memcached, "Memcached", false}};
+    for (const Case& c : cases) {
+        Frames f;
+        ServicesStore store;
+        scan::ScanResult scanned;
+        scanned.caches = {scan::Cache{c.kind, std::nullopt, {"CACHE_URL in .env"}}};
+        AppManagerCard state;
+        ManagerAsks asks;
+        f.view = [&] {
+            ManagerInputs in = inputs(store, 400);
+            in.scan = &scanned;
+            app_manager_page(f.ctx, in, state, asks);
+        };
+        f.frames(2);
+        ASSERT_TRUE(f.click(c.title)) << c.title << " has no row";
+        EXPECT_EQ(state.redis_asked, c.asks) << c.title;
+        EXPECT_TRUE(asks.empty()) << c.title;
+    }
+}
+
 TEST(AppManager, a_row_asking_to_remove_is_raised_once_a_frame) {
     Frames f;
     ServicesStore store;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -249,4 +250,77 @@ TEST(PostgresActions, copying_needs_the_users_own_url_and_a_running_row) {
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->masked_url, "postgres://me:\u2022\u2022\u2022\u2022\u2022\u2022@localhost:5432/app");
     EXPECT_FALSE(dialog->ready) << "the row does not run";
+}
+
+TEST(PostgresActions, the_install_dialog_proposes_the_version_the_project_already_uses) {
+    struct Case {
+        const char* compose;  // nullptr: no compose file
+        const char* env;      // nullptr: no .env
+        std::optional<std::uint32_t> yours;
+    };
+    const Case cases[] = {
+        {"services:\n  db:\n    image: postgres:16-alpine\n", nullptr, 16u},
+        {"services:\n  db:\n    image: \"pgvector/pgvector:pg17\"\n", "DATABASE_URL=postgres://me:pw@localhost:5433/app\n",
+         17u},
+        {"services:\n  db:\n    image: postgres:12\n", nullptr, 12u},
+        {"services:\n  db:\n    image: postgres\n", nullptr, std::nullopt},
+        {nullptr, "DATABASE_URL=postgres://me:pw@10.0.0.5:5432/app\n", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        PgFixture f;
+        if (c.compose) std::ofstream(core::path_from_utf8(f.project) / "compose.yaml") << c.compose;
+        if (c.env) std::ofstream(core::path_from_utf8(f.project) / ".env") << c.env;
+        services::refresh_yours(f.work.store, f.project);
+        f.act(pg::PgKind::OpenInstall);
+        const auto* dialog = std::get_if<pg::InstallDialog>(&f.state.dialog);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->yours_major, c.yours) << (c.compose ? c.compose : c.env);
+        ASSERT_LT(dialog->selected, dialog->majors.size());
+        if (c.yours && *c.yours >= 15) {
+            EXPECT_EQ(dialog->majors[dialog->selected], *c.yours) << "yours is offered and picked";
+        } else {
+            EXPECT_EQ(dialog->selected, 0u) << "the newest is picked";
+            if (c.yours) {
+                EXPECT_EQ(std::count(dialog->majors.begin(), dialog->majors.end(), *c.yours), 0)
+                    << "a major past its end is not offered";
+            }
+        }
+    }
+}
+
+TEST(PostgresActions, cancel_stops_the_rows_set_up_and_says_so_until_it_ends) {
+    PgFixture f;
+    f.act(pg::PgKind::OpenInstall);
+    const std::uint64_t id = f.row(0).id;
+    auto flag = std::make_shared<std::atomic<bool>>(false);
+    f.state.cancels[id] = flag;
+    f.work.store.postgres.activities[id] = "Downloading 40%";
+    f.act(pg::PgKind::Cancel, id);
+    EXPECT_TRUE(flag->load()) << "the set-up sees the flag at its next check";
+    EXPECT_EQ(services::postgres_state_word(f.row(0), f.work.store.postgres).text, "Cancelling");
+    services::apply_pg_job(f.work, f.state, {f.project, id, pg::PostgresInstallFinished{std::unexpected("Cancelled.")}},
+                           f.host);
+    EXPECT_EQ(services::postgres_state_word(f.row(0), f.work.store.postgres).text, "Not installed");
+    EXPECT_FALSE(f.state.cancels.contains(id));
+    // A row without a job has nothing to cancel.
+    f.act(pg::PgKind::Cancel, id);
+    EXPECT_FALSE(f.work.store.postgres.activities.contains(id));
+}
+
+TEST(PostgresActions, the_users_own_postgres_is_listed_as_the_project_opens) {
+    PgFixture f;
+    std::ofstream(core::path_from_utf8(f.project) / ".env") << "DATABASE_URL=postgres://me:pw@localhost:5433/app\n";
+    services::ServicesWork opened = services::open_services(f.project, nullptr);
+    ASSERT_EQ(opened.store.entries.size(), 1u);
+    EXPECT_EQ(opened.store.entries[0].record.name, "Your Postgres");
+    EXPECT_EQ(services::postgres_state_word(opened.store.entries[0], opened.store.postgres).text, "Yours");
+    EXPECT_EQ(services::save_processes_if_changed(opened, f.project), std::nullopt);
+    EXPECT_FALSE(fs::exists(core::path_from_utf8(f.project) / ".tessaloo" / "processes.json"))
+        << "opening a project writes nothing of its own";
+    // Detecting again lists it no second time.
+    EXPECT_EQ(services::find_services_again(opened.store, {}, false), std::nullopt);
+    EXPECT_EQ(opened.store.entries.size(), 1u);
+
+    fs::remove(core::path_from_utf8(f.project) / ".env");
+    EXPECT_TRUE(services::open_services(f.project, nullptr).store.entries.empty()) << "no own Postgres, no row";
 }

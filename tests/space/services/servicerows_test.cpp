@@ -14,6 +14,7 @@
 #include "tests/space/services/pump.h"
 #include "tests/space/views/frames.h"
 #include "space/services/servicetext.h"
+#include "space/pg/dialogs.h"
 
 namespace services {
 namespace {
@@ -582,6 +583,60 @@ TEST(ServiceRows, a_postgres_row_shows_its_service_state) {
     s.frames.frames(2);
     EXPECT_TRUE(s.frames.shows("Ready"));
     EXPECT_TRUE(s.frames.shows("Stop"));
+}
+
+TEST(ServiceRows, a_postgres_rows_set_up_offers_cancel_until_it_is_cancelling) {
+    RowsScreen s;
+    services::ServiceRecord pg;
+    pg.name = "Postgres";
+    pg.postgres = services::PostgresSettings{"", "app", 0, 0};
+    const std::uint64_t id = services::add_service(s.work.store, pg).id;
+    s.work.store.postgres.activities[id] = "Downloading 40%";
+    s.frames.frames(2);
+    EXPECT_TRUE(s.frames.shows("Downloading 40%"));
+    ASSERT_TRUE(s.frames.click("Cancel"));
+    ASSERT_EQ(s.state.pg_asks.size(), 1u);
+    EXPECT_EQ(s.state.pg_asks[0], (pg::PgAction{pg::PgKind::Cancel, id, 0, false}));
+    EXPECT_FALSE(s.frames.shows("Run"));
+
+    s.state.pg_asks.clear();
+    s.work.store.postgres.activities[id] = std::string(services::kCancellingActivity);
+    s.frames.frames(2);
+    ASSERT_TRUE(s.frames.click("Cancel"));
+    EXPECT_TRUE(s.state.pg_asks.empty()) << "a cancel already asked is not asked again";
+}
+
+TEST(PostgresDialogs, the_install_dialog_marks_yours_and_warns_of_a_version_past_its_end) {
+    struct Case {
+        std::vector<std::uint32_t> majors;
+        std::optional<std::uint32_t> yours;
+        bool yours_badge, newest_badge, old_warning;
+    };
+    const Case cases[] = {
+        {{19, 18, 17, 16}, 16u, true, true, false},
+        {{19, 18, 17}, 12u, false, true, true},
+        {{19, 18, 17}, std::nullopt, false, true, false},
+    };
+    for (const Case& c : cases) {
+        views::test::Frames frames;
+        pg::InstallDialog install;
+        install.majors = c.majors;
+        install.yours_major = c.yours;
+        pg::PgDialog dialog = install;
+        std::vector<pg::PgAction> actions;
+        frames.view = [&] { pg::draw_pg_dialog(frames.ctx, dialog, actions); };
+        frames.frames(3);
+        const std::string label = c.yours ? std::to_string(*c.yours) : "none";
+        EXPECT_EQ(frames.shows("Yours"), c.yours_badge) << label;
+        EXPECT_EQ(frames.shows("Newest"), c.newest_badge) << label;
+        bool warned = false;
+        for (const quorl::Node& n : frames.ctx.nodes)
+            if ((n.flags & quorl::kTextNode) && std::string_view(frames.ctx.text_arena)
+                                                    .substr(n.text_start, n.text_length)
+                                                    .starts_with("Your version is past its end of life"))
+                warned = true;
+        EXPECT_EQ(warned, c.old_warning) << label;
+    }
 }
 
 }  // namespace
