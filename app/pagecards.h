@@ -6,9 +6,11 @@
 // answer into the page's requests.
 
 #include <cstdint>
+#include <optional>
 
 #include "space/tasks/handler.h"
 #include "space/tasks/page.h"
+#include "space/tasks/taskpage.h"
 #include "ui/quorl.h"
 
 namespace app {
@@ -27,5 +29,9 @@ tasks::CardContent app_manager_card(App& app);
 std::uint64_t app_manager_revision(const App& app);
 // The database page filling the project page while it is open; empty otherwise.
 tasks::CardContent database_page_card(App& app);
+// The API bench's cards while it is open; none otherwise.
+std::optional<tasks::BenchCards> bench_page_cards(App& app);
+// Changes whenever the bench would draw something else.
+std::uint64_t bench_page_revision(const App& app);
 
 }  // namespace app

@@ -303,6 +303,8 @@ tasks::TaskPageHost task_page_host(App& app) {
     host.license_tab = [&app] { return license_tab_feed(app); };
     host.apps_revision = [&app] { return app_manager_revision(app); };
     host.database_page = [&app] { return database_page_card(app); };
+    host.bench_page = [&app] { return bench_page_cards(app); };
+    host.bench_revision = [&app] { return bench_page_revision(app); };
     // What the page changes itself within its frames counts too.
     host.database_revision = [&app] {
         std::uint64_t r = app.db.revision;

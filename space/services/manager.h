@@ -39,6 +39,8 @@ struct AppManagerCard {
     std::uint32_t cache_dialog_selection = 0;
     // The Database item asked for the database page; the card's owner takes it.
     bool database_asked = false;
+    // The API header asked for the API bench; the card's owner takes it.
+    bool bench_asked = false;
     // The Postgres requests raised this frame (the Database item's "+").
     std::vector<pg::PgAction> pg_asks;
 };
