@@ -61,6 +61,8 @@ std::string body_size_text(std::size_t bytes, bool cut);
 // one while that flow runs and has exactly k + 1 results, else its last run's.
 const checks::StepResult* shown_step_result(const checks::ChecksState& state, const checks::Flow& flow,
                                             std::size_t k);
+// What the Body tab shows: the body, or "(empty body)".
+std::string_view answer_body_text(const checks::Response& response);
 // "Make a check" is off when a check has this method and URL.
 bool has_check(const checks::ChecksState& state, const checks::Request& request);
 

@@ -484,7 +484,7 @@ void answer_view(quorl::Ctx& ctx, ChecksState& state, const Flow* flow, std::siz
     } else {
         const std::string_view body = core::trim_white_space_start(response.body);
         if (body.starts_with('[') || body.starts_with('{')) code.language = "json";
-        quorl::code_view(ctx, "bench-resp-body", response.body.empty() ? "(empty body)" : response.body, code);
+        quorl::code_view(ctx, "bench-resp-body", answer_body_text(response), code);
     }
 }
 
@@ -521,6 +521,10 @@ const checks::StepResult* shown_step_result(const ChecksState& state, const Flow
         return &state.bench_run->live[k];
     if (flow.last && k < flow.last->results.size()) return &flow.last->results[k];
     return nullptr;
+}
+
+std::string_view answer_body_text(const checks::Response& response) {
+    return response.body.empty() ? std::string_view("(empty body)") : std::string_view(response.body);
 }
 
 bool has_check(const ChecksState& state, const checks::Request& request) {

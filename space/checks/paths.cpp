@@ -21,18 +21,21 @@ bool one_of(std::string_view word, std::span<const std::string_view> words) {
     return std::find(words.begin(), words.end(), word) != words.end();
 }
 
-}  // namespace
-
-std::string endpoint_key(const Endpoint& endpoint) { return endpoint.method + " " + endpoint.path; }
-
-std::string url_path(std::string_view url) {
+// url_path without a copy: the view lies in `url`.
+std::string_view url_path_view(std::string_view url) {
     std::string_view text = core::trim_white_space(url);
     if (const std::size_t scheme = text.find("://"); scheme != std::string_view::npos) {
         const std::size_t slash = text.find('/', scheme + 3);
         text = slash == std::string_view::npos ? std::string_view("/") : text.substr(slash);
     }
-    return std::string(text.substr(0, text.find_first_of("?#")));
+    return text.substr(0, text.find_first_of("?#"));
 }
+
+}  // namespace
+
+std::string endpoint_key(const Endpoint& endpoint) { return endpoint.method + " " + endpoint.path; }
+
+std::string url_path(std::string_view url) { return std::string(url_path_view(url)); }
 
 std::vector<std::string_view> path_pieces(std::string_view path) {
     std::vector<std::string_view> out;
@@ -55,17 +58,30 @@ std::string param_name(std::string_view segment) {
 
 bool is_literal_path(std::string_view path) { return path.find_first_of(kParameterMarks) == std::string_view::npos; }
 
+namespace {
+
+// The next non-empty piece between "/", taken off the front; empty at the end.
+std::string_view next_piece(std::string_view& path) {
+    while (!path.empty() && path.front() == '/') path.remove_prefix(1);
+    const std::size_t slash = path.find('/');
+    const std::string_view piece = path.substr(0, slash);
+    path.remove_prefix(slash == std::string_view::npos ? path.size() : slash);
+    return piece;
+}
+
+}  // namespace
+
+// Runs for every endpoint against every step and check when the map is
+// rebuilt: it walks both paths in place, allocating nothing.
 bool endpoint_matches(const Endpoint& endpoint, std::string_view method, std::string_view url) {
     if (endpoint.method != "ANY" && !core::ascii_iequals(endpoint.method, method)) return false;
-    const std::vector<std::string_view> ours = path_pieces(endpoint.path);
-    const std::string path = url_path(url);
-    const std::vector<std::string_view> theirs = path_pieces(path);
-    if (ours.size() != theirs.size()) return false;
-    for (std::size_t i = 0; i < ours.size(); ++i) {
-        if (is_path_parameter(ours[i]) || is_path_parameter(theirs[i])) continue;
-        if (!core::ascii_iequals(ours[i], theirs[i])) return false;
+    std::string_view ours = endpoint.path, theirs = url_path_view(url);
+    for (;;) {
+        const std::string_view a = next_piece(ours), b = next_piece(theirs);
+        if (a.empty() || b.empty()) return a.empty() && b.empty();
+        if (is_path_parameter(a) || is_path_parameter(b)) continue;
+        if (!core::ascii_iequals(a, b)) return false;
     }
-    return true;
 }
 
 std::optional<std::size_t> find_endpoint(std::span<const Endpoint> endpoints, std::string_view method,
