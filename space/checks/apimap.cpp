@@ -209,10 +209,10 @@ void rebuild_api_map(ApiMap& map, BenchLayout& layout, std::span<const scan::Rou
     }
     auto add_used = [&](std::string_view method, std::string_view url) {
         if (core::trim_white_space(url).empty()) return;
-        const bool known = std::any_of(endpoints.begin(), endpoints.end(),
-                                       [&](const Endpoint& e) { return endpoint_matches(e, method, url); });
-        if (known) return;
         std::string path = url_path(url);
+        const bool known = std::any_of(endpoints.begin(), endpoints.end(),
+                                       [&](const Endpoint& e) { return endpoint_matches_path(e, method, path); });
+        if (known) return;
         std::string group = path_group(path);
         endpoints.push_back({std::string(method), std::move(path), {}, 0, std::move(group)});
     };

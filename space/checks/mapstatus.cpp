@@ -17,31 +17,57 @@ EndpointStatus answered(std::uint16_t status, std::uint32_t ms, bool passed) {
 
 }  // namespace
 
-EndpointStatus endpoint_status(const Endpoint& endpoint, std::span<const Check> checks, std::span<const Flow> flows,
-                               const std::optional<RunView>& run) {
+namespace {
+
+// The request paths of the checks and of every flow's steps, worked out once
+// for all the endpoints of a frame.
+struct RequestPaths {
+    std::vector<std::string> checks;
+    std::vector<std::vector<std::string>> flows;
+    RequestPaths(std::span<const Check> list, std::span<const Flow> flows_in) {
+        for (const Check& c : list) checks.push_back(url_path(c.request.url));
+        for (const Flow& f : flows_in) {
+            flows.emplace_back();
+            for (const FlowStep& step : f.steps) flows.back().push_back(url_path(step.url));
+        }
+    }
+};
+
+EndpointStatus status_of(const Endpoint& endpoint, std::span<const Check> checks, std::span<const Flow> flows,
+                         const std::optional<RunView>& run, const RequestPaths& paths) {
     if (run && !run->finished && run->flow) {
         const auto flow = std::find_if(flows.begin(), flows.end(), [&](const Flow& f) { return f.name == *run->flow; });
         if (flow != flows.end() && !flow->steps.empty()) {
             const std::size_t shown = std::min(run->step == 0 ? 0 : run->step - 1, flow->steps.size() - 1);
-            const FlowStep& step = flow->steps[shown];
-            if (endpoint_matches(endpoint, step.method, step.url)) return {1, "Running\xE2\x80\xA6"};
+            const std::size_t f = std::size_t(flow - flows.begin());
+            if (endpoint_matches_path(endpoint, flow->steps[shown].method, paths.flows[f][shown]))
+                return {1, "Running\xE2\x80\xA6"};
         }
     }
-    for (const Check& check : checks) {
-        if (!endpoint_matches(endpoint, check.request.method, check.request.url)) continue;
+    for (std::size_t i = 0; i < checks.size(); ++i) {
+        const Check& check = checks[i];
+        if (!endpoint_matches_path(endpoint, check.request.method, paths.checks[i])) continue;
         if (check.last) return answered(check.last->status, check.last->ms, status_passes(check.last->status));
         break;
     }
-    for (const Flow& flow : flows) {
+    for (std::size_t f = 0; f < flows.size(); ++f) {
+        const Flow& flow = flows[f];
         if (!flow.last) continue;
         const std::size_t ran = std::min(flow.steps.size(), flow.last->results.size());
         for (std::size_t j = ran; j-- > 0;) {
-            if (!endpoint_matches(endpoint, flow.steps[j].method, flow.steps[j].url)) continue;
+            if (!endpoint_matches_path(endpoint, flow.steps[j].method, paths.flows[f][j])) continue;
             const StepResult& result = flow.last->results[j];
             return answered(result.status, result.ms, result.reason.empty());
         }
     }
     return {};
+}
+
+}  // namespace
+
+EndpointStatus endpoint_status(const Endpoint& endpoint, std::span<const Check> checks, std::span<const Flow> flows,
+                               const std::optional<RunView>& run) {
+    return status_of(endpoint, checks, flows, run, RequestPaths(checks, flows));
 }
 
 const std::vector<EndpointStatus>& endpoint_statuses(ApiMap& map, std::span<const Check> checks,
@@ -73,7 +99,8 @@ const std::vector<EndpointStatus>& endpoint_statuses(ApiMap& map, std::span<cons
     const std::uint64_t fingerprint = h.finish();
     if (fingerprint == map.status_fingerprint && map.statuses.size() == map.endpoints.size()) return map.statuses;
     map.statuses.clear();
-    for (const Endpoint& endpoint : map.endpoints) map.statuses.push_back(endpoint_status(endpoint, checks, flows, run));
+    const RequestPaths paths(checks, flows);
+    for (const Endpoint& endpoint : map.endpoints) map.statuses.push_back(status_of(endpoint, checks, flows, run, paths));
     map.status_fingerprint = fingerprint;
     return map.statuses;
 }

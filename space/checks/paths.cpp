@@ -74,8 +74,12 @@ std::string_view next_piece(std::string_view& path) {
 // Runs for every endpoint against every step and check when the map is
 // rebuilt: it walks both paths in place, allocating nothing.
 bool endpoint_matches(const Endpoint& endpoint, std::string_view method, std::string_view url) {
+    return endpoint_matches_path(endpoint, method, url_path_view(url));
+}
+
+bool endpoint_matches_path(const Endpoint& endpoint, std::string_view method, std::string_view path) {
     if (endpoint.method != "ANY" && !core::ascii_iequals(endpoint.method, method)) return false;
-    std::string_view ours = endpoint.path, theirs = url_path_view(url);
+    std::string_view ours = endpoint.path, theirs = path;
     for (;;) {
         const std::string_view a = next_piece(ours), b = next_piece(theirs);
         if (a.empty() || b.empty()) return a.empty() && b.empty();
@@ -86,10 +90,11 @@ bool endpoint_matches(const Endpoint& endpoint, std::string_view method, std::st
 
 std::optional<std::size_t> find_endpoint(std::span<const Endpoint> endpoints, std::string_view method,
                                          std::string_view url) {
+    const std::string_view path = url_path_view(url);
     for (std::size_t i = 0; i < endpoints.size(); ++i)
-        if (is_literal_path(endpoints[i].path) && endpoint_matches(endpoints[i], method, url)) return i;
+        if (endpoint_matches_path(endpoints[i], method, path) && is_literal_path(endpoints[i].path)) return i;
     for (std::size_t i = 0; i < endpoints.size(); ++i)
-        if (endpoint_matches(endpoints[i], method, url)) return i;
+        if (endpoint_matches_path(endpoints[i], method, path)) return i;
     return std::nullopt;
 }
 

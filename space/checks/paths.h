@@ -44,6 +44,8 @@ bool is_literal_path(std::string_view path);
 // method), and the segments pair up, a parameter on either side matching
 // anything.
 bool endpoint_matches(const Endpoint& endpoint, std::string_view method, std::string_view url);
+// The same for a request whose path (url_path) is known already.
+bool endpoint_matches_path(const Endpoint& endpoint, std::string_view method, std::string_view path);
 // The endpoint the request belongs to, a literal path winning over a
 // parameter one wherever it stands in the list.
 std::optional<std::size_t> find_endpoint(std::span<const Endpoint> endpoints, std::string_view method,
