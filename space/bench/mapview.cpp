@@ -13,6 +13,7 @@
 #include "ui/widgets/labels.h"
 #include "ui/widgets/nodes.h"
 #include "ui/widgets/overlay.h"
+#include "ui/widgets/select.h"
 
 namespace bench {
 
@@ -131,6 +132,23 @@ void header(quorl::Ctx& ctx, ChecksState& state, const BenchInputs& in, bool& cl
     muted.width_kind = 1;
     quorl::label(ctx, summary, muted);
 
+    // The env file the {{env.NAME}} values come from.
+    {
+        std::vector<std::string_view> names(bench.env_files.begin(), bench.env_files.end());
+        std::int32_t chosen = -1;
+        for (std::size_t i = 0; i < names.size(); ++i)
+            if (names[i] == bench.layout.env) chosen = std::int32_t(i);
+        quorl::SelectOptions env_file;
+        env_file.width = 170;
+        env_file.width_kind = std::uint8_t(quorl::SizeKind::Fixed) + 1;
+        env_file.placeholder = names.empty() ? "No .env file" : "Environment";
+        env_file.disabled = names.empty();
+        if (quorl::select(ctx, "api-env", names, chosen, env_file) && chosen >= 0 && std::size_t(chosen) < names.size()) {
+            state.bench.layout.env = std::string(names[std::size_t(chosen)]);
+            out.push_back(checks::SaveFlows{});
+        }
+        quorl::tooltip_for(ctx, quorl::id_from_label(ctx, "api-env"), "Local: the {{env.X}} values come from this file");
+    }
     // The env values the flows use, secrets as bullets.
     std::size_t unset = 0;
     for (const checks::EnvVar& var : bench.env_vars) unset += var.value ? 0 : 1;
@@ -175,6 +193,8 @@ void header(quorl::Ctx& ctx, ChecksState& state, const BenchInputs& in, bool& cl
         quorl::end_popup(ctx);
     }
 
+    bool on_ready = bench.checks.on_ready;
+    if (quorl::toggle_switch(ctx, "Check on each Ready", on_ready)) out.push_back(checks::SetOnReady{on_ready});
     if (!state.bench_run) {
         quorl::ButtonOptions run;
         run.size = quorl::kSizeSmall;

@@ -118,6 +118,21 @@ TEST(BenchViews, a_fresh_map_opens_at_its_default_view_with_its_nodes) {
     EXPECT_EQ(s.state.bench.layout.nodes.count("GET /users"), 1u);
 }
 
+TEST(BenchViews, the_header_names_the_env_and_hides_secrets) {
+    Screen s;
+    s.routes = {{"GET", "/users", "a.js", 1}};
+    s.frames(Part::view);
+    EXPECT_TRUE(s.shows("No .env file"));
+    EXPECT_TRUE(s.shows("No values used"));
+    EXPECT_TRUE(s.shows("Check on each Ready"));
+    s.state.bench.env_files = {".env"};
+    s.state.bench.env_vars = {{"API_TOKEN", "s3cret"}, {"BASE", std::nullopt}};
+    s.frames(Part::view);
+    EXPECT_TRUE(s.shows(".env"));
+    EXPECT_TRUE(s.shows("1 of 2 not set"));
+    EXPECT_FALSE(s.shows("s3cret"));
+}
+
 TEST(BenchViews, esc_clears_the_selection_then_closes) {
     Screen s;
     s.routes = {{"GET", "/users", "a.js", 1}};
