@@ -153,6 +153,8 @@ grep -q '^DELETE /api/users/7 HTTP/1.1 Bearer t0k3n$' "$project/requests.log" ||
 failing() { grep -q " 404 · [0-9]* ms\$" "$(view_dump)"; }
 wait_for 10 failing || fail "no node shows the 404 answer: $(cat "$(view_dump)")"
 grep -q "checks: 1 of 2 passing" "$(view_dump)" || fail "the header does not count the 404 check failing: $(grep checks: "$(view_dump)")"
+grep -q "flows: 1 of 1 passing" "$(view_dump)" || fail "the header does not count the flow passing: $(grep flows: "$(view_dump)")"
+grep -q " 201 · [0-9]* ms\$" "$(view_dump)" || fail "the flow's create step shows no 201 on its node: $(cat "$(view_dump)")"
 grep -q -- "correct horse" "$(view_dump)" && fail "an env value shows in the window"
 
 # A second Esc closes the bench.
