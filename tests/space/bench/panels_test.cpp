@@ -148,6 +148,33 @@ TEST(BenchViews, esc_clears_the_selection_then_closes) {
     EXPECT_TRUE(s.asked_for<checks::CloseBench>());
 }
 
+TEST(BenchViews, an_arrow_drawn_between_two_nodes_makes_flow_1) {
+    Screen s;
+    s.state.bench.checks.checks.clear();
+    s.routes = {{"GET", "/users", "a.js", 1}, {"POST", "/orders", "a.js", 2}};
+    s.frames(Part::view);
+    const checks::ApiMap& map = s.state.bench.map;
+    ASSERT_EQ(map.endpoints.size(), 2u);
+    const quorl::Rect canvas = quorl::rect_of(s.ctx, quorl::node_editor_id(s.ctx, bench::kMapEditor));
+    const checks::BenchLayout& view = s.state.bench.layout;
+    // In-row ports: the input in the first row under the title, the output in the second.
+    auto pin = [&](std::size_t i, bool output) {
+        const float gx = map.positions[i].x + (output ? checks::kNodeWidth : 0), gy = map.positions[i].y + 40 + 26 * (output ? 1 : 0) + 13;
+        return std::pair{canvas.x + view.view_x + gx * view.zoom, canvas.y + view.view_y + gy * view.zoom};
+    };
+    const auto [x0, y0] = pin(0, true);
+    const auto [x1, y1] = pin(1, false);
+    s.asked.clear();
+    s.drag(x0, y0, x1, y1, Part::view);
+    s.release(x1, y1, Part::view);
+    ASSERT_EQ(s.state.bench.flows.size(), 1u);
+    EXPECT_EQ(s.state.bench.flows[0].name, "Flow 1");
+    ASSERT_EQ(s.state.bench.flows[0].steps.size(), 2u);
+    EXPECT_EQ(s.state.bench.flows[0].steps[0].url, "/users");
+    EXPECT_EQ(s.state.bench.flows[0].steps[1].method, "POST");
+    EXPECT_TRUE(s.asked_for<checks::SaveFlows>());
+}
+
 TEST(BenchViews, the_flows_list_is_30_a_flow_up_to_150) {
     for (const auto& [flows, height] : {std::pair{3, 90.0f}, std::pair{8, 150.0f}}) {
         Screen s;
