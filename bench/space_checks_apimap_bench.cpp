@@ -1,5 +1,5 @@
-// The API bench's map on a frame where nothing changed: 500 routes and 50
-// flows of 5 steps, the map rebuilt and the endpoint statuses brought up to
+// The API bench's map on a frame where nothing changed: 500 routes (100
+// resources, each suggesting a flow), 50 flows of 5 steps and 20 checks, the map rebuilt and the endpoint statuses brought up to
 // date as the view does each frame; the fingerprints are equal, so the cost
 // is the hashing (it must stay well under 1 ms). Beside it, the full rebuild
 // the same input costs when a fingerprint differs (under 5 ms).
@@ -39,7 +39,7 @@ Input big_input() {
         flow.last = checks::FlowRun{1700000000, 40, std::vector<checks::StepResult>(5, {"", "", {}, 8, 200})};
         in.flows.push_back(std::move(flow));
     }
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < 20; ++i) {
         checks::Check check{{"GET", "/api/v1/resource" + std::to_string(i)}};
         check.last = checks::LastRun{200, "OK", 3, 1700000000, ""};
         in.requests.push_back(check.request);

@@ -207,14 +207,18 @@ void rebuild_api_map(ApiMap& map, BenchLayout& layout, std::span<const scan::Rou
                              static_cast<std::uint32_t>(std::min<std::uint64_t>(route.line, UINT32_MAX)),
                              path_group(route.path)});
     }
+    // Each endpoint's piece count: a path of another length never matches.
+    std::vector<std::size_t> pieces;
+    for (const Endpoint& e : endpoints) pieces.push_back(path_pieces(e.path).size());
     auto add_used = [&](std::string_view method, std::string_view url) {
         if (core::trim_white_space(url).empty()) return;
         std::string path = url_path(url);
-        const bool known = std::any_of(endpoints.begin(), endpoints.end(),
-                                       [&](const Endpoint& e) { return endpoint_matches_path(e, method, path); });
-        if (known) return;
+        const std::size_t count = path_pieces(path).size();
+        for (std::size_t i = 0; i < endpoints.size(); ++i)
+            if (pieces[i] == count && endpoint_matches_path(endpoints[i], method, path)) return;
         std::string group = path_group(path);
         endpoints.push_back({std::string(method), std::move(path), {}, 0, std::move(group)});
+        pieces.push_back(count);
     };
     for (const Flow& flow : flows)
         for (const FlowStep& step : flow.steps) add_used(step.method, step.url);
@@ -242,9 +246,28 @@ void rebuild_api_map(ApiMap& map, BenchLayout& layout, std::span<const scan::Rou
     map.links.clear();
     std::vector<bool> used(map.endpoints.size(), false);
     map.suggested_only.assign(map.endpoints.size(), false);
+    // find_endpoint for every step of the flows and suggestions, with each
+    // endpoint's piece count and plainness worked out once: a path of
+    // another length never matches.
+    std::vector<std::size_t> counts;
+    std::vector<bool> literal;
+    for (const Endpoint& e : map.endpoints) {
+        counts.push_back(path_pieces(e.path).size());
+        literal.push_back(is_literal_path(e.path));
+    }
     auto resolve = [&](const std::vector<FlowStep>& steps) {
         std::vector<std::optional<std::size_t>> out;
-        for (const FlowStep& step : steps) out.push_back(find_endpoint(map.endpoints, step.method, step.url));
+        for (const FlowStep& step : steps) {
+            const std::string path = url_path(step.url);
+            const std::size_t count = path_pieces(path).size();
+            std::optional<std::size_t> found, first;
+            for (std::size_t i = 0; i < map.endpoints.size() && !found; ++i) {
+                if (counts[i] != count || !endpoint_matches_path(map.endpoints[i], step.method, path)) continue;
+                if (literal[i]) found = i;
+                else if (!first) first = i;
+            }
+            out.push_back(found ? found : first);
+        }
         return out;
     };
     for (std::size_t f = 0; f < flows.size(); ++f) {

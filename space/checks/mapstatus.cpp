@@ -21,32 +21,47 @@ namespace {
 
 // The request paths of the checks and of every flow's steps, worked out once
 // for all the endpoints of a frame.
+// With each path its piece count: a path of another length never matches.
 struct RequestPaths {
-    std::vector<std::string> checks;
-    std::vector<std::vector<std::string>> flows;
+    struct Path {
+        std::string text;
+        std::size_t pieces = 0;
+    };
+    std::vector<Path> checks;
+    std::vector<std::vector<Path>> flows;
+    static Path of(std::string_view url) {
+        std::string text = url_path(url);
+        const std::size_t pieces = path_pieces(text).size();
+        return {std::move(text), pieces};
+    }
     RequestPaths(std::span<const Check> list, std::span<const Flow> flows_in) {
-        for (const Check& c : list) checks.push_back(url_path(c.request.url));
+        for (const Check& c : list) checks.push_back(of(c.request.url));
         for (const Flow& f : flows_in) {
             flows.emplace_back();
-            for (const FlowStep& step : f.steps) flows.back().push_back(url_path(step.url));
+            for (const FlowStep& step : f.steps) flows.back().push_back(of(step.url));
         }
     }
 };
 
+bool matches(const Endpoint& endpoint, std::size_t pieces, std::string_view method, const RequestPaths::Path& path) {
+    return pieces == path.pieces && endpoint_matches_path(endpoint, method, path.text);
+}
+
 EndpointStatus status_of(const Endpoint& endpoint, std::span<const Check> checks, std::span<const Flow> flows,
                          const std::optional<RunView>& run, const RequestPaths& paths) {
+    const std::size_t pieces = path_pieces(endpoint.path).size();
     if (run && !run->finished && run->flow) {
         const auto flow = std::find_if(flows.begin(), flows.end(), [&](const Flow& f) { return f.name == *run->flow; });
         if (flow != flows.end() && !flow->steps.empty()) {
             const std::size_t shown = std::min(run->step == 0 ? 0 : run->step - 1, flow->steps.size() - 1);
             const std::size_t f = std::size_t(flow - flows.begin());
-            if (endpoint_matches_path(endpoint, flow->steps[shown].method, paths.flows[f][shown]))
+            if (matches(endpoint, pieces, flow->steps[shown].method, paths.flows[f][shown]))
                 return {1, "Running\xE2\x80\xA6"};
         }
     }
     for (std::size_t i = 0; i < checks.size(); ++i) {
         const Check& check = checks[i];
-        if (!endpoint_matches_path(endpoint, check.request.method, paths.checks[i])) continue;
+        if (!matches(endpoint, pieces, check.request.method, paths.checks[i])) continue;
         if (check.last) return answered(check.last->status, check.last->ms, status_passes(check.last->status));
         break;
     }
@@ -55,7 +70,7 @@ EndpointStatus status_of(const Endpoint& endpoint, std::span<const Check> checks
         if (!flow.last) continue;
         const std::size_t ran = std::min(flow.steps.size(), flow.last->results.size());
         for (std::size_t j = ran; j-- > 0;) {
-            if (!endpoint_matches_path(endpoint, flow.steps[j].method, paths.flows[f][j])) continue;
+            if (!matches(endpoint, pieces, flow.steps[j].method, paths.flows[f][j])) continue;
             const StepResult& result = flow.last->results[j];
             return answered(result.status, result.ms, result.reason.empty());
         }

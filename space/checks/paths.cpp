@@ -90,12 +90,15 @@ bool endpoint_matches_path(const Endpoint& endpoint, std::string_view method, st
 
 std::optional<std::size_t> find_endpoint(std::span<const Endpoint> endpoints, std::string_view method,
                                          std::string_view url) {
+    // One pass: the first literal match wins at once, else the first match.
     const std::string_view path = url_path_view(url);
-    for (std::size_t i = 0; i < endpoints.size(); ++i)
-        if (endpoint_matches_path(endpoints[i], method, path) && is_literal_path(endpoints[i].path)) return i;
-    for (std::size_t i = 0; i < endpoints.size(); ++i)
-        if (endpoint_matches_path(endpoints[i], method, path)) return i;
-    return std::nullopt;
+    std::optional<std::size_t> first;
+    for (std::size_t i = 0; i < endpoints.size(); ++i) {
+        if (!endpoint_matches_path(endpoints[i], method, path)) continue;
+        if (is_literal_path(endpoints[i].path)) return i;
+        if (!first) first = i;
+    }
+    return first;
 }
 
 std::optional<std::size_t> endpoint_index_by_key(std::span<const Endpoint> endpoints, std::string_view key) {
