@@ -11,7 +11,11 @@
 #include "app/hosts/scan.h"
 #include "space/linux/dialogs.h"
 #include "space/linux/messages.h"
+#include "app/hosts/checks.h"
+#include "core/siphash.h"
 #include "space/agents/handback.h"
+#include "space/bench/bench.h"
+#include "space/checks/apiservice.h"
 #include "space/agents/projectacts.h"
 #include "space/deps/view.h"
 #include "space/db/page.h"
@@ -144,6 +148,8 @@ tasks::CardContent app_manager_card(App& app) {
             actions.emplace_back(std::in_place_type<services::ServiceAction>, std::move(row));
         for (services::ServiceAction& ask : asks)
             actions.emplace_back(std::in_place_type<services::ServiceAction>, std::move(ask));
+        if (std::exchange(app.services.card.bench_asked, false))
+            actions.emplace_back(std::in_place_type<checks::BenchEvent>, checks::OpenBench{});
         if (std::exchange(app.services.card.packages_asked, false))
             actions.emplace_back(std::in_place_type<deps::Request>, deps::request::OpenView{});
         // Database opens the project's database where it has one, else offers
@@ -212,6 +218,68 @@ std::uint64_t redis_page_revision(const App& app) {
     r = r * 31 + std::hash<std::string>{}(b.pattern_input);
     r = r * 31 + (b.client_sort.column + 1) * 2 + (b.client_sort.descending ? 1 : 0);
     return r * 31 + static_cast<std::uint64_t>(b.link_state.kind);
+}
+
+namespace {
+
+bench::BenchInputs bench_inputs(const App& app) {
+    bench::BenchInputs in;
+    if (const auto& scanned = app.stack.scan.result)
+        if (scanned->routes) in.routes = &*scanned->routes;
+    const std::vector<checks::ServiceView> services = bench_services(app);
+    static const std::vector<scan::Route> none;
+    if (auto api = checks::choose_api_service(services, in.routes ? *in.routes : none))
+        in.api = services[*api].running ? bench::ApiState::running : bench::ApiState::stopped;
+    return in;
+}
+
+void raise(tasks::PageActions& actions, bench::Requests& asks) {
+    for (checks::BenchEvent& ask : asks) actions.emplace_back(std::in_place_type<checks::BenchEvent>, std::move(ask));
+}
+
+}  // namespace
+
+std::optional<tasks::BenchCards> bench_page_cards(App& app) {
+    if (!app.project.open || !app.checks.view.open) return std::nullopt;
+    tasks::BenchCards cards;
+    cards.panel_open = app.checks.view.panel_open;
+    cards.view = [&app](quorl::Ctx& ctx, const tasks::CardSetup& setup, tasks::PageActions& actions) {
+        bench::Requests asks;
+        bench::bench_view(ctx, app.checks, bench_inputs(app), setup.width, setup.height, asks);
+        raise(actions, asks);
+    };
+    cards.panel = [&app](quorl::Ctx& ctx, const tasks::CardSetup&, tasks::PageActions& actions) {
+        bench::Requests asks;
+        bench::bench_panel(ctx, app.checks, bench_inputs(app), asks);
+        raise(actions, asks);
+    };
+    cards.drop = [&app](quorl::Ctx& ctx, const tasks::CardSetup&, tasks::PageActions& actions) {
+        bench::Requests asks;
+        bench::bench_drop(ctx, app.checks, bench_inputs(app), asks);
+        raise(actions, asks);
+    };
+    cards.drop_zone = [&app](float width, float height) -> std::optional<quorl::Rect> {
+        // The map below the header: the panel's place counts from the card's top.
+        const auto zone = bench::bench_drop_zone(app.checks, width, height);
+        if (!zone) return std::nullopt;
+        return quorl::Rect{zone->x, zone->y, zone->width, zone->height};
+    };
+    return cards;
+}
+
+std::uint64_t bench_page_revision(const App& app) {
+    const checks::ChecksState& state = app.checks;
+    core::SipHasher h;
+    h.write_u64(state.bench.map.fingerprint);
+    h.write_u64(state.bench.map.status_fingerprint);
+    h.write_u64(state.bench_run ? state.bench_run->id * 7919 + state.bench_run->progress : 0);
+    h.write_text(state.view.selected.value_or(""));
+    h.write_u64(state.view.step ? state.view.step->second + 1 : 0);
+    h.write_u64(state.answer ? (state.answer->has_value() ? 2 : 1) : 0);
+    h.write_u64(state.bench.flows.size());
+    h.write_u64(state.bench.checks.checks.size());
+    h.write_u64(app.stack.scan.generation);
+    return h.finish();
 }
 
 std::uint64_t app_manager_revision(const App& app) {

@@ -6,9 +6,11 @@
 // answer into the page's requests.
 
 #include <cstdint>
+#include <optional>
 
 #include "space/tasks/handler.h"
 #include "space/tasks/page.h"
+#include "space/tasks/taskpage.h"
 #include "ui/quorl.h"
 
 namespace app {
@@ -33,5 +35,9 @@ tasks::CardContent redis_page_card(App& app);
 // Changes whenever the browser would draw something else, what its own
 // frames changed in the record included.
 std::uint64_t redis_page_revision(const App& app);
+// The API bench's cards while it is open; none otherwise.
+std::optional<tasks::BenchCards> bench_page_cards(App& app);
+// Changes whenever the bench would draw something else.
+std::uint64_t bench_page_revision(const App& app);
 
 }  // namespace app

@@ -7,6 +7,7 @@
 #include "core/names.h"
 #include "core/text.h"
 #include "core/utf8.h"
+#include "space/checks/results.h"
 
 namespace app {
 
@@ -150,7 +151,7 @@ CheckTally check_tally(const std::vector<std::optional<std::uint16_t>>& statuses
     CheckTally tally;
     for (const auto& status : statuses) {
         if (!status) ++tally.not_run;
-        else if (*status >= 1 && *status <= 499) ++tally.passed;
+        else if (checks::status_passes(*status)) ++tally.passed;
         else ++tally.failed;
     }
     return tally;

@@ -74,7 +74,7 @@ struct CheckTally {
     friend bool operator==(const CheckTally&, const CheckTally&) = default;
 };
 
-// Each check's response status, none when it got no response: 1..499
+// Each check's response status, none when it got no response: 1..399
 // passed, any other status failed.
 CheckTally check_tally(const std::vector<std::optional<std::uint16_t>>& statuses);
 

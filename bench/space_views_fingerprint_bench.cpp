@@ -13,7 +13,7 @@
 
 #include "space/views/fingerprint.h"
 #include "space/views/overlay.h"
-#include "space/views/siphash.h"
+#include "core/siphash.h"
 #include "ui/quorl.h"
 
 namespace {
@@ -55,7 +55,7 @@ void BM_Fingerprint_SkippedFrame(benchmark::State& state) {
 void BM_Fingerprint_WholeTexts(benchmark::State& state) {
     const views::FrameInput input = big_input();
     for (auto _ : state) {
-        views::SipHasher h;
+        core::SipHasher h;
         h.write_u64(views::fingerprint(input));
         for (const auto* list : {&input.manager_chat, &input.log_lines}) {
             h.write_u64(list->size());

@@ -305,6 +305,8 @@ tasks::TaskPageHost task_page_host(App& app) {
     host.database_page = [&app] { return database_page_card(app); };
     host.redis_page = [&app] { return redis_page_card(app); };
     host.redis_revision = [&app] { return redis_page_revision(app); };
+    host.bench_page = [&app] { return bench_page_cards(app); };
+    host.bench_revision = [&app] { return bench_page_revision(app); };
     // What the page changes itself within its frames counts too.
     host.database_revision = [&app] {
         std::uint64_t r = app.db.revision;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "space/checks/helpers.h"
+#include "space/checks/results.h"
 
 namespace checks {
 
@@ -103,7 +104,7 @@ std::string checks_summary(const BenchChecks& checks) {
     std::size_t passing = 0, failing = 0, not_run = 0;
     for (const Check& check : checks.checks) {
         if (!check.last) ++not_run;
-        else if (check.last->status >= 1 && check.last->status <= 499) ++passing;
+        else if (status_passes(check.last->status)) ++passing;
         else ++failing;
     }
     std::string out = std::to_string(passing) + " of " + std::to_string(checks.checks.size()) + " passing";

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "space/checks/apimap.h"
 #include "space/checks/files.h"
 #include "space/scan/result.h"
 
@@ -40,6 +41,7 @@ struct BenchState {
     // Why each file could not be read when the bench loaded; a file named
     // here is not saved over.
     std::array<std::optional<std::string>, 3> unreadable{};
+    ApiMap map{};  // derived from the rest, never saved
 };
 
 // Never fails: what cannot be read takes its default (and a file that was

@@ -49,7 +49,7 @@ std::vector<std::pair<std::string, std::vector<FlowStep>>> runnable_flows(const 
 
 void end_run(ChecksState& state) { state.bench_run.reset(); }
 
-bool fails(const LastRun& last) { return last.status == 0 || last.status >= 500; }
+bool fails(const LastRun& last) { return !status_passes(last.status); }
 
 }  // namespace
 
@@ -254,6 +254,15 @@ void apply_bench_event(ChecksState& state, const BenchEvent& event, const BenchH
                 if (host.open_file)
                     if (auto refused = host.open_file(*path, e.line)) toast(host, *refused);
             },
+            [&](const OpenBench&) {
+                state.view.open = true;
+                refresh_env_uses(bench, host.project);
+            },
+            [&](const CloseBench&) {
+                state.view.open = false;
+                state.view.selected.reset();
+                state.view.step.reset();
+            },
             [&](const RemoveFlow& e) {
                 if (e.index < bench.flows.size()) bench.flows.erase(bench.flows.begin() + e.index);
                 state.flow_edit.clear();
@@ -267,6 +276,7 @@ void apply_bench_event(ChecksState& state, const BenchEvent& event, const BenchH
 void apply_run_message(ChecksState& state, std::uint64_t run_id, RunMessage message, const BenchHost& host) {
     if (host.project.empty() || !state.bench_run || state.bench_run->id != run_id) return;
     BenchRun& run = *state.bench_run;
+    ++run.progress;
     std::visit(
         core::Overloaded{
             [&](ApiReady&) {
@@ -297,7 +307,12 @@ void apply_run_message(ChecksState& state, std::uint64_t run_id, RunMessage mess
                 toast(host, {single ? "The request was not sent" : "The checks did not run", failed.message,
                              core::ToastLevel::Error});
             },
-            [&](StepDone& step) { run.flow = std::pair{step.flow, step.index + 1}; },
+            [&](StepDone& step) {
+                if (!run.flow || run.flow->first != step.flow || step.index == 0) run.live.clear();
+                run.live.resize(std::min(run.live.size(), step.index));
+                run.live.push_back(std::move(step.result));
+                run.flow = std::pair{step.flow, step.index + 1};
+            },
             [&](FlowDone& done) {
                 run.flow.reset();
                 for (Flow& flow : state.bench.flows)

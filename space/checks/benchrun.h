@@ -19,6 +19,7 @@
 
 #include "core/toast.h"
 #include "space/checks/apiservice.h"
+#include "space/checks/helpers.h"
 #include "space/checks/runthread.h"
 
 namespace checks {
@@ -30,7 +31,6 @@ struct RequestEditor {
     std::size_t method = 0;
     std::string url{}, headers{}, body{};
 };
-inline constexpr std::string_view kMethods[] = {"GET", "POST", "PUT", "PATCH", "DELETE", "HEAD", "OPTIONS"};
 
 Request request_from_editor(const RequestEditor& editor);
 std::vector<Request> check_requests(const BenchChecks& checks);
@@ -48,6 +48,8 @@ struct BenchRun {
     bool needs_api = false;
     bool automatic = false;  // started when the API started, not by the user
     bool waiting = false;    // for the API to answer
+    std::vector<StepResult> live{};  // the running flow's step results so far
+    std::uint64_t progress = 0;      // grows with every message of the run
 };
 
 // What the run's status line reads of it.
@@ -79,8 +81,10 @@ struct OpenSource {
 struct RemoveFlow {
     std::size_t index = 0;
 };
+struct OpenBench {};
+struct CloseBench {};
 using BenchEvent = std::variant<SendRequest, CancelRun, SetOnReady, SaveRequest, RemoveRequest, AddCheck, RunFlow,
-                                RunAll, RunFlowUpTo, SaveFlows, OpenSource, RemoveFlow>;
+                                RunAll, RunFlowUpTo, SaveFlows, OpenSource, RemoveFlow, OpenBench, CloseBench>;
 
 // What the bench needs of the rest of the window.
 struct BenchHost {

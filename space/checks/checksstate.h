@@ -10,9 +10,25 @@
 #include "space/checks/bench.h"
 #include "space/checks/benchrun.h"
 #include "space/checks/events.h"
+#include "space/checks/mapstatus.h"
 #include "space/checks/results.h"
 
 namespace checks {
+
+// What the bench's views keep between frames; nothing of it is saved.
+struct BenchView {
+    bool open = false;
+    bool panel_open = true;
+    std::optional<std::string> selected{};                          // endpoint key: its request panel is open
+    std::optional<std::pair<std::string, std::size_t>> step{};      // the flow step the panel shows
+    std::optional<std::size_t> focus{};                             // endpoint to centre the map on
+    bool map_dirty = false;                                         // layout changed, not yet saved
+    std::string search{};
+    std::int32_t grouping = 0;    // 0 by resource, 1 by file
+    std::int32_t answer_tab = 0;  // 0 body, 1 headers
+    std::uint64_t rows_key = 0;   // of the route list's rows below
+    std::vector<RouteRow> rows{};
+};
 
 struct ChecksState {
     std::optional<std::uint64_t> run;  // the active run
@@ -29,6 +45,7 @@ struct ChecksState {
     // The checks ("METHOD url") and flows (by name) the run that started by
     // itself left for the user, with why.
     std::vector<std::pair<std::string, std::string>> held;
+    BenchView view{};
 };
 
 // A project opened (with its bench) or closed (an empty one): the run of

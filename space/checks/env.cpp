@@ -43,6 +43,19 @@ std::string value_display(std::string_view name, std::string_view value) {
     std::transform(upper.begin(), upper.end(), upper.begin(), [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; });
     for (std::string_view word : kSecretWords)
         if (upper.find(word) != std::string::npos) return "••••••";
+    // A URL's password (scheme://user:password@host) is a secret too.
+    std::string masked;
+    if (const std::size_t scheme = value.find("://"); scheme != std::string_view::npos) {
+        const std::size_t start = scheme + 3;
+        const std::size_t end = value.find_first_of("/?#", start);
+        const std::string_view authority = value.substr(start, end == std::string_view::npos ? end : end - start);
+        const std::size_t at_sign = authority.rfind('@');
+        const std::size_t colon = authority.substr(0, at_sign == std::string_view::npos ? 0 : at_sign).find(':');
+        if (at_sign != std::string_view::npos && colon != std::string_view::npos) {
+            masked = std::string(value.substr(0, start + colon + 1)) + "••••••" + std::string(value.substr(start + at_sign));
+            value = masked;
+        }
+    }
     std::size_t chars = 0, at = 0;
     while (at < value.size()) {
         if (chars == kShownValueChars) return std::string(value.substr(0, at)) + "…";

@@ -9,6 +9,10 @@
 
 namespace checks {
 
+// A check, endpoint or flow step passes when its answer's status is 1-399:
+// a 4xx says the request was refused or wrong, and 0 that none came.
+constexpr bool status_passes(std::uint16_t status) { return status >= 1 && status <= 399; }
+
 struct ChecksTally {
     std::uint64_t passing = 0;
     std::uint64_t failing = 0;

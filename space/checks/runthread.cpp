@@ -57,7 +57,7 @@ FlowSetting flow_setting(const RunInputs& inputs, bool relative_ok, std::uint16_
 }
 
 StepProgress step_done_callback(const std::string& flow, const std::function<void(RunMessage)>& report) {
-    return [&flow, &report](std::size_t index, const StepResult&) { report(StepDone{flow, index}); };
+    return [&flow, &report](std::size_t index, const StepResult& result) { report(StepDone{flow, index, result}); };
 }
 
 }  // namespace

@@ -61,6 +61,7 @@ struct StartFailed {
 struct StepDone {
     std::string flow;
     std::size_t index = 0;
+    StepResult result{};
     friend bool operator==(const StepDone&, const StepDone&) = default;
 };
 struct FlowDone {

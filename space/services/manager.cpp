@@ -4,6 +4,8 @@
 
 #include "core/utf8.h"
 #include "space/services/additem.h"
+#include "ui/ctx.h"
+#include "ui/node.h"
 #include "ui/scroll.h"
 #include "ui/widgets/badge.h"
 #include "ui/widgets/button.h"
@@ -90,10 +92,11 @@ KindAnswer kind_header(quorl::Ctx& ctx, const ManagerInputs& in, ItemKind kind, 
     row.align = quorl::Align::Center;
     const std::uint32_t id = quorl::id_from_label(ctx, "item");
     const bool hovered = pointer_in(ctx, quorl::rect_of(ctx, id));
-    // Only the Database header answers a click: it opens the database page.
-    if (kind == ItemKind::Database) answer.header = quorl::interact(ctx, id, 0).clicked;
+    // The Database header opens the database page, the API header the API bench.
+    if (kind == ItemKind::Database || kind == ItemKind::Api) answer.header = quorl::interact(ctx, id, 0).clicked;
     quorl::row(ctx, row);
-    if (kind == ItemKind::Database) quorl::node_at(ctx, ctx.parent_stack.back()).flags |= quorl::kClick;
+    // The Database and API headers take the pointer: their rows are hit targets.
+    if (kind == ItemKind::Database || kind == ItemKind::Api) quorl::node_at(ctx, ctx.parent_stack.back()).flags |= quorl::kClick;
     quorl::text(ctx, glyph(info.icon), 4, 16, quorl::theme_marker(5), false);
     quorl::text(ctx, info.name, 1, 13, quorl::theme_marker(5), false);
     if (kind == ItemKind::Api && in.scan && in.scan->routes && !in.scan->routes->empty() && !in.routes_scanning) {
@@ -330,6 +333,7 @@ void item_list(quorl::Ctx& ctx, const ManagerInputs& in, const ItemFlags& detect
             kind_header(ctx, in, kind, detected[k], packages, state.expanded[k], item_count(kind, store, in.scan));
         if (answer.toggle) state.expanded[k] = !state.expanded[k];
         if (answer.plus || (answer.header && kind == ItemKind::Database)) plus_on_kind(kind, state, asks);
+        if (answer.header && kind == ItemKind::Api) state.bench_asked = true;
         quorl::push_label_id(ctx, item_kind_info(kind).word);
         if (std::optional<std::uint64_t> asked = kind_rows(ctx, in, kind, kind == rows_kind, state)) remove = asked;
         if (kind == ItemKind::Caching) offer_pack(ctx, in, state);

@@ -51,6 +51,8 @@ struct AppManagerCard {
     bool database_asked = false;
     // A Redis or Valkey row asked for the key store browser; the card's owner takes it.
     bool redis_asked = false;
+    // The API header asked for the API bench; the card's owner takes it.
+    bool bench_asked = false;
     // The Postgres requests raised this frame (the Database item's "+").
     std::vector<pg::PgAction> pg_asks;
 };

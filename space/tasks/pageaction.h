@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "space/checks/benchrun.h"
 #include "space/deps/requests.h"
 #include "space/db/requests.h"
 #include "space/git/actions.h"
@@ -107,7 +108,7 @@ struct PageRaisedOf<std::variant<Own...>, Features...> {
 };
 using PageRaised =
     PageRaisedOf<PageAction, services::ServiceAction, git::RunPanelAction, scan::StackRequest, deps::Request, db::DbRequest, pg::PgAction,
-                 pack::PackMessage, redis::BrowserRequest>::type;
+                 pack::PackMessage, redis::BrowserRequest, checks::BenchEvent>::type;
 using PageActions = std::vector<PageRaised>;
 
 // A page request as one of the frame's list.

@@ -163,11 +163,26 @@ void draw_page(TaskPageState& state, Work& work, const PageWindow& window,
                const CardContent& apps, const PageHost& host, quorl::Ctx& ctx, std::vector<core::Rect>& regions,
                const CardContent& resources_card = {},
                const std::function<void(quorl::Ctx&, PageActions&)>& page_windows = {},
-               const LicenseTabFeed& license = {}, const CardContent& database = {}, const CardContent& redis = {}) {
+               const LicenseTabFeed& license = {}, const CardContent& database = {}, const CardContent& redis = {},
+               const std::optional<BenchCards>& bench = {}) {
     const float s = page_scale(window);
     const std::int32_t top = std::int32_t(std::lround(40 * s));
     const core::Rect canvas{0, top, window.width, std::max(window.height - top, 0)};
     regions.push_back({canvas.x, canvas.y, canvas.w, canvas.h});
+    if (bench) {
+        ProjectView view;
+        view.full_page = true;
+        view.bench_open = true;
+        view.bench_panel_open = bench->panel_open;
+        view.bench_drop_zone = bench->drop_zone;
+        view.cards.api_view = bench->view;
+        view.cards.api_panel = bench->panel;
+        view.cards.api_drop = bench->drop;
+        view.layout = page_layout(canvas, s, true, window.columns, kSideHeight, true);
+        std::vector<CardRegion> cards;
+        project_page(ctx, view, state.page.state, s, state.actions, cards);
+        return;
+    }
     if (database || redis) {
         ProjectView view;
         view.full_page = true;
@@ -316,13 +331,15 @@ std::optional<views::PageDraw> task_page_draw(TaskPageState& state, Work& work, 
     const bool database_shown = static_cast<bool>(database);
     CardContent redis = host.redis_page ? host.redis_page() : CardContent{};
     const bool redis_shown = static_cast<bool>(redis);
+    std::optional<BenchCards> bench = host.bench_page ? host.bench_page() : std::nullopt;
+    const bool bench_shown = bench.has_value();
     page.draw = [&state, &work, window, list_files = host.list_files, read_vault = host.read_vault, map, git,
                  apps = std::move(apps), page_host = host.page, resources = host.resources_card,
                  windows = host.page_windows, license = std::move(license),
-                 database = std::move(database), redis = std::move(redis)](quorl::Ctx& ctx,
-                                                                          std::vector<core::Rect>& regions) {
+                 database = std::move(database), redis = std::move(redis),
+                 bench = std::move(bench)](quorl::Ctx& ctx, std::vector<core::Rect>& regions) {
         draw_page(state, work, window, list_files, read_vault, map, git, apps, page_host, ctx, regions, resources,
-                  windows, license, database, redis);
+                  windows, license, database, redis, bench);
     };
     page.revision = work.store.revision * 1000003u + work.crew.changes;
     // The agents' streams and the review reads change what the page shows too.
@@ -338,6 +355,7 @@ std::optional<views::PageDraw> task_page_draw(TaskPageState& state, Work& work, 
     if (database_shown)
         page.revision = page.revision * 31 + 1 + (host.database_revision ? host.database_revision() : 0);
     if (redis_shown) page.revision = page.revision * 31 + 2 + (host.redis_revision ? host.redis_revision() : 0);
+    if (bench_shown) page.revision = page.revision * 31 + 3 + (host.bench_revision ? host.bench_revision() : 0);
     if (host.apps_revision) page.revision = page.revision * 31 + host.apps_revision();
     page.revision = page.revision * 31 + static_cast<std::uint8_t>(state.page.state.open_card);
     page.revision = ((page.revision * 31 + git_feed_revision(git)) * 31 + std::uint64_t(state.git.view.tab)) * 31 +

@@ -71,6 +71,14 @@ struct LicenseTabFeed {
     std::uint64_t revision = 0;
 };
 
+// The API bench's three cards: its map, its side panel and the request
+// panel, placed by the drop zone (relative to the map's card).
+struct BenchCards {
+    CardContent view, panel, drop;
+    bool panel_open = true;
+    std::function<std::optional<quorl::Rect>(float, float)> drop_zone;
+};
+
 // What the page needs of the App beside the page handler's host.
 struct TaskPageHost {
     PageHost page;
@@ -106,6 +114,10 @@ struct TaskPageHost {
     // number that changes whenever what it shows does.
     std::function<CardContent()> redis_page;
     std::function<std::uint64_t()> redis_revision;
+    // The API bench while it is open (it fills the page), and a number that
+    // changes whenever what it shows does.
+    std::function<std::optional<BenchCards>()> bench_page;
+    std::function<std::uint64_t()> bench_revision;
 };
 
 // The open project's page is shown while the project is in view and its

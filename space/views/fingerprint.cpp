@@ -1,29 +1,29 @@
 #include "space/views/fingerprint.h"
 
-#include "space/views/siphash.h"
+#include "core/siphash.h"
 
 namespace views {
 
 namespace {
 
-void feed(SipHasher& h, const std::optional<std::string>& text) {
+void feed(core::SipHasher& h, const std::optional<std::string>& text) {
     h.write_u64(text ? 1 : 0);
     if (text) h.write_text(*text);
 }
 
-void feed(SipHasher& h, const std::vector<std::string>& texts) {
+void feed(core::SipHasher& h, const std::vector<std::string>& texts) {
     h.write_u64(texts.size());
     for (const std::string& t : texts) h.write_text(t);
 }
 
-void feed(SipHasher& h, const core::Rect& r) {
+void feed(core::SipHasher& h, const core::Rect& r) {
     h.write_i32(r.x);
     h.write_i32(r.y);
     h.write_i32(r.w);
     h.write_i32(r.h);
 }
 
-void feed(SipHasher& h, const TabItem& tab) {
+void feed(core::SipHasher& h, const TabItem& tab) {
     h.write_text(tab.name);
     h.write_u64(tab.id);
     h.write_bool(tab.active);
@@ -32,7 +32,7 @@ void feed(SipHasher& h, const TabItem& tab) {
     h.write_text(tab.waiting_agent);
 }
 
-void feed(SipHasher& h, const ViewFlags& f) {
+void feed(core::SipHasher& h, const ViewFlags& f) {
     h.write_bool(f.workspace_layout);
     h.write_u8(f.environment);
     feed(h, f.not_saved);
@@ -78,12 +78,12 @@ void feed(SipHasher& h, const ViewFlags& f) {
 
 // Long lists enter by their revisions: hashing every text of a long chat
 // and log each frame would cost more than the frame it lets us skip.
-void feed_records(SipHasher& h, const std::vector<TextRecord>& records) {
+void feed_records(core::SipHasher& h, const std::vector<TextRecord>& records) {
     h.write_u64(records.size());
     for (const TextRecord& r : records) h.write_u64(r.revision);
 }
 
-void feed(SipHasher& h, const CardItem& c) {
+void feed(core::SipHasher& h, const CardItem& c) {
     h.write_u32(c.node);
     h.write_u8(static_cast<std::uint8_t>(c.kind));
     feed(h, c.header);
@@ -101,7 +101,7 @@ void feed(SipHasher& h, const CardItem& c) {
     h.write_bool(c.focused);
 }
 
-void feed(SipHasher& h, const StatusModel& s) {
+void feed(core::SipHasher& h, const StatusModel& s) {
     feed(h, s.item);
     h.write_u64(s.languages ? 1 : 0);
     if (s.languages) {
@@ -126,7 +126,7 @@ void feed(SipHasher& h, const StatusModel& s) {
     h.write_u8(s.environment);
 }
 
-void feed(SipHasher& h, const NotesModel& n) {
+void feed(core::SipHasher& h, const NotesModel& n) {
     h.write_text(n.title);
     h.write_text(n.size_text);
     h.write_u64(n.highlights.size());
@@ -144,7 +144,7 @@ void feed(SipHasher& h, const NotesModel& n) {
 
 // The space view's part; a long thread or log enters by its revision or line
 // count, like the other long lists.
-void feed(SipHasher& h, const SpaceInput& s) {
+void feed(core::SipHasher& h, const SpaceInput& s) {
     const ManagerChatModel& m = s.manager;
     h.write_u64(m.agent_state);
     h.write_u64(m.agent);
@@ -218,7 +218,7 @@ void feed(SipHasher& h, const SpaceInput& s) {
 }  // namespace
 
 std::uint64_t fingerprint(const FrameInput& input) {
-    SipHasher h;
+    core::SipHasher h;
     feed(h, input.flags);
     feed_records(h, input.manager_chat);
     feed_records(h, input.log_lines);

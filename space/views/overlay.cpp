@@ -6,7 +6,7 @@
 #include "render/builtin.h"
 #include "render/software.h"
 #include "space/views/mainbuild.h"
-#include "space/views/siphash.h"
+#include "core/siphash.h"
 #include "ui/colour.h"
 #include "ui/quorl.h"
 #include "space/views/fingerprint.h"
@@ -91,7 +91,7 @@ std::optional<core::Rect> frame_damage(Overlay& overlay, const quorl::DrawLists&
         if (!range_ok(lists, batch)) continue;
         const std::optional<core::Rect> clip = pixel_clip(batch);
         for (std::uint32_t t = 0; t + 3 <= batch.index_count; t += 3) {
-            SipHasher h;
+            core::SipHasher h;
             h.write_u64(batch.texture);
             h.write(batch.clip, sizeof batch.clip);
             h.write(batch.param, sizeof batch.param);

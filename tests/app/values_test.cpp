@@ -88,7 +88,8 @@ TEST(Values, first_edit_problem_takes_the_first_present_message) {
 
 TEST(Values, check_tally_counts_by_status) {
     EXPECT_EQ(app::check_tally({}), (app::CheckTally{0, 0, 0}));
-    EXPECT_EQ(app::check_tally({200, 499, 1, 0, 500, 503, std::nullopt}), (app::CheckTally{3, 3, 1}));
+    EXPECT_EQ(app::check_tally({200, 499, 1, 0, 500, 503, std::nullopt}), (app::CheckTally{2, 4, 1}));
+    EXPECT_EQ(app::check_tally({399, 400, 401, 404}), (app::CheckTally{1, 3, 0}));
 }
 
 TEST(Values, space_search_list_pairs_names_with_lower_case) {

@@ -65,7 +65,7 @@ TEST(BenchRoutes, the_summary_counts_passing_failing_and_not_run) {
         return checks::checks_summary(out);
     };
     EXPECT_EQ(with({}), "0 of 0 passing");
-    EXPECT_EQ(with({200, 404, 500, 0}), "2 of 4 passing");
+    EXPECT_EQ(with({200, 399, 401, 404, 500, 0}), "2 of 6 passing");
     EXPECT_EQ(with({200, std::nullopt}), "1 of 2 passing · 1 not run");
     EXPECT_EQ(with({200, 0, 503, std::nullopt}), "1 of 4 passing · 2 failing · 1 not run");
 }

@@ -179,6 +179,36 @@ TEST_F(BenchRunTest, messages_of_the_recorded_run_land_and_others_are_dropped) {
     EXPECT_TRUE(toasts.empty());  // the user started it: no notice
 }
 
+TEST_F(BenchRunTest, a_flow_runs_steps_results_gather_as_they_come) {
+    state.bench.checks.checks = {check("/a")};
+    checks::apply_bench_event(state, checks::RunAll{}, host());
+    const std::uint64_t id = state.bench_run->id;
+    const std::uint64_t progress = state.bench_run->progress;
+    checks::StepResult ok;
+    ok.status = 200;
+    checks::StepResult failed;
+    failed.status = 500;
+    failed.reason = "Got 500";
+    checks::apply_run_message(state, id, checks::StepDone{"login", 0, ok}, host());
+    checks::apply_run_message(state, id, checks::StepDone{"login", 1, failed}, host());
+    EXPECT_EQ(state.bench_run->live, (std::vector<checks::StepResult>{ok, failed}));
+    EXPECT_GT(state.bench_run->progress, progress);
+    // The next flow starts over at its first step.
+    checks::apply_run_message(state, id, checks::StepDone{"pay", 0, failed}, host());
+    EXPECT_EQ(state.bench_run->live, (std::vector<checks::StepResult>{failed}));
+}
+
+TEST_F(BenchRunTest, opening_and_closing_the_bench) {
+    checks::apply_bench_event(state, checks::OpenBench{}, host());
+    EXPECT_TRUE(state.view.open);
+    state.view.selected = "GET /a";
+    state.view.step = std::pair{std::string("f"), std::size_t(1)};
+    checks::apply_bench_event(state, checks::CloseBench{}, host());
+    EXPECT_FALSE(state.view.open);
+    EXPECT_FALSE(state.view.selected);
+    EXPECT_FALSE(state.view.step);
+}
+
 TEST_F(BenchRunTest, a_cancelled_run_stops_its_thread_and_goes_quiet) {
     state.bench.checks.checks = {check("/a")};
     checks::apply_bench_event(state, checks::RunAll{}, host());

@@ -85,6 +85,11 @@ TEST(BenchEnv, values_are_shown_masked_or_cut) {
     EXPECT_EQ(checks::value_display("BASE_URL", std::string(28, 'a')), std::string(28, 'a'));
     EXPECT_EQ(checks::value_display("NAME", std::string(29, 'a')), std::string(28, 'a') + "…");
     EXPECT_EQ(checks::value_display("NAME", "ééééééééééééééééééééééééééééé"), "éééééééééééééééééééééééééééé…");
+    // A URL's password never shows, whatever the variable is called.
+    EXPECT_EQ(checks::value_display("DB_URL", "pg://ada:s3cret@db/x"), "pg://ada:••••••@db/x");
+    EXPECT_EQ(checks::value_display("DB_URL", "pg://ada:p@ss@h/x"), "pg://ada:••••••@h/x");
+    EXPECT_EQ(checks::value_display("DB_URL", "pg://ada@db/x"), "pg://ada@db/x");
+    EXPECT_EQ(checks::value_display("LINK", "http://h/a:b@c"), "http://h/a:b@c");
 }
 
 TEST(BenchEnv, env_files_sort_the_default_first) {

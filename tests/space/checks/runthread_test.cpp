@@ -120,11 +120,15 @@ TEST(RunThread, a_port_said_late_is_waited_for_then_the_checks_run) {
     EXPECT_EQ(first, (checks::CheckDone{"GET /health", "OK", "1\n2\n3\n4\n5\n6", 1700000000, 7, 200}));
     const auto& refused = std::get<checks::CheckDone>(messages[2]);
     EXPECT_EQ(refused, (checks::CheckDone{"GET /refused", "Connection refused.", "", 1700000000, 0, 0}));
-    EXPECT_EQ(std::get<checks::StepDone>(messages[3]), (checks::StepDone{"login", 0}));
-    EXPECT_EQ(std::get<checks::StepDone>(messages[4]), (checks::StepDone{"login", 1}));
+    EXPECT_EQ(std::get<checks::StepDone>(messages[3]).flow, "login");
+    EXPECT_EQ(std::get<checks::StepDone>(messages[3]).index, 0u);
+    EXPECT_EQ(std::get<checks::StepDone>(messages[4]).flow, "login");
+    EXPECT_EQ(std::get<checks::StepDone>(messages[4]).index, 1u);
     const auto& flow = std::get<checks::FlowDone>(messages[5]);
     EXPECT_EQ(flow.flow, "login");
     EXPECT_EQ(flow.run.at, 4100u);  // the flow was given the port
+    ASSERT_EQ(flow.run.results.size(), 2u);
+    EXPECT_EQ(std::get<checks::StepDone>(messages[3]).result, flow.run.results[0]);  // each step's result comes along
     EXPECT_TRUE(std::holds_alternative<checks::RunDone>(messages[6]));
     EXPECT_EQ(fake.sent, (std::vector<std::string>{"GET localhost:4100/health", "GET localhost:4100/refused"}));
 }
@@ -229,7 +233,8 @@ TEST(RunThread, a_stop_during_a_flow_drops_its_result) {
     std::vector<RunMessage> messages;
     checks::bench_run_thread(inputs, world, [&](RunMessage m) { messages.push_back(std::move(m)); });
     ASSERT_EQ(messages.size(), 2u);  // ApiReady and the first step, no FlowDone, no RunDone
-    EXPECT_EQ(std::get<checks::StepDone>(messages[1]), (checks::StepDone{"one", 0}));
+    EXPECT_EQ(std::get<checks::StepDone>(messages[1]).flow, "one");
+    EXPECT_EQ(std::get<checks::StepDone>(messages[1]).index, 0u);
 }
 
 TEST(RunThread, a_flow_up_to_a_step_ends_with_its_run) {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string_view>
 
-namespace views {
+namespace core {
 
 class SipHasher {
 public:
@@ -38,4 +38,4 @@ private:
     std::uint64_t length_ = 0;
 };
 
-}  // namespace views
+}  // namespace core

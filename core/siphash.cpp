@@ -1,6 +1,6 @@
-#include "space/views/siphash.h"
+#include "core/siphash.h"
 
-namespace views {
+namespace core {
 
 namespace {
 
@@ -71,4 +71,4 @@ std::uint64_t SipHasher::finish() const {
     return v0 ^ v1 ^ v2 ^ v3;
 }
 
-}  // namespace views
+}  // namespace core
