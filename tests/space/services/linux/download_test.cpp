@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "core/sha256.h"
+#include "plat/paths.h"
 #include "tests/space/services/linux/site_fixture.h"
 
 namespace {
