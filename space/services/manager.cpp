@@ -247,16 +247,23 @@ std::optional<std::uint64_t> kind_rows(quorl::Ctx& ctx, const ManagerInputs& in,
                          tooltip);
             }
     }
-    if (kind == ItemKind::Caching && in.scan) {
+    if (kind == ItemKind::Caching) {
         std::size_t n = 0;
-        for (const scan::Cache* cache : listed_cache_uses(*in.scan)) {
+        if (in.scan)
+            for (const scan::Cache* cache : listed_cache_uses(*in.scan)) {
+                quorl::push_id(ctx, static_cast<std::uint32_t>(n++));
+                info_row(ctx, "cache", item_kind_info(ItemKind::Caching).icon, cache_display_name(cache->kind),
+                         joined(cache->from), cache_row_tooltip(*cache));
+                quorl::pop_id(ctx);
+            }
+        // The cache servers the user added run in the Linux pack, which
+        // nothing sets up yet: each row says so.
+        for (const CacheEntry& cache : store.caches) {
             quorl::push_id(ctx, static_cast<std::uint32_t>(n++));
-            info_row(ctx, "cache", item_kind_info(ItemKind::Caching).icon, cache_display_name(cache->kind),
-                     joined(cache->from), cache_row_tooltip(*cache));
+            info_row(ctx, "added-cache", item_kind_info(ItemKind::Caching).icon, cache_display_name(cache.kind),
+                     kCacheNotSetUp, kCacheNotSetUp);
             quorl::pop_id(ctx);
         }
-        // The cache servers the user added run in the Linux pack; their rows
-        // show only while it is ready, which it never is here yet.
     }
     return remove;
 }
