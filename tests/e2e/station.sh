@@ -21,7 +21,6 @@ start_xvfb 187 250 "$work/xvfb.log" || fail "$xvfb_problem"
 mkdir -m 700 "$work/runtime"
 project="$work/shop"
 mkdir -p "$work/settings" "$work/elsewhere" "$project/.tessaloo"
-printf 'close = "quit"\n' >"$work/settings/config.toml"
 cat >"$project/.tessaloo/tasks.json" <<'JSON'
 {"prefix": "SH", "tasks": [
   {"num": 1, "title": "Add the cart", "stage": "backlog"},
