@@ -32,7 +32,7 @@ start_terminal() {
 # $work/elsewhere with its log in $work/app.log and waits for its window
 # ($window); with NAME it opens that recent project from the start page
 # (its task page shows): a project opened before, by open_project_by_load.
-# stop_program ends it by the menu's Quit (lib/quit.sh) once no pane's
+# stop_program ends it by the menu's Quit (quit_from_menu, lib/project.sh) once no pane's
 # shell runs a command, and fails unless it ends with status 0.
 start_program() {
   cd "$work/elsewhere" || fail "no folder to start in"

@@ -10,7 +10,6 @@
 # and start_program set to $work/views.txt unless the script chose a file;
 # a script whose program sees the file under another name (wine) sets
 # view_dump_file to the file's name here.
-source "$(dirname "${BASH_SOURCE[0]}")/quit.sh"
 view_dump() { printf '%s' "${view_dump_file:-${TESSALOO_VIEW_DUMP:-$work/views.txt}}"; }
 view_shows() { grep -q -- " $1\$" "$(view_dump)" 2>/dev/null; }
 view_where() { grep -m 1 -- " $1\$" "$(view_dump)" 2>/dev/null | cut -d ' ' -f 1,2; }
