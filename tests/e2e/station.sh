@@ -2,10 +2,10 @@
 # The Workstation card and the Agents sheet under a virtual X server: a
 # project whose tasks.json holds backlog, review and done tasks shows the
 # three counts on the card's tabs; a click on a tab shows that list; a click
-# on a backlog row opens the task sheet. In the Agents sheet, Add puts
-# "Agent 1" into an empty team and agents.json; its editor renames it "Ada",
-# which Save writes to agents.json and the sheet shows; Remove, confirmed,
-# takes it out again.
+# on a backlog row opens the task sheet. The first open writes the built-in
+# crew; in the Agents sheet, Add puts "Agent 5" after it into agents.json;
+# its editor renames it "Ada", which Save writes to agents.json and the
+# sheet shows; Remove, confirmed, takes it out again.
 # $1 is the Linux build folder.
 set -uo pipefail
 build=${1:?usage: station.sh <linux build folder>}
@@ -30,8 +30,6 @@ cat >"$project/.tessaloo/tasks.json" <<'JSON'
   {"num": 5, "title": "Second page", "stage": "done", "done": true, "finished": 1700000100},
   {"num": 6, "title": "Third page", "stage": "done", "done": true, "finished": 1700000200}]}
 JSON
-# The Manager alone: the team is empty.
-printf '{"manager": {"role": "manager", "name": "Manager"}, "agents": []}\n' >"$project/.tessaloo/agents.json"
 export XDG_RUNTIME_DIR="$work/runtime" TESSALOO_DIR="$work/settings" SDL_VIDEODRIVER=x11
 export TESSALOO_VIEW_DUMP="$work/views.txt" PATH="/usr/bin:/bin"
 unset TESSALOO_STATS
@@ -61,6 +59,10 @@ print(" ".join(m["name"] for m in json.load(open(sys.argv[1]))["agents"]))' "$pr
 
 start_program
 open_project_by_load "$project"
+# The first open wrote the built-in crew.
+crew="Theo Juno Otto Nadia"
+crew_written() { [[ "$(members)" == "$crew" ]]; }
+wait_for crew_written || fail "the first open did not write the built-in crew: '$(members)'"
 wait_for shows "Workstation" || fail "the task page shows no Workstation card: $(cat "$work/views.txt")"
 counts() { [[ "$(after Backlog) $(after Review) $(after Completed)" == "2 1 3" ]]; }
 wait_for counts || fail "the tabs count '$(after Backlog) $(after Review) $(after Completed)', not '2 1 3'"
@@ -89,11 +91,11 @@ agents_button=$(grep -F -- " $glyph" "$work/views.txt" | sort -n -k 2 | tail -n 
 [[ -n "$agents_button" ]] || fail "the team room shows no Agents button"
 set -- $agents_button
 click_at "$1" "$2"
-wait_for shows "0 of 10" || fail "the Agents button did not open the sheet: $(cat "$work/views.txt")"
+wait_for shows "4 of 10" || fail "the Agents button did not open the sheet: $(cat "$work/views.txt")"
 click_text "Add"
-added() { [[ "$(members)" == "Agent 1" ]]; }
-wait_for added || fail "Add did not write Agent 1 to agents.json: '$(members)'"
-wait_for shows "1 of 10" || fail "the sheet does not count the new agent"
+added() { [[ "$(members)" == "$crew Agent 5" ]]; }
+wait_for added || fail "Add did not write Agent 5 to agents.json: '$(members)'"
+wait_for shows "5 of 10" || fail "the sheet does not count the new agent"
 
 # The editor holds the new agent: a click in its Name field, under the
 # field's label, gives it the keys.
@@ -112,14 +114,14 @@ xdotool click --repeat 40 --delay 30 --window "$window" 5
 # discard the changed name.
 wait_for shows "Discard" || fail "a changed name shows no Discard: $(cat "$work/views.txt")"
 members_now=$(members)
-[[ "$members_now" == "Agent 1" ]] || fail "typing in the editor changed agents.json before Save: '$members_now'"
+[[ "$members_now" == "$crew Agent 5" ]] || fail "typing in the editor changed agents.json before Save: '$members_now'"
 sleep 0.8
 click_text "Save"
-renamed() { [[ "$(members)" == "Ada" ]]; }
+renamed() { [[ "$(members)" == "$crew Ada" ]]; }
 wait_for renamed || fail "Save did not write the new name to agents.json: '$(members)'"
 ada_row() { grep -qE -- "^[0-9]+ [0-9]+ Ada\$" "$work/views.txt" && ! shows "Discard"; }
 wait_for ada_row || fail "the sheet does not show the saved name: $(cat "$work/views.txt")"
-shows "Agent 1" && fail "the old name still shows after Save"
+shows "Agent 5" && fail "the old name still shows after Save"
 
 remove_y=$(where_any "Remove" | cut -d ' ' -f 2)
 (( remove_y > 0 && remove_y < 790 )) || fail "the editor did not scroll its Remove button into view: $(where_any "Remove")"
@@ -129,8 +131,8 @@ wait_for shows "Ada leaves the team." || fail "Remove asked nothing: $(cat "$wor
 line=$(grep -E -- "^[0-9]+ [0-9]+ Remove\$" "$work/views.txt" | tail -n 1)
 set -- $line
 click_at "$1" "$2"
-removed() { [[ -z "$(members)" ]]; }
+removed() { [[ "$(members)" == "$crew" ]]; }
 wait_for removed || fail "the confirmed removal left '$(members)' in agents.json"
 stop_program
 
-echo "station.sh: the Workstation counted 2, 1 and 3 tasks, switched its lists by click, opened a task's sheet from its row, and the Agents sheet added Agent 1, renamed it Ada with its editor and removed it in agents.json"
+echo "station.sh: the Workstation counted 2, 1 and 3 tasks, switched its lists by click, opened a task's sheet from its row, and the Agents sheet added Agent 5, renamed it Ada with its editor and removed it in agents.json"
