@@ -714,11 +714,19 @@ void dispatch(App& app, const Action& action) {
             [&](const act::SaveProjectFile& f) { agents::save_prompt_file(manager_host(app), f.path, f.text); },
             [&](const act::WriteIndexTask&) { add_index_task(app); },
             [&](const Repaint&) { full_repaint(app); },
-            // Raised only by views that come later (the environment, the
-            // set-up questions and the hooks); nothing to do here yet.
+            // Raised only by a view that comes later (the environment); nothing to do here yet.
             [&](const act::SetEnvironment&) {},
-            [&](const act::SetSetupPreferences&) {},
-            [&](const act::ToggleClaudeHooks&) {},
+            // The settings dialog's set-up questions, kept and written as the wizard's are.
+            [&](const act::SetSetupPreferences& p) {
+                git::SaveSetupSettings settings{p.ask, std::nullopt};
+                if (p.wording == act::SetupWording::Plain) settings.wording = git::SetupWordingSetting::Plain;
+                if (p.wording == act::SetupWording::Tech) settings.wording = git::SetupWordingSetting::Technical;
+                setup_actions_host(app).save_settings(settings);
+            },
+            // The hooks are the settings' idle-glow row: the menu's item flips it.
+            [&](const act::ToggleClaudeHooks&) {
+                show_problem(app, set_setting(app, idle_glow_hooks_row, app.settings.choices[idle_glow_hooks_row] == 0 ? 1 : 0));
+            },
         },
         action);
     // A view's request may have opened, closed or moved cards: they are laid out again.

@@ -282,10 +282,13 @@ bool scan_event(App& app, AppEvent& event) {
 }
 
 Deadline scan_tick(App& app, Clock::time_point) {
-    // Both requests are taken, whichever asked.
-    const bool from_watch = std::exchange(app.project.pending_scan.rescan, false);
+    // Every request is taken, whichever asked: the watch's rescan asks for
+    // the lists, its remap (code changed) for the API routes, a job for both.
+    const bool lists = std::exchange(app.project.pending_scan.rescan, false);
+    const bool routes = std::exchange(app.project.pending_scan.remap, false);
     const bool from_job = std::exchange(app.deps.rescan_wanted, false);
-    if (from_watch || from_job) scan::start_project_scan(app.stack, true, true, scan_host(app));
+    if (lists || routes || from_job)
+        scan::start_project_scan(app.stack, lists || from_job, routes || from_job, scan_host(app));
     return std::nullopt;
 }
 

@@ -59,13 +59,6 @@ struct NewProjectForm {
     std::string folder;
 };
 
-struct CloneDialog {
-    std::string url;
-    std::string folder;
-    std::string ssh_key_file;
-    std::optional<std::string> running;  // a running state such as "Starting"; none while editable
-};
-
 // What the UI layer asks of the App, in order.
 struct TextSubmitted {
     std::string text;  // trimmed
@@ -102,7 +95,6 @@ struct MainViewState {
     std::optional<FilePicker> picker;
     std::optional<PickerClosing> picker_closed;
     std::optional<NewProjectForm> new_project;
-    std::optional<CloneDialog> clone;
     std::vector<UiAction> actions;
     std::vector<Notice> notices;
     std::vector<core::Rect> part_rects;       // the UI layer's parts in its last frame

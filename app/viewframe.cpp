@@ -250,6 +250,11 @@ views::FrameInput frame_input(const App& app) {
     f.codex_installed = app.tasks.work.tools.located[1].has_value();
     f.zen_available = true;
     f.zen_on = app.zen.mode;
+    f.hooks_installed = app.settings.choices[idle_glow_hooks_row] == 0;
+    // The settings dialog offers the set-up questions as config.toml holds them.
+    f.ask_setup = app.settings.derived.setup_questions ? 1 : 0;
+    f.setup_wording = !app.settings.derived.setup_wording ? 2
+                      : *app.settings.derived.setup_wording == SetupWording::Technical ? 1 : 0;
     f.show_window_offered = !app.zen.has_tray && app.window.placement.compact;
     if (auto start = start_page_model(app)) {
         f.start_page = true;

@@ -45,7 +45,7 @@ void BM_ServiceRows40(benchmark::State& bench) {
     views::load_ui_fonts(ctx);
     services::ServicesStore store = forty_services();
     services::ServiceRowsState state;
-    std::vector<services::ServiceRowAction> actions;
+    std::vector<services::ServiceAction> actions;
     auto frame = [&] {
         quorl::begin_frame(ctx, 1.0f / 60);
         quorl::Style column;

@@ -129,14 +129,11 @@ void SoftwareRenderer::split_rows(std::size_t count, const std::function<void(st
     }
     if (!workers_) workers_ = std::make_unique<BandWorkers>(threads_ - 1);
     const std::size_t each = (count + ranges - 1) / ranges;
-    std::vector<std::function<void()>> jobs;
-    jobs.reserve(ranges - 1);
-    for (std::size_t i = 0; i + 1 < ranges; ++i) {
-        const std::size_t first = std::min(count, i * each), end = std::min(count, (i + 1) * each);
-        jobs.emplace_back([&work, first, end] { work(first, end); });
-    }
-    const std::size_t last = std::min(count, (ranges - 1) * each);
-    workers_->run(std::move(jobs), [&] { work(last, count); });
+    // One range a thread; the threads past the last range have none.
+    workers_->run_each([&](std::size_t share) {
+        if (share >= ranges) return;
+        work(std::min(count, share * each), std::min(count, (share + 1) * each));
+    });
 }
 
 void SoftwareRenderer::render_range(const quorl::DrawLists& lists, std::uint64_t atlas, const RenderTarget& target,

@@ -16,27 +16,6 @@ BandWorkers::~BandWorkers() {
     for (std::thread& t : threads_) t.join();
 }
 
-void BandWorkers::run(std::vector<std::function<void()>> jobs, const std::function<void()>& own) {
-    {
-        std::lock_guard lock(mutex_);
-        jobs_ = std::move(jobs);
-        next_ = 0;
-        running_ = jobs_.size();
-    }
-    wake_.notify_all();
-    own();
-    std::unique_lock lock(mutex_);
-    while (next_ < jobs_.size()) {
-        std::function<void()>& job = jobs_[next_++];
-        lock.unlock();
-        job();
-        lock.lock();
-        --running_;
-    }
-    finished_.wait(lock, [this] { return running_ == 0; });
-    jobs_.clear();
-}
-
 void BandWorkers::run_each(const std::function<void(std::size_t)>& job) {
     {
         std::lock_guard lock(mutex_);
@@ -55,20 +34,12 @@ void BandWorkers::work(std::size_t index) {
     std::unique_lock lock(mutex_);
     std::uint64_t seen_round = 0;
     for (;;) {
-        wake_.wait(lock, [&] { return stopping_ || next_ < jobs_.size() || round_ != seen_round; });
+        wake_.wait(lock, [&] { return stopping_ || round_ != seen_round; });
         if (stopping_) return;
-        if (round_ != seen_round) {
-            seen_round = round_;
-            const std::function<void(std::size_t)>& job = *each_;
-            lock.unlock();
-            job(index);
-            lock.lock();
-            if (--running_ == 0) finished_.notify_one();
-            continue;
-        }
-        std::function<void()>& job = jobs_[next_++];
+        seen_round = round_;
+        const std::function<void(std::size_t)>& job = *each_;
         lock.unlock();
-        job();
+        job(index);
         lock.lock();
         if (--running_ == 0) finished_.notify_one();
     }

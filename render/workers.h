@@ -1,9 +1,7 @@
 #pragma once
 // A small fixed team of band threads that a software renderer keeps for its
-// whole life, so a frame does not pay for starting threads. `run` hands the
-// jobs out in order to whichever thread is free, the calling thread among
-// them, and returns once every job has finished. Many more jobs than threads
-// even out bands that cost unlike amounts.
+// whole life, so a frame does not pay for starting threads. `run_each`
+// returns once every thread has done its share.
 
 #include <condition_variable>
 #include <cstddef>
@@ -24,9 +22,6 @@ public:
 
     std::size_t size() const { return threads_.size(); }
 
-    // `own` runs on the calling thread first; then it takes jobs as the workers do.
-    void run(std::vector<std::function<void()>> jobs, const std::function<void()>& own);
-
     // job(0) on the calling thread and job(i) on the i-th worker, each
     // thread the same share every time: work on the same rows frame after
     // frame finds them in that thread's cache.
@@ -37,9 +32,7 @@ private:
 
     std::mutex mutex_;
     std::condition_variable wake_, finished_;
-    std::vector<std::function<void()>> jobs_;
-    std::size_t next_ = 0;     // next job to hand out
-    std::size_t running_ = 0;  // jobs handed out or waiting, not yet finished
+    std::size_t running_ = 0;  // shares not yet finished
     const std::function<void(std::size_t)>* each_ = nullptr;  // of `run_each`
     std::uint64_t round_ = 0;  // counts `run_each` calls
     bool stopping_ = false;

@@ -11,7 +11,7 @@ namespace app {
 tasks::CodeMapHost code_map_host(App& app) {
     tasks::CodeMapHost host;
     if (app.project.open) host.project = app.project.open->folder;
-    host.start_thread = [](std::function<void()> body) { agents::start_job_thread(std::move(body)); };
+    host.start_thread = [](std::function<void()> body) { return agents::try_start_job_thread(std::move(body)); };
     host.send = [wake = app.wake](tasks::CodeMapDone done) { wake_app(wake, std::move(done)); };
     host.log = [&app](std::string line) { app.project.log.push_back(std::move(line)); };
     host.toast = [&app](core::Toast toast) { app.project.toasts.push_back(project_toast(std::move(toast))); };

@@ -352,6 +352,7 @@ tasks::WorkHost work_host(App& app, Project& project) {
     };
     host.log = [&app](std::string line) { add_work_log(app.project.work_log, std::move(line)); };
     host.start_thread = [](std::function<void()> body) { agents::start_job_thread(std::move(body)); };
+    host.try_start_thread = [](std::function<void()> body) { return agents::try_start_job_thread(std::move(body)); };
     const WakeHandle wake = app.wake;
     host.post = [wake](tasks::WorkReport report) { wake_app(wake, tasks::WorkReported{std::move(report)}); };
     host.new_sink = [wake] {

@@ -1,18 +1,11 @@
 #include "space/agents/projectacts.h"
 
-#include "core/config.h"
 #include "core/file.h"
 #include "core/path.h"
 #include "core/projectfile.h"
 #include "core/text.h"
 
 namespace agents {
-
-namespace {
-
-constexpr std::string_view kColumnWords[] = {"workstation", "processes", "git"};
-
-}  // namespace
 
 JobNotice index_task_added() {
     return {NoticeKind::Information, "Task added", "Run it from the Workstation's backlog: an agent writes index.md."};
@@ -21,36 +14,6 @@ JobNotice index_task_added() {
 std::optional<JobNotice> save_agents(const Crew& crew, std::string_view project) {
     if (auto saved = save_crew(crew, project); !saved) return crew_not_saved(project, saved.error());
     return std::nullopt;
-}
-
-std::string station_columns_text(const StationColumns& columns) {
-    std::string text;
-    for (std::uint8_t column : columns) {
-        if (!text.empty()) text += ',';
-        text += kColumnWords[column < std::size(kColumnWords) ? column : 0];
-    }
-    return text;
-}
-
-std::optional<StationColumns> station_columns_of_text(std::string_view text) {
-    StationColumns columns{};
-    std::size_t count = 0;
-    while (true) {
-        const std::size_t comma = text.find(',');
-        const std::string_view word = core::trim(text.substr(0, comma), core::space_and_tab);
-        std::size_t kind = 0;
-        while (kind < std::size(kColumnWords) && kColumnWords[kind] != word) ++kind;
-        if (kind == std::size(kColumnWords) || count == columns.size()) return std::nullopt;
-        columns[count++] = static_cast<std::uint8_t>(kind);
-        if (comma == std::string_view::npos) break;
-        text.remove_prefix(comma + 1);
-    }
-    if (count != columns.size()) return std::nullopt;
-    return columns;
-}
-
-std::expected<void, std::string> save_station_columns(std::string_view settings_dir, const StationColumns& columns) {
-    return core::set_config_keys(settings_dir, {{"columns", "\"" + station_columns_text(columns) + "\""}});
 }
 
 std::optional<std::string> env_file_value(std::string_view project, std::string_view path, std::string_view name) {

@@ -3,10 +3,8 @@
 // index task, saving the crew, the Workstation's columns, GitHub set-up's
 // fallback, and the project's database address.
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <expected>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,16 +22,6 @@ JobNotice index_task_added();
 
 // Writes agents.json; the notice to show when that failed.
 std::optional<JobNotice> save_agents(const Crew& crew, std::string_view project);
-
-// The Workstation's three columns, each 0 workstation, 1 processes, 2 git.
-using StationColumns = std::array<std::uint8_t, 3>;
-inline constexpr StationColumns kDefaultStationColumns = {0, 1, 2};
-// "workstation,processes,git"; a byte outside the table reads as workstation.
-std::string station_columns_text(const StationColumns& columns);
-// The reverse; nothing unless the text is three known words.
-std::optional<StationColumns> station_columns_of_text(std::string_view text);
-// Writes the setting "columns" into config.toml in `settings_dir`.
-std::expected<void, std::string> save_station_columns(std::string_view settings_dir, const StationColumns& columns);
 
 // The largest env file that is read.
 inline constexpr std::size_t kMaxEnvFileBytes = 1024 * 1024;

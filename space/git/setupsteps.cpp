@@ -5,6 +5,7 @@
 
 #include "plat/host.h"
 #include "plat/online.h"
+#include "plat/paths.h"
 
 namespace git {
 
@@ -190,9 +191,51 @@ bool npm_stands_in_for_pnpm(const ComputerCheck& check) {
 }
 
 
+ProbeTarget registry_probe_target(std::optional<std::string_view> registry) {
+    const ProbeTarget public_registry{std::string(kOnlineProbeHost), 443};
+    if (!registry) return public_registry;
+    std::string_view rest = *registry;
+    std::uint16_t port = 0;
+    if (rest.starts_with("https://")) {
+        port = 443;
+        rest.remove_prefix(8);
+    } else if (rest.starts_with("http://")) {
+        port = 80;
+        rest.remove_prefix(7);
+    } else {
+        return public_registry;
+    }
+    rest = rest.substr(0, rest.find_first_of("/?#"));
+    if (rest.find('@') != std::string_view::npos) return public_registry;  // no credentials in the address
+    std::string_view host = rest;
+    if (const std::size_t colon = rest.rfind(':'); colon != std::string_view::npos && !rest.ends_with(']')) {
+        host = rest.substr(0, colon);
+        const std::string_view digits = rest.substr(colon + 1);
+        std::uint32_t value = 0;
+        if (digits.empty() || digits.size() > 5) return public_registry;
+        for (char c : digits) {
+            if (c < '0' || c > '9') return public_registry;
+            value = value * 10 + std::uint32_t(c - '0');
+        }
+        if (value == 0 || value > 65535) return public_registry;
+        port = static_cast<std::uint16_t>(value);
+    }
+    if (host.starts_with('[') && host.ends_with(']')) host = host.substr(1, host.size() - 2);
+    const bool plain = !host.empty() && std::all_of(host.begin(), host.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' ||
+               c == ':';
+    });
+    if (!plain || host.starts_with('-')) return public_registry;
+    return {std::string(host), port};
+}
+
 bool is_online() {
     using namespace std::chrono_literals;
-    return plat::can_connect(std::string(kOnlineProbeHost), 443, 3s);
+    std::optional<std::string> registry = plat::env("npm_config_registry");
+    if (!registry || registry->empty()) registry = plat::env("NPM_CONFIG_REGISTRY");
+    if (registry && registry->empty()) registry.reset();
+    const ProbeTarget target = registry_probe_target(registry);
+    return plat::can_connect(target.host, target.port, 3s);
 }
 
 std::vector<std::pair<std::string, std::uint32_t>> tools_to_install(const std::vector<SetupStep>& steps) {

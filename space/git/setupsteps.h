@@ -80,10 +80,22 @@ std::optional<std::string> offered_install_command(const SetupPlan& plan, const 
 // then uses npm unless the user picked pnpm.
 bool npm_stands_in_for_pnpm(const ComputerCheck& check);
 
-// Whether the npm package registry answers on port 443 within 3 seconds an
-// address; nothing is sent. Blocks: the computer check's thread asks it.
+// Whether the npm package registry answers within 3 seconds an address;
+// nothing is sent. The registry is npm's own setting npm_config_registry
+// (a mirror or a private registry the installs will use), else the public
+// one on port 443. Blocks: the computer check's thread asks it.
 bool is_online();
 inline constexpr std::string_view kOnlineProbeHost = "registry.npmjs.org";
+
+// The host and port `is_online` tries for a registry address such as
+// "http://127.0.0.1:4873/" or "https://npm.example.com"; the public
+// registry when there is none or it does not read as http(s) with a host.
+struct ProbeTarget {
+    std::string host;
+    std::uint16_t port = 443;
+    bool operator==(const ProbeTarget&) const = default;
+};
+ProbeTarget registry_probe_target(std::optional<std::string_view> registry);
 
 // What the steps will install, with the download each costs in MB.
 std::vector<std::pair<std::string, std::uint32_t>> tools_to_install(const std::vector<SetupStep>& steps);

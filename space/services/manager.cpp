@@ -277,7 +277,7 @@ std::optional<std::uint64_t> kind_rows(quorl::Ctx& ctx, const ManagerInputs& in,
             const std::string name(cache_display_name(cache.kind));
             const std::string port = std::to_string(cache.port ? *cache.port : default_cache_port(cache.kind));
             info_row(ctx, "added-" + std::to_string(i), item_kind_info(ItemKind::Caching).icon, name,
-                     in.pack.ready ? "Runs in the Linux pack" : "Runs in the Linux pack, which is not set up",
+                     in.pack.ready ? std::string_view("Runs in the Linux pack") : kCacheNotSetUp,
                      name + " on port " + port);
         }
     }

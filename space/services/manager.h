@@ -11,6 +11,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -89,6 +90,8 @@ struct ManagerInputs {
 
 // The logical width below which the summary leaves out the total.
 inline constexpr float kNarrowColumn = 340;
+// What the row of a cache server the user added says.
+inline constexpr std::string_view kCacheNotSetUp = "Runs in the Linux pack, which is not set up";
 
 void app_manager_page(quorl::Ctx& ctx, const ManagerInputs& in, AppManagerCard& state, ManagerAsks& asks);
 

@@ -46,13 +46,18 @@ void save_agents(Work& work, const WorkHost& host) {
 }
 
 void read_issues(Work& work, CardModel& cards, const WorkHost& host, const CardHost& card_host) {
-    if (cards.issues_reading || !work.project || !host.start_thread) return;
-    cards.issues_reading = true;
-    if (!std::holds_alternative<IssuesRead>(cards.issues)) cards.issues = IssuesReading{};
-    host.start_thread([folder = *work.project, post = card_host.post_issues] {
+    if (cards.issues_reading || !work.project || !host.try_start_thread) return;
+    const bool started = host.try_start_thread([folder = *work.project, post = card_host.post_issues] {
         IssuesState state = list_open_issues(folder);
         if (post) post(std::move(state));
     });
+    if (!started) {
+        if (host.notice)
+            host.notice({agents::NoticeKind::Error, "The issues were not read", "The system could not start a thread for it."});
+        return;
+    }
+    cards.issues_reading = true;
+    if (!std::holds_alternative<IssuesRead>(cards.issues)) cards.issues = IssuesReading{};
 }
 
 // A plan change asked for by the station goes into the store with the

@@ -26,9 +26,12 @@ CodeMapScan board_scan(const scan::CodeMapBuild& build) {
 
 bool start_code_map_scan(bool& running, const std::optional<std::string>& project, const MapJobHost& host) {
     if (!project || running) return false;
+    if (!host.start_thread([post = host.post, folder = *project] { post(folder, board_scan(scan::build_code_map(folder))); })) {
+        host.toast({"The code map was not built", "The system could not start a thread for it.", core::ToastLevel::Error});
+        return false;
+    }
     running = true;
     host.log("Code map: scanning");
-    host.start_thread([post = host.post, folder = *project] { post(folder, board_scan(scan::build_code_map(folder))); });
     return true;
 }
 

@@ -22,10 +22,11 @@ using MapClock = std::chrono::steady_clock;
 inline constexpr auto map_save_delay = std::chrono::milliseconds(800);
 
 struct MapJobHost {
-    std::function<void(std::function<void()>)> start_thread;
+    std::function<bool(std::function<void()>)> start_thread;  // false when no thread could start
     // Hands a finished build of `project` to the UI thread (from the build's thread).
     std::function<void(std::string project, CodeMapScan scan)> post;
     std::function<void(std::string)> log;  // one line of the activity log
+    std::function<void(core::Toast)> toast;
 };
 
 // Writes the map of a project; the error in plain words.
@@ -36,7 +37,7 @@ CodeMapScan board_scan(const scan::CodeMapBuild& build);
 
 // Starts the build of the open project unless none is open or a build
 // runs; `running` stays set until the result is applied. False when
-// nothing started.
+// nothing started; a thread that could not start is told as a toast.
 bool start_code_map_scan(bool& running, const std::optional<std::string>& project, const MapJobHost& host);
 
 // The save is due map_save_delay after the last call.

@@ -13,6 +13,7 @@ void start_code_map_scan(CodeMapState& map, const CodeMapHost& host) {
         send(CodeMapDone{std::move(project), std::move(scan)});
     };
     job.log = host.log;
+    job.toast = host.toast;
     if (start_code_map_scan(map.running, host.project, job)) host.frame();
 }
 

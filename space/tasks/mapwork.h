@@ -19,7 +19,7 @@ namespace tasks {
 
 struct CodeMapHost {
     std::optional<std::string> project;  // the open project's folder
-    std::function<void(std::function<void()>)> start_thread;
+    std::function<bool(std::function<void()>)> start_thread;  // false when no thread could start
     // Hands the finished build to the UI thread (from the build's thread).
     std::function<void(CodeMapDone)> send;
     std::function<void(std::string)> log;  // one line of the project's log

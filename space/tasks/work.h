@@ -110,6 +110,9 @@ struct WorkHost {
     std::function<void(agents::JobNotice)> notice;
     std::function<void(std::string)> log;                   // one line of the open space's activity log
     std::function<void(std::function<void()>)> start_thread;  // runs a job off the UI thread
+    // The same for a job whose thread may fail to start: false then, and
+    // the caller says so.
+    std::function<bool(std::function<void()>)> try_start_thread;
     std::function<void(WorkReport)> post;                   // from a job thread to the UI thread
     std::function<agents::SharedSink()> new_sink;
     std::function<std::uint64_t()> now;                     // seconds since the Unix epoch

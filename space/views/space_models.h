@@ -181,12 +181,6 @@ struct CloneRecord {
     std::string last_line;
 };
 
-struct SetupRun {
-    std::vector<std::string> steps;
-    std::size_t index = 0;
-    bool finished = false;
-};
-
 // The forms the page's "Clone…" and "New" open, kept by Git.
 enum class StartForm : std::uint8_t { Clone, NewProject };
 
@@ -258,7 +252,6 @@ struct ChatViewState {
 
 struct StartPageState {
     std::string filter;
-    std::optional<SetupRun> setup;
     std::optional<CloneRecord> clone;  // the running clone, as the status line shows it
     std::optional<std::string> refused;  // a message shown under the actions
 };

@@ -290,27 +290,16 @@ std::optional<StartStatus> start_status(const StartPageState& state) {
         return StartStatus{"Cloning " + trim_text(clone.url) + ": " + clone.last_line, clone.percent_known,
                            static_cast<float>(std::min<std::uint8_t>(clone.percent, 100)) / 100};
     }
-    if (state.setup && !state.setup->finished) {
-        const SetupRun& run = *state.setup;
-        const std::string label = run.index < run.steps.size() ? run.steps[run.index] : "Setting up";
-        const std::size_t steps = std::max<std::size_t>(run.steps.size(), 1);
-        const float fraction = std::floor(static_cast<float>(run.index * 100 / steps)) / 100;
-        return StartStatus{label, true, std::min(fraction, 1.0f)};
-    }
     return std::nullopt;
 }
 
-void handle_start_events(StartPageState& state, std::vector<StartEvent>& events, const StartPageModel& model) {
+void handle_start_events(std::vector<StartEvent>& events, const StartPageModel& model) {
     std::vector<StartEvent> rest;
     for (StartEvent& event : events) {
         if (std::holds_alternative<start_event::Clone>(event)) {
             if (model.open_form) model.open_form(StartForm::Clone, model.projects_folder);
         } else if (std::holds_alternative<start_event::NewProject>(event)) {
             if (model.open_form) model.open_form(StartForm::NewProject, model.projects_folder);
-        } else if (auto* setup = std::get_if<start_event::StartSetup>(&event)) {
-            // A set-up under way is never started afresh over.
-            if (state.setup && !state.setup->finished) state.refused = std::string(setup_running_text);
-            else state.setup = std::move(setup->run);
         } else {
             rest.push_back(std::move(event));
         }
@@ -387,7 +376,7 @@ void start_page(quorl::Ctx& ctx, const StartPageModel& model, StartPageState& st
     hits.push_back({id, model.rect});
     if (model.forms) model.forms(ctx, model, w, h, actions);
 
-    handle_start_events(state, events, model);
+    handle_start_events(events, model);
     for (const StartEvent& event : events) {
         if (std::holds_alternative<start_event::CancelClone>(event)) {
             if (model.cancel_clone) model.cancel_clone();

@@ -27,23 +27,21 @@ struct OpenRecent { std::string path; };         // 2
 struct RemoveRecent { std::string path; };       // 3
 struct NewProject {};                            // 5
 struct Clone {};                                 // 6
-struct StartSetup { SetupRun run; };             // 11
 struct CancelClone {};                           // 9
 }  // namespace start_event
 using StartEvent = std::variant<start_event::Load, start_event::OpenLayout, start_event::OpenRecent,
                                 start_event::RemoveRecent, start_event::NewProject, start_event::Clone,
-                                start_event::StartSetup, start_event::CancelClone>;
+                                start_event::CancelClone>;
 
 inline constexpr std::size_t shown_recent = 6;
-inline constexpr std::string_view setup_running_text = "A project is already being set up";
 
 void start_page(quorl::Ctx& ctx, const StartPageModel& model, StartPageState& state, float scale,
                 std::vector<OverlayAction>& actions, std::vector<HitRegion>& hits);
 
 // Takes the page's own events off the list (New and Clone open their forms
-// through the model's slot, a set-up starts) and leaves the rest, in order,
+// through the model's slot) and leaves the rest, in order,
 // for the application.
-void handle_start_events(StartPageState& state, std::vector<StartEvent>& events, const StartPageModel& model);
+void handle_start_events(std::vector<StartEvent>& events, const StartPageModel& model);
 // The application's action for an event the page left on the list.
 std::optional<OverlayAction> start_action(const StartEvent& event);
 

@@ -56,3 +56,29 @@ TEST(AppProjectScan, a_rescan_asked_by_the_watcher_or_a_job_starts_once) {
     ASSERT_TRUE(w.apply_until([&] { return state.pending == 0; }));
     EXPECT_FALSE(state.lists_requested || state.routes_requested);
 }
+
+TEST(AppProjectScan, the_watchers_two_flags_ask_for_the_lists_and_the_routes) {
+    struct Row {
+        bool rescan, remap, job;
+        bool lists, routes;
+    };
+    const Row rows[] = {{true, false, false, true, false},
+                        {false, true, false, false, true},
+                        {true, true, false, true, true},
+                        {false, true, true, true, true}};
+    for (const Row& row : rows) {
+        TempDir dir;
+        ScanWindow w(dir.text());
+        w.app.project.pending_scan = {row.rescan, row.remap};
+        w.app.deps.rescan_wanted = row.job;
+        for (const app::Feature& feature : app::feature_table())
+            if (feature.name == "scan") feature.tick(w.app, Clock::now());
+        scan::ScanState& state = w.app.stack.scan;
+        SCOPED_TRACE(testing::Message() << row.rescan << row.remap << row.job);
+        EXPECT_NE(state.pending, 0u);
+        EXPECT_EQ(state.lists_pending, row.lists);
+        EXPECT_EQ(state.routes_pending, row.routes);
+        EXPECT_FALSE(w.app.project.pending_scan.rescan || w.app.project.pending_scan.remap);
+        ASSERT_TRUE(w.apply_until([&] { return state.pending == 0; }));
+    }
+}

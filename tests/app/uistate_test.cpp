@@ -11,7 +11,7 @@ TEST(UiState, the_main_view_state_starts_with_nothing_open_and_a_frame_to_draw) 
     app::MainViewState state = app::new_main_view_state({});
     ASSERT_NE(state.ui, nullptr);
     EXPECT_EQ(state.popup, app::no_popup);
-    EXPECT_FALSE(state.text_entry || state.picker || state.picker_closed || state.new_project || state.clone);
+    EXPECT_FALSE(state.text_entry || state.picker || state.picker_closed || state.new_project);
     EXPECT_TRUE(state.actions.empty() && state.notices.empty() && state.part_rects.empty());
     EXPECT_FALSE(state.last_drawn);
     EXPECT_EQ(state.focus_flags, (std::array<bool, 4>{}));

@@ -4,6 +4,7 @@
 
 #include "app/app.h"
 #include "app/dispatch.h"
+#include "core/file.h"
 #include "core/path.h"
 #include "space/agents/tools.h"
 #include "tests/core/temp_folder.h"
@@ -159,3 +160,49 @@ TEST(ViewFrame, browsing_a_pane_folder_opens_the_folder_search_for_that_pane) {
 }
 
 }  // namespace
+
+TEST(ViewFrame, the_settings_dialogs_setup_questions_are_kept_written_and_shown) {
+    const auto dir = make_unique_temp_folder("tessaloo-viewframe-setup");
+    ScopedEnv env;
+    env.set("TESSALOO_DIR", core::path_to_utf8(dir));
+    struct Row {
+        bool ask;
+        views::act::SetupWording wording;
+        std::uint8_t flag_ask, flag_wording;
+        const char* written;
+    };
+    const Row rows[] = {
+        {false, views::act::SetupWording::Tech, 0, 1, "setup_wording = \"tech\""},
+        {true, views::act::SetupWording::Plain, 1, 0, "setup_wording = \"plain\""},
+        // Never chosen keeps the wording that was written before.
+        {false, views::act::SetupWording::NotChosen, 0, 0, "setup_wording = \"plain\""},
+    };
+    app::App app;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.written);
+        app::dispatch(app, views::act::SetSetupPreferences{row.ask, row.wording});
+        const views::FrameInput in = app::frame_input(app);
+        EXPECT_EQ(in.flags.ask_setup, row.flag_ask);
+        EXPECT_EQ(in.flags.setup_wording, row.flag_wording);
+        auto text = core::read_file(core::path_to_utf8(dir / "config.toml"));
+        ASSERT_TRUE(text);
+        EXPECT_NE(text->find(row.ask ? "setup_questions = true" : "setup_questions = false"), std::string::npos) << *text;
+        EXPECT_NE(text->find(row.written), std::string::npos) << *text;
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(ViewFrame, the_menus_hooks_item_flips_the_hooks_setting) {
+    const auto dir = make_unique_temp_folder("tessaloo-viewframe-hooks");
+    app::App app;
+    app.project.settings_dir = core::path_to_utf8(dir);
+    EXPECT_TRUE(app::frame_input(app).flags.hooks_installed);
+    for (const char* written : {"zen_hooks = false", "zen_hooks = true"}) {
+        app::dispatch(app, views::act::ToggleClaudeHooks{});
+        auto text = core::read_file(core::path_to_utf8(dir / "config.toml"));
+        ASSERT_TRUE(text);
+        EXPECT_NE(text->find(written), std::string::npos) << *text;
+        EXPECT_EQ(app::frame_input(app).flags.hooks_installed, std::string_view(written).ends_with("true"));
+    }
+    std::filesystem::remove_all(dir);
+}

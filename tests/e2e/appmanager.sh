@@ -5,7 +5,8 @@
 # Library item; "Mail" picked in the header's
 # "+" menu is written to processes.json as "items": ["mail"] and tells
 # "Mail: not built yet"; the detect button then finds "Nothing new found";
-# the service's Run makes the header say it runs, and Stop "All stopped".
+# the service's Run makes the header say it runs, and Stop "All stopped"; a cache server added by the menu's Caching gets
+# the row "Runs in the Linux pack, which is not set up".
 # $1 is the Linux build folder.
 set -uo pipefail
 build=${1:?usage: appmanager.sh <linux build folder>}
@@ -101,5 +102,23 @@ wait_for 10 in_column "Stop" >/dev/null || fail "the running service offers no S
 click_view $(in_column "Stop")
 wait_for 20 view_shows "All stopped" || fail "Stop did not make the header say All stopped: $(cat "$(view_dump)")"
 
+# A cache server added by the + menu's Caching and its dialog gets a row
+# that says where it runs, and processes.json keeps it.
+at=$(header_button "$plus") || fail "the App Manager header has no + button: $(cat "$(view_dump)")"
+for try in 1 2 3; do
+  xdotool windowfocus --sync "$window" 2>/dev/null
+  click_view $at
+  wait_for 5 view_shows "Add to the App Manager" && break
+done
+view_shows "Caching" || fail "the add-item menu offers no Caching: $(cat "$(view_dump)")"
+click_view $(view_where "Caching")
+wait_for 10 view_shows "Add a cache server" || fail "Caching opened no cache server dialog: $(cat "$(view_dump)")"
+# The dialog is drawn last: its Add is the last one shown.
+click_view $(grep -E -- "^[0-9-]+ [0-9-]+ Add\$" "$(view_dump)" | tail -n 1 | cut -d ' ' -f 1,2)
+wait_for 20 view_shows "Runs in the Linux pack, which is not set up" ||
+  fail "the added cache server has no row that says where it runs: $(cat "$(view_dump)")"
+cache_written() { grep -q '"kind": *"redis"' "$project/.tessaloo/processes.json" 2>/dev/null; }
+wait_for 20 cache_written || fail "processes.json does not keep the cache server: $(cat "$project/.tessaloo/processes.json" 2>&1)"
+
 quit_from_menu
-echo "appmanager.sh: the App Manager listed the project's App and its Library item, Mail picked under + was saved as an item and told it is not built yet, detecting again found nothing new, and the service's Run and Stop showed in the header's summary"
+echo "appmanager.sh: the App Manager listed the project's App and its Library item, Mail picked under + was saved as an item and told it is not built yet, detecting again found nothing new, and the service's Run and Stop showed in the header's summary, and the added cache server's row says it waits for the Linux pack"

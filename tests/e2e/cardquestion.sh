@@ -18,7 +18,6 @@ start_xvfb 161 230 "$work/xvfb.log" || fail "$xvfb_problem"
 
 mkdir -m 700 "$work/runtime"
 mkdir -p "$work/settings" "$work/bin"
-printf 'close = "quit"\n' >"$work/settings/config.toml"
 export XDG_RUNTIME_DIR="$work/runtime" TESSALOO_DIR="$work/settings" SDL_VIDEODRIVER=x11
 unset TESSALOO_STATS
 

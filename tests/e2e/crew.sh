@@ -23,7 +23,6 @@ start_xvfb 161 230 "$work/xvfb.log" || fail "$xvfb_problem"
 
 mkdir -m 700 "$work/runtime"
 mkdir -p "$work/settings" "$work/elsewhere"
-printf 'close = "quit"\n' >"$work/settings/config.toml"
 export XDG_RUNTIME_DIR="$work/runtime" TESSALOO_DIR="$work/settings" SDL_VIDEODRIVER=x11
 export TESSALOO_VIEW_DUMP="$work/views.txt"
 unset TESSALOO_STATS
@@ -50,13 +49,7 @@ open_once() {
     sleep 1.5
   fi
   import -window root "$work/shot.png" 2>/dev/null || fail "no screenshot"
-  press_close "$window"
-  gone() { ! kill -0 "$app_pid" 2>/dev/null; }
-  wait_for gone || fail "the program did not answer the close request"
-  wait "$app_pid"
-  local status=$?
-  app_pid=""
-  (( status == 0 )) || fail "the program ended with status $status"
+  quit_from_menu
 }
 
 # Colours in the corner where notices stand: one when none shows.

@@ -23,7 +23,6 @@ mkdir -m 700 "$work/runtime"
 project="$work/received"
 marks="$work/markers"
 mkdir -p "$work/settings" "$work/elsewhere" "$project" "$marks" "$work/hostile" "$work/hooks"
-printf 'close = "quit"\n' >"$work/settings/config.toml"
 export XDG_RUNTIME_DIR="$work/runtime" TESSALOO_DIR="$work/settings" SDL_VIDEODRIVER=x11
 export TESSALOO_VIEW_DUMP="$work/views.txt" GIT_CONFIG_GLOBAL="$HOME/.gitconfig" GIT_CONFIG_NOSYSTEM=1
 unset TESSALOO_STATS

@@ -20,11 +20,10 @@ source "$(dirname "$0")/lib/run.sh"
 for tool in git node python3; do
   command -v "$tool" >/dev/null || { echo "newproject.sh: skipped: $tool is not installed (tools/setup installs it)"; exit 77; }
 done
-# The summary's computer check asks whether the package registry answers.
-if ! timeout 5 bash -c 'exec 3<>/dev/tcp/registry.npmjs.org/443' 2>/dev/null; then
-  echo "newproject.sh: skipped: the package registry can't be reached, so the wizard keeps Install & create off"
-  exit 77
-fi
+# The summary's computer check asks whether the package registry answers:
+# a stand-in on loopback does.
+source "$(dirname "$0")/lib/registry.sh"
+start_registry_stand_in
 source "$(dirname "$0")/lib/xserver.sh"
 start_xvfb 173 240 "$work/xvfb.log" || fail "$xvfb_problem"
 

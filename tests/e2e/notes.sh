@@ -16,7 +16,6 @@ start_xvfb 231 300 "$work/xvfb.log" || fail "$xvfb_problem"
 
 mkdir -m 700 "$work/runtime"
 mkdir -p "$work/settings" "$work/demo" "$work/elsewhere"
-printf 'close = "quit"\n' >"$work/settings/config.toml"
 export XDG_RUNTIME_DIR="$work/runtime" TESSALOO_DIR="$work/settings" SDL_VIDEODRIVER=x11
 unset TESSALOO_STATS
 file="$work/demo/.tessaloo/workspace.json"

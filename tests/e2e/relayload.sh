@@ -20,7 +20,6 @@ start_xvfb 191 260 "$work/xvfb.log" || fail "$xvfb_problem"
 
 mkdir -m 700 "$work/runtime"
 mkdir -p "$work/settings" "$work/cwd" "$work/bin" "$work/log"
-printf 'close = "quit"\n' >"$work/settings/config.toml"
 
 # The stand-in: for each chat message it runs the bridge named in its
 # --mcp-config file with one list_workers call, and streams as its answer

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The settings dialog under a virtual X server: the main menu's "Settings…"
 # opens it with the text size as a select; picking 125% by clicks writes
-# font_size = 125 into config.toml, and the pane's terminal refits to the
+# font_size = 125 into config.toml, switching the set-up questions off
+# writes setup_questions = false, and the pane's terminal refits to the
 # larger text (stty in it answers fewer rows and columns).
 # $1 is the Linux build folder.
 set -uo pipefail
@@ -46,7 +47,7 @@ chooser_on_path
 app_pid=$!
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tessaloo$' | head -n 1)
 [[ -n "$window" ]] || fail "the main window did not appear"
-xdotool windowsize --sync "$window" 1000 640
+xdotool windowsize --sync "$window" 1000 780
 xdotool windowfocus --sync "$window" 2>/dev/null
 open_project_by_load "$work/demo"
 show_terminals
@@ -66,6 +67,11 @@ wait_for shows '125%' || fail "the size select did not open"
 click_at $(where_last '125%')
 saved() { grep -q '^font_size = 125' "$work/settings/config.toml"; }
 wait_for saved || fail "config.toml did not get font_size = 125: $(cat "$work/settings/config.toml")"
+# The set-up questions below the rows: switching them off is written too.
+wait_for shows 'Ask setup questions for new projects' || fail "the dialog offers no set-up questions: $(cat "$work/views.txt")"
+click_at $(where 'Ask setup questions for new projects')
+asked_off() { grep -q '^setup_questions = false' "$work/settings/config.toml"; }
+wait_for asked_off || fail "config.toml did not get setup_questions = false: $(cat "$work/settings/config.toml")"
 import -window root "$work/settings.png" 2>/dev/null || fail "no screenshot"
 click_at $(where_last 'Done')
 wait_for hidden 'Letter spacing' || fail "Done did not close the dialog"

@@ -20,7 +20,6 @@ start_xvfb 232 300 "$work/xvfb.log" || fail "$xvfb_problem"
 
 mkdir -m 700 "$work/runtime"
 mkdir -p "$work/settings" "$work/demo" "$work/zulu" "$work/home"
-printf 'close = "quit"\n' >"$work/settings/config.toml"
 names=(alpha bravo charlie delta echo foxtrot golf hotel india juliet)
 : >"$work/settings/spaces.toml"
 for n in "${names[@]}"; do

@@ -24,7 +24,6 @@ start_xvfb 173 240 "$work/xvfb.log" || fail "$xvfb_problem"
 mkdir -m 700 "$work/runtime"
 project="$work/dataViewer"
 mkdir -p "$work/settings" "$work/elsewhere" "$project" "$work/bin"
-printf 'close = "quit"\n' >"$work/settings/config.toml"
 # No coding agent is installed here: sent tasks wait in the backlog.
 export XDG_RUNTIME_DIR="$work/runtime" TESSALOO_DIR="$work/settings" SDL_VIDEODRIVER=x11
 export TESSALOO_VIEW_DUMP="$work/views.txt" PATH="$work/bin:/usr/bin:/bin"

@@ -2,15 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 TEST(BandWorkers, each_share_runs_once_a_round_on_the_same_thread_every_round) {
     // run_each gives share i to the same thread round after round (the
-    // calling thread takes share 0), each once, and leaves the workers
-    // ready for jobs handed out by run.
+    // calling thread takes share 0), each once.
     render::BandWorkers workers(3);
     std::vector<std::thread::id> first_round(4);
     for (int round = 0; round < 50; ++round) {
@@ -29,10 +27,5 @@ TEST(BandWorkers, each_share_runs_once_a_round_on_the_same_thread_every_round) {
         EXPECT_EQ(ran, first_round) << round;
         for (std::size_t i = 0; i < 4; ++i)
             for (std::size_t j = i + 1; j < 4; ++j) EXPECT_NE(ran[i], ran[j]);
-
-        std::atomic<int> done{0};
-        std::vector<std::function<void()>> jobs(10, [&] { ++done; });
-        workers.run(std::move(jobs), [&] { ++done; });
-        EXPECT_EQ(done.load(), 11);
     }
 }

@@ -32,7 +32,8 @@ start_terminal() {
 # $work/elsewhere with its log in $work/app.log and waits for its window
 # ($window); with NAME it opens that recent project from the start page
 # (its task page shows): a project opened before, by open_project_by_load.
-# stop_program closes it with Alt+F4 and fails unless it ends with status 0.
+# stop_program ends it by the menu's Quit (quit_from_menu, lib/project.sh) once no pane's
+# shell runs a command, and fails unless it ends with status 0.
 start_program() {
   cd "$work/elsewhere" || fail "no folder to start in"
   export TESSALOO_VIEW_DUMP="${TESSALOO_VIEW_DUMP:-$work/views.txt}"
@@ -48,7 +49,7 @@ start_program() {
 }
 
 stop_program() {
-  # Alt+F4 while a typed command is still ending rightly asks first: wait
+  # Quit while a typed command is still ending rightly asks first: wait
   # until no pane's shell runs anything.
   shells_idle() {
     local keeper shell
@@ -60,15 +61,5 @@ stop_program() {
     return 0
   }
   wait_for shells_idle || fail "a pane's shell still runs a command"
-  xdotool key --window "$window" alt+F4 2>/dev/null
-  gone() { ! kill -0 "$app_pid" 2>/dev/null; }
-  if ! wait_for 20 gone; then
-    # A question the program asked instead of closing shows as a window of its own.
-    fail "the program did not answer the close request within 20 s; windows shown:" \
-      "$(xdotool search --onlyvisible --name '.' getwindowname %@ 2>/dev/null | tr '\n' ';')"
-  fi
-  wait "$app_pid"
-  local status=$?
-  app_pid=""
-  (( status == 0 )) || fail "the program ended with status $status"
+  quit_from_menu
 }

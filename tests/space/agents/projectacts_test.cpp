@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/config.h"
 #include "tests/core/project_fixture.h"
-#include "tests/core/settings_fixture.h"
 
 namespace {
 
@@ -27,30 +25,6 @@ TEST(ProjectActions, SaveAgentsReportsTheFileAndTheError) {
     EXPECT_EQ(notice->title, "The agents were not saved");
     EXPECT_EQ(notice->text.rfind(agents::crew_file_path(blocked.dir()) + ": ", 0), 0u);
     EXPECT_GT(notice->text.size(), agents::crew_file_path(blocked.dir()).size() + 2);
-}
-
-TEST(ProjectActions, StationColumnsAreWordsJoinedByCommas) {
-    struct Row {
-        agents::StationColumns columns;
-        std::string text;
-    };
-    const Row rows[] = {{{1, 2, 0}, "processes,git,workstation"}, {{0, 1, 2}, "workstation,processes,git"},
-                        {{2, 2, 2}, "git,git,git"}};
-    for (const Row& row : rows) {
-        EXPECT_EQ(agents::station_columns_text(row.columns), row.text);
-        EXPECT_EQ(agents::station_columns_of_text(row.text), row.columns) << row.text;
-    }
-    for (const char* bad : {"", "git", "git,git", "git,git,git,git", "git,board,git", "Git,git,git"}) {
-        EXPECT_FALSE(agents::station_columns_of_text(bad)) << bad;
-    }
-    EXPECT_EQ(agents::station_columns_of_text(" git , processes ,workstation"), (agents::StationColumns{2, 1, 0}));
-}
-
-TEST(ProjectActions, StationColumnsAreSavedInTheSettings) {
-    SettingsFolder settings;
-    ASSERT_TRUE(agents::save_station_columns(settings.dir(), {1, 2, 0}));
-    auto load = core::load_config(settings.dir());
-    EXPECT_EQ(load.settings.columns, "processes,git,workstation");
 }
 
 TEST(ProjectActions, EnvFileValues) {

@@ -210,3 +210,29 @@ TEST(SetupSteps, npm_stands_in_only_where_pnpm_is_missing_and_npm_is_there) {
         EXPECT_EQ(git::npm_stands_in_for_pnpm({c.runtimes, c.tools, true}), c.stands_in)
             << c.runtimes.size() << " runtimes, " << c.tools.size() << " tools";
 }
+
+TEST(SetupSteps, the_online_probe_tries_the_registry_npm_is_set_to) {
+    using git::ProbeTarget;
+    const ProbeTarget public_registry{"registry.npmjs.org", 443};
+    const std::pair<std::optional<std::string_view>, ProbeTarget> rows[] = {
+        {std::nullopt, public_registry},
+        {"http://127.0.0.1:4873/", {"127.0.0.1", 4873}},
+        {"https://npm.example.com", {"npm.example.com", 443}},
+        {"http://mirror.example.com/npm/", {"mirror.example.com", 80}},
+        {"https://npm.example.com:8443/path?x=1", {"npm.example.com", 8443}},
+        {"http://[::1]:4873/", {"::1", 4873}},
+        // What does not read as an http(s) address with a host keeps the public registry.
+        {"", public_registry},
+        {"ftp://mirror.example.com", public_registry},
+        {"mirror.example.com", public_registry},
+        {"http://", public_registry},
+        {"http://host:0/", public_registry},
+        {"http://host:70000/", public_registry},
+        {"http://host:12a/", public_registry},
+        {"https://user:secret@npm.example.com/", public_registry},
+        {"http://-oProxy=x/", public_registry},
+        {"http://a b/", public_registry},
+    };
+    for (const auto& [registry, target] : rows)
+        EXPECT_EQ(git::registry_probe_target(registry), target) << registry.value_or("(none)");
+}

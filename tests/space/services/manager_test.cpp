@@ -429,4 +429,31 @@ TEST(AddItemMenu, the_cache_kinds_tell_the_server_from_its_fork_and_name_the_one
     EXPECT_EQ(std::get<AddCacheServer>(asks[0]).kind, CacheKind::Valkey);
 }
 
+TEST(AppManager, each_added_cache_server_has_a_row_that_says_it_waits_for_the_linux_pack) {
+    struct Row {
+        std::vector<CacheEntry> caches;
+        std::vector<std::string_view> names;
+    };
+    const Row rows[] = {{{}, {}},
+                        {{{CacheKind::Redis, std::nullopt, {}}}, {"Redis"}},
+                        {{{CacheKind::Redis, std::nullopt, {}}, {CacheKind::Valkey, 6380, {}}}, {"Redis", "Valkey"}}};
+    for (const Row& row : rows) {
+        Frames f;
+        ServicesStore store;
+        store.items = {ItemKind::Caching};
+        store.caches = row.caches;
+        AppManagerCard state;
+        ManagerAsks asks;
+        f.view = [&] { app_manager_page(f.ctx, inputs(store, 400), state, asks); };
+        f.frames(2);
+        std::size_t said = 0;
+        for (const quorl::Node& n : f.ctx.nodes)
+            if ((n.flags & quorl::kTextNode) &&
+                std::string_view(f.ctx.text_arena).substr(n.text_start, n.text_length) == kCacheNotSetUp)
+                ++said;
+        EXPECT_EQ(said, row.caches.size());
+        for (std::string_view name : row.names) EXPECT_TRUE(f.shows(name)) << name;
+    }
+}
+
 }  // namespace services

@@ -24,6 +24,7 @@ struct Cards {
     std::vector<agents::JobNotice> notices;
     std::vector<IssuesState> posted;
     std::vector<std::function<void()>> threads;
+    bool threads_start = true;  // false: the system has no thread to give
 
     Cards() {
         work.project = folder.dir();
@@ -32,6 +33,11 @@ struct Cards {
         host.work.notice = [this](agents::JobNotice n) { notices.push_back(std::move(n)); };
         host.work.log = [](std::string) {};
         host.work.start_thread = [this](std::function<void()> body) { threads.push_back(std::move(body)); };
+        host.work.try_start_thread = [this](std::function<void()> body) {
+            if (!threads_start) return false;
+            threads.push_back(std::move(body));
+            return true;
+        };
         host.work.post = [](WorkReport) {};
         host.work.now = [] { return std::uint64_t{1700000000}; };
         card_host.post_issues = [this](IssuesState s) { posted.push_back(std::move(s)); };
@@ -74,6 +80,23 @@ TEST(CardHost, OneIssuesReadAtATimeAndItsResultEndsTheRead) {
     c.handle(act::ReadIssues{});
     EXPECT_TRUE(std::holds_alternative<IssuesRead>(c.cards.issues));
     EXPECT_EQ(c.threads.size(), 2u);
+}
+
+TEST(CardHost, AnIssuesReadWithoutAThreadIsToldAndCanBeAskedAgain) {
+    Cards c;
+    c.threads_start = false;
+    c.handle(act::ReadIssues{});
+    EXPECT_TRUE(c.threads.empty());
+    EXPECT_FALSE(c.cards.issues_reading);
+    EXPECT_FALSE(std::holds_alternative<IssuesReading>(c.cards.issues));
+    ASSERT_EQ(c.notices.size(), 1u);
+    EXPECT_EQ(c.notices[0].title, "The issues were not read");
+    EXPECT_EQ(c.notices[0].kind, agents::NoticeKind::Error);
+
+    c.threads_start = true;
+    c.handle(act::ReadIssues{});
+    EXPECT_EQ(c.threads.size(), 1u);
+    EXPECT_TRUE(c.cards.issues_reading);
 }
 
 TEST(CardHost, RunBacklogAndTheAnswerActions) {

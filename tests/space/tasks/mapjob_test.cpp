@@ -76,7 +76,10 @@ TEST(MapJob, a_second_scan_while_one_runs_starts_no_thread) {
     std::vector<std::string> log;
     std::vector<std::pair<std::string, tasks::CodeMapScan>> posted;
     tasks::MapJobHost host;
-    host.start_thread = [&](std::function<void()> body) { threads.push_back(std::move(body)); };
+    host.start_thread = [&](std::function<void()> body) {
+        threads.push_back(std::move(body));
+        return true;
+    };
     host.post = [&](std::string project, tasks::CodeMapScan scan) { posted.emplace_back(std::move(project), std::move(scan)); };
     host.log = [&](std::string line) { log.push_back(std::move(line)); };
 
@@ -97,4 +100,23 @@ TEST(MapJob, a_second_scan_while_one_runs_starts_no_thread) {
     ASSERT_EQ(posted[0].second.files.size(), 2u);
     EXPECT_EQ(posted[0].second.files[0].path, "src/a.ts");
     EXPECT_EQ(posted[0].second.edges, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{0, 1}}));
+}
+
+TEST(MapJob, a_build_without_a_thread_is_told_and_leaves_nothing_running) {
+    std::vector<core::Toast> toasts;
+    std::vector<std::string> log;
+    tasks::MapJobHost host;
+    host.start_thread = [](std::function<void()>) { return false; };
+    host.post = [](std::string, tasks::CodeMapScan) { ADD_FAILURE() << "nothing ran to post"; };
+    host.log = [&](std::string line) { log.push_back(std::move(line)); };
+    host.toast = [&](core::Toast toast) { toasts.push_back(std::move(toast)); };
+
+    ProjectFolder project;
+    bool running = false;
+    EXPECT_FALSE(tasks::start_code_map_scan(running, project.dir(), host));
+    EXPECT_FALSE(running) << "a later build may start";
+    EXPECT_TRUE(log.empty());
+    ASSERT_EQ(toasts.size(), 1u);
+    EXPECT_EQ(toasts[0].title, "The code map was not built");
+    EXPECT_EQ(toasts[0].level, core::ToastLevel::Error);
 }

@@ -23,7 +23,10 @@ struct MapHost {
     tasks::CodeMapHost host() {
         tasks::CodeMapHost h;
         h.project = project;
-        h.start_thread = [this](std::function<void()> body) { threads.push_back(std::move(body)); };
+        h.start_thread = [this](std::function<void()> body) {
+            threads.push_back(std::move(body));
+            return true;
+        };
         h.send = [this](tasks::CodeMapDone done) { sent.push_back(std::move(done)); };
         h.log = [this](std::string line) { log.push_back(std::move(line)); };
         h.toast = [this](core::Toast toast) { toasts.push_back(std::move(toast)); };

@@ -61,32 +61,12 @@ TEST(StartPage, filter_rules) {
     EXPECT_EQ(found, (std::vector<std::size_t>{7, 8}));
 }
 
-TEST(StartPage, status_of_a_setup_or_a_clone) {
+TEST(StartPage, status_of_a_clone) {
     StartPageState state;
     EXPECT_FALSE(start_status(state));
-    state.setup = SetupRun{{"a", "b", "c", "d"}, 3, false};
-    EXPECT_FLOAT_EQ(start_status(state)->fraction, 0.75f);
-    EXPECT_EQ(start_status(state)->label, "d");
-    state.setup = SetupRun{{"a", "b", "c"}, 1, false};
-    EXPECT_FLOAT_EQ(start_status(state)->fraction, 0.33f);
-    state.setup->index = 3;
-    EXPECT_EQ(start_status(state)->label, "Setting up");
     state.clone = CloneRecord{" https://example.org/x.git ", "/p", true, true, 40, "Receiving objects"};
     EXPECT_EQ(start_status(state)->label, "Cloning https://example.org/x.git: Receiving objects");
     EXPECT_FLOAT_EQ(start_status(state)->fraction, 0.4f);
-}
-
-TEST(StartPage, a_second_setup_is_refused_while_one_runs) {
-    StartPageState state;
-    StartPageModel model;
-    std::vector<StartEvent> events{start_event::StartSetup{SetupRun{{"one"}, 0, false}}, start_event::Load{},
-                                   start_event::StartSetup{SetupRun{{"two"}, 0, false}}};
-    handle_start_events(state, events, model);
-    ASSERT_TRUE(state.setup);
-    EXPECT_EQ(state.setup->steps[0], "one");
-    EXPECT_EQ(state.refused, std::string(setup_running_text));
-    ASSERT_EQ(events.size(), 1u);
-    EXPECT_TRUE(std::holds_alternative<start_event::Load>(events[0]));
 }
 
 TEST(StartPage, empty_list_and_the_filter_field) {
