@@ -70,9 +70,10 @@ private:
     bool ok_ = false;
 };
 
+// Made once for both benchmarks; removed at exit.
 BigRepository& repository() {
-    static BigRepository* made = new BigRepository;
-    return *made;
+    static BigRepository made;
+    return made;
 }
 
 std::uint64_t own_cpu_100ns() {

@@ -117,9 +117,10 @@ struct PythonProject {
     }
 };
 
+// Made once for both benchmarks; removed at exit.
 const PythonProject& python_project() {
-    static const PythonProject* made = new PythonProject;
-    return *made;
+    static const PythonProject made;
+    return made;
 }
 
 void BM_BuildCodeMap_600PythonFiles(benchmark::State& state) {
