@@ -638,6 +638,8 @@ void route_wheel(App& app, float vertical) {
 void route_focus(App& app, bool focused) {
     if (focused != app.window.focused && live_focused(app) && app.terminals.panes[app.terminals.focused].grid.modes.focus_reports)
         app.terminals.panes[app.terminals.focused].program.input.write(focused ? "\x1b[I" : "\x1b[O");
+    // Back at the window: the Git state may have changed where no watch sees.
+    if (focused && !app.window.focused) app.project.watch.read_git_again();
     app.window.focused = focused;
     if (focused && app.terminals.focused < app.terminals.panes.size()) app.terminals.panes[app.terminals.focused].attention = false;
     if (!focused) {

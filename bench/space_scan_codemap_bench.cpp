@@ -3,11 +3,19 @@
 // temporary folder: the walk, the reads, the import graph and the files'
 // titles, sides and kinds. Goal: under 50 ms.
 //
+// Then the same over 600 real Python files (the first 600 modules of the
+// system's Python library under /usr/lib/python3*, copied into a temporary
+// project): goal under 30 ms, beside universal-ctags indexing the same
+// copy (`ctags -R`), when both are present.
+//
 // Run: tools/bench --benchmark_filter=BuildCodeMap
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <vector>
 #include <string>
 
 #include "core/file.h"
@@ -68,6 +76,77 @@ void BM_BuildCodeMap_600Sources(benchmark::State& state) {
     state.counters["truncated"] = build.truncated ? 1 : 0;
 }
 BENCHMARK(BM_BuildCodeMap_600Sources)->Unit(benchmark::kMillisecond);
+
+// The first kPythonFiles .py files under the system's Python library, in
+// path order, copied with their folders; empty when there is none.
+struct PythonProject {
+    static constexpr std::size_t kPythonFiles = 600;
+    std::filesystem::path root = std::filesystem::temp_directory_path() / "tessaloo-bench-codemap-python";
+    std::size_t files = 0;
+    PythonProject() {
+        namespace fs = std::filesystem;
+        fs::remove_all(root);
+        fs::path library;
+        std::error_code ec;
+        for (const fs::directory_entry& entry : fs::directory_iterator("/usr/lib", ec))
+            if (entry.path().filename().string().starts_with("python3.") && fs::exists(entry.path() / "os.py", ec))
+                library = entry.path();
+        if (library.empty()) return;
+        std::vector<fs::path> found;
+        for (fs::recursive_directory_iterator it(library, fs::directory_options::skip_permission_denied, ec), end;
+             !ec && it != end; it.increment(ec)) {
+            const std::string name = it->path().string();
+            if (name.find("site-packages") != std::string::npos || name.find("dist-packages") != std::string::npos ||
+                name.find("__pycache__") != std::string::npos) {
+                if (it->is_directory(ec)) it.disable_recursion_pending();
+                continue;
+            }
+            if (it->is_regular_file(ec) && it->path().extension() == ".py") found.push_back(it->path());
+        }
+        std::sort(found.begin(), found.end());
+        if (found.size() > kPythonFiles) found.resize(kPythonFiles);
+        for (const fs::path& from : found) {
+            const fs::path to = root / "lib" / from.lexically_relative(library);
+            fs::create_directories(to.parent_path(), ec);
+            if (fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec)) ++files;
+        }
+    }
+    ~PythonProject() {
+        std::error_code ec;
+        std::filesystem::remove_all(root, ec);
+    }
+};
+
+// Made once for both benchmarks; removed at exit.
+const PythonProject& python_project() {
+    static const PythonProject made;
+    return made;
+}
+
+void BM_BuildCodeMap_600PythonFiles(benchmark::State& state) {
+    const PythonProject& project = python_project();
+    if (project.files < PythonProject::kPythonFiles) return state.SkipWithError("fewer than 600 Python files here");
+    const std::string folder = core::path_to_utf8(project.root);
+    scan::CodeMapBuild build;
+    for (auto _ : state) {
+        build = scan::build_code_map(folder);
+        benchmark::DoNotOptimize(build.files.data());
+    }
+    state.counters["files"] = static_cast<double>(build.files.size());
+    state.counters["links"] = static_cast<double>(build.links.size());
+}
+BENCHMARK(BM_BuildCodeMap_600PythonFiles)->Unit(benchmark::kMillisecond);
+
+// The peer: universal-ctags over the same copy, its tags thrown away.
+void BM_Ctags_600PythonFiles(benchmark::State& state) {
+    const PythonProject& project = python_project();
+    if (project.files < PythonProject::kPythonFiles) return state.SkipWithError("fewer than 600 Python files here");
+    if (std::system("ctags --version >/dev/null 2>&1") != 0) return state.SkipWithError("ctags is not installed");
+    const std::string command = "ctags -R -f /dev/null '" + core::path_to_utf8(project.root) + "'";
+    for (auto _ : state)
+        if (std::system(command.c_str()) != 0) return state.SkipWithError("ctags failed");
+}
+BENCHMARK(BM_Ctags_600PythonFiles)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

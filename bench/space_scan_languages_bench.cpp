@@ -1,14 +1,18 @@
-// Language statistics of a project folder of 20,000 files in 400 folders
-// (no repository, so the folder is walked): the walk, one size query per
-// file and the sums. Goal: under 200 ms. The second measures the sums
-// alone, with the sizes given.
+// Language statistics of a project folder of 20,000 files in 400 folders,
+// and of one of 4 times that (no repository, so the folder is walked): the
+// walk with each file's size and the sums. Goal: under 200 ms, and at most
+// the time of `find` listing the same tree with its sizes, measured beside
+// it at each size. The last measures the sums alone, with the sizes given.
 //
 // Run: tools/bench --benchmark_filter=LanguageStats
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -31,10 +35,10 @@ std::string relative_path(int i) {
 
 class TempTree {
 public:
-    TempTree() {
+    explicit TempTree(int files = kFiles) {
         std::random_device random;
         root_ = fs::temp_directory_path() / ("tessaloo-bench-languages-" + std::to_string(random()));
-        for (int i = 0; i < kFiles; ++i) {
+        for (int i = 0; i < files; ++i) {
             const fs::path file = root_ / relative_path(i);
             fs::create_directories(file.parent_path());
             std::ofstream(file, std::ios::binary) << std::string(static_cast<std::size_t>(i % 300), 'x');
@@ -50,15 +54,33 @@ private:
     fs::path root_;
 };
 
-void BM_LanguageStats_20000FilesWalked(benchmark::State& state) {
-    const TempTree tree;
+// The trees, made once for both the walk and find.
+const TempTree& tree_of(int files) {
+    static std::map<int, std::unique_ptr<TempTree>> made;
+    auto& tree = made[files];
+    if (!tree) tree = std::make_unique<TempTree>(files);
+    return *tree;
+}
+
+void BM_LanguageStats_Walked(benchmark::State& state) {
+    const int files = static_cast<int>(state.range(0));
+    const TempTree& tree = tree_of(files);
     for (auto _ : state) {
         scan::LanguageStats stats = scan::language_stats(tree.dir());
         benchmark::DoNotOptimize(stats.languages.data());
-        if (stats.file_count != kFiles) state.SkipWithError("the walk did not find every file");
+        if (stats.file_count != static_cast<std::uint64_t>(files)) state.SkipWithError("the walk did not find every file");
     }
 }
-BENCHMARK(BM_LanguageStats_20000FilesWalked)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LanguageStats_Walked)->Arg(kFiles)->Arg(4 * kFiles)->Unit(benchmark::kMillisecond);
+
+// The peer: find printing each file's size, its output thrown away.
+void BM_FindWithSizes(benchmark::State& state) {
+    const TempTree& tree = tree_of(static_cast<int>(state.range(0)));
+    const std::string command = "find '" + tree.dir() + "' -type f -printf '%s %p\\n' >/dev/null";
+    for (auto _ : state)
+        if (std::system(command.c_str()) != 0) state.SkipWithError("find failed");
+}
+BENCHMARK(BM_FindWithSizes)->Arg(kFiles)->Arg(4 * kFiles)->Unit(benchmark::kMillisecond);
 
 void BM_LanguageStats_20000FilesMeasured(benchmark::State& state) {
     std::vector<std::string> paths;

@@ -52,8 +52,17 @@ std::string_view trim_white_space_start(std::string_view text) {
 }
 
 std::string_view trim_white_space_end(std::string_view text) {
-    // Walk forward to find where the trailing white space begins: UTF-8 is
-    // not safely readable backwards when it may be broken.
+    // Trailing ASCII bytes are characters of their own even in broken UTF-8
+    // (no sequence takes one in): those are read backwards.
+    std::size_t size = text.size();
+    while (size > 0 && static_cast<unsigned char>(text[size - 1]) < 0x80) {
+        if (!is_white_space(static_cast<unsigned char>(text[size - 1]))) return text.substr(0, size);
+        --size;
+    }
+    text = text.substr(0, size);
+    // Before a byte that is not ASCII, walk forward to find where the
+    // trailing white space begins: UTF-8 is not safely readable backwards
+    // when it may be broken.
     std::size_t end = 0;
     for (std::size_t pos = 0; pos < text.size();) {
         const DecodedChar c = decode_utf8(text, pos);

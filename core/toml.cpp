@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -341,7 +342,20 @@ std::string toml_quote(std::string_view text) {
 }
 
 bool is_utf8(std::string_view text) {
+    constexpr std::uint64_t high_bits = 0x8080808080808080u;
     for (std::size_t i = 0; i < text.size();) {
+        // Source text is mostly ASCII: eight such bytes at a time need no decoding.
+        if (std::uint64_t eight = 0; text.size() - i >= sizeof eight) {
+            std::memcpy(&eight, text.data() + i, sizeof eight);
+            if ((eight & high_bits) == 0) {
+                i += sizeof eight;
+                continue;
+            }
+        }
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            ++i;
+            continue;
+        }
         DecodedChar c = decode_utf8(text, i);
         if (c.code == replacement_char && c.length == 1) return false;  // a broken sequence
         i += c.length;

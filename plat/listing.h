@@ -18,11 +18,19 @@ struct FolderEntry {
     bool is_link = false;    // symbolic link or junction
     bool hidden = false;     // the hidden or system attribute (Windows; never set on Linux)
     bool name_valid = true;  // the name is valid Unicode
+    // A file's size in bytes where the listing was asked for sizes
+    // (list_folder_sized); 0 for folders and links.
+    std::uint64_t size = 0;
 };
 
 // The entries of `folder` (without "." and ".."), in the order the system
 // lists them; nothing when the folder cannot be listed.
 std::optional<std::vector<FolderEntry>> list_folder(std::string_view folder);
+
+// The same listing with each file's size, taken from the listing itself
+// (Windows) or asked of the open folder by name (Linux): a walk needs no
+// second look-up of each file by its full path.
+std::optional<std::vector<FolderEntry>> list_folder_sized(std::string_view folder);
 
 // Hidden: the hidden or system attribute, or a name that starts with ".".
 bool is_hidden_entry(const FolderEntry& entry);

@@ -100,23 +100,17 @@ public:
         spare_.pop_back();
     }
 
-    // Drops the oldest row.
+    // Drops the oldest row. Its storage is given back with the rows that
+    // went before it, a block at a time: one pass over rows stored next to
+    // each other instead of a look at far-off memory for each row.
     void pop_front() {
-        Entry& e = entries_[head_];
-        if (e.kind == Kind::own) {
-            if (spare_.size() < max_spare) spare_.push_back(std::move(e.own));
-            e.own = {};
-        } else if (e.kind == Kind::ring) {
-            drop_ring_row(e);
-        }
         if (++head_ == entries_.size()) head_ = 0;
+        ++gone_;
         if (--size_ == 0) {
+            release_gone();
             head_ = 0;
-        } else if (const Entry& next = entries_[head_]; next.kind == Kind::own) {
-            // The next row to go was last written thousands of rows ago and
-            // its storage is what the screen gets next: ask for it now, so
-            // that the next scroll does not wait for memory.
-            prefetch(next.own.data(), next.own.size());
+        } else if (gone_ >= drop_block) {
+            release_gone();
         }
     }
 
@@ -158,7 +152,10 @@ private:
     }
 
     Entry& new_entry() {
-        if (size_ == entries_.size()) grow_entries();
+        if (size_ + gone_ == entries_.size()) {
+            release_gone();
+            if (size_ == entries_.size()) grow_entries();
+        }
         return entries_[entry(size_++)];
     }
 
@@ -167,6 +164,24 @@ private:
         for (std::size_t i = 0; i < size_; ++i) bigger[i] = std::move(entries_[entry(i)]);
         entries_ = std::move(bigger);
         head_ = 0;
+    }
+
+    // Gives back the storage of the dropped rows that still hold it, oldest
+    // first: full rows' storage to the spares, short rows' room in the ring.
+    void release_gone() {
+        const std::size_t count = entries_.size();
+        std::size_t at = (head_ + count - gone_) % (count == 0 ? 1 : count);
+        for (; gone_ > 0; --gone_) {
+            Entry& e = entries_[at];
+            if (e.kind == Kind::own) {
+                if (spare_.size() < max_spare) spare_.push_back(std::move(e.own));
+                e.own = {};
+            } else if (e.kind == Kind::ring) {
+                drop_ring_row(e);
+            }
+            e.kind = Kind::none;
+            if (++at == count) at = 0;
+        }
     }
 
     // The ring's rows lie in order from first_ to end_, or, once the end of
@@ -203,6 +218,11 @@ private:
             }
         } else if (first_ - end_ >= len) {
             return end_;
+        }
+        // Dropped rows may still hold the room needed.
+        if (gone_ > 0) {
+            release_gone();
+            return place(len);
         }
         grow_ring(len);
         return end_;
@@ -249,12 +269,16 @@ private:
     }
 
     static constexpr std::size_t min_ring_cells = 1024;
-    // Storage of rows that left, kept for the screen rows that come next.
-    static constexpr std::size_t max_spare = 16;
+    // Dropped rows give their storage back this many at a time.
+    static constexpr std::size_t drop_block = 32;
+    // Storage of rows that left, kept for the screen rows that come next:
+    // room for a whole block of them and a few more.
+    static constexpr std::size_t max_spare = drop_block + 16;
 
     std::vector<Entry> entries_;  // a ring of rows
     std::size_t head_ = 0;        // entry of the oldest row
     std::size_t size_ = 0;
+    std::size_t gone_ = 0;  // dropped rows just before head_ whose storage is not given back yet
     std::vector<std::vector<Cell>> spare_;
 
     std::unique_ptr<Cell[], FreeCells> ring_;  // the ring of the short rows' cells

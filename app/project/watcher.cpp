@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -26,7 +27,8 @@ bool folder_exists(const std::string& folder) {
 }
 
 // The watches wait for their work and are told of a move of their
-// generation: the Git watches wait on `moved`, each folder watch's waker is
+// generation: the Git watches wait on `moved` (also told of each ask to
+// read, counted in `git_asks` by generation), each folder watch's waker is
 // called. Never destroyed: a detached watch may still be ending at exit.
 struct WatchStops {
     struct Listed {
@@ -38,6 +40,7 @@ struct WatchStops {
     std::condition_variable moved;
     std::vector<Listed> folders;
     std::uint64_t next_id = 0;
+    std::map<const std::atomic<std::uint64_t>*, std::uint64_t> git_asks;
 };
 WatchStops& watch_stops() {
     static WatchStops* stops = new WatchStops;
@@ -80,7 +83,25 @@ private:
     std::uint64_t id_ = 0;
 };
 
+// Whether a change at `path` (relative to the project) can change what
+// `git status` says: anything but the program's own folder, which the status
+// never lists.
+bool touches_git_status(const std::string& path) {
+    constexpr std::string_view own = ".tessaloo";
+    if (!path.starts_with(own)) return true;
+    return path.size() > own.size() && path[own.size()] != '/' && path[own.size()] != '\\';
+}
+
 }  // namespace
+
+void ask_git_read(const WatchGeneration& shared) {
+    WatchStops& stops = watch_stops();
+    {
+        std::lock_guard lock(stops.mutex);
+        ++stops.git_asks[shared.get()];
+    }
+    stops.moved.notify_all();
+}
 
 void watch_project_folder(std::string folder, bool start, std::uint64_t generation, WatchGeneration shared,
                           WakeHandle wake, WatchOpened opened) {
@@ -113,9 +134,11 @@ void watch_project_folder(std::string folder, bool start, std::uint64_t generati
             return;
         }
         if (changes.kind == plat::WatchResult::Kind::Overflow) {
+            ask_git_read(shared);
             rescan = remap = true;
             last_change = Clock::now();
         } else if (changes.kind == plat::WatchResult::Kind::Changed) {
+            if (std::ranges::any_of(changes.paths, touches_git_status)) ask_git_read(shared);
             for (const std::string& path : changes.paths) {
                 scan::ChangeRelevance relevance = scan::change_relevance(path);
                 rescan |= relevance.rescan;
@@ -144,19 +167,40 @@ bool start_project_watch(const WakeHandle& wake, const WatchGeneration& shared, 
 void stop_project_watch(const WatchGeneration& shared) { move_generation(shared); }
 
 void watch_project_git(std::string folder, std::uint64_t generation, WatchGeneration shared, WakeHandle wake,
-                       git::GitWatchTiming timing) {
+                       git::GitWatchReads reads) {
+    using Clock = std::chrono::steady_clock;
     const auto current = [&] { return shared->load() == generation; };
-    // Between its reads the watch sleeps until the generation moves on.
-    const git::GitWatchPause pause = [&](std::chrono::milliseconds interval) {
-        WatchStops& stops = watch_stops();
+    WatchStops& stops = watch_stops();
+    std::uint64_t answered = 0;
+    {
+        std::lock_guard lock(stops.mutex);
+        answered = stops.git_asks[shared.get()];
+    }
+    // Sleeps until an ask (then until the asks settle) or the generation
+    // moves on; false when it moved.
+    const git::GitWatchWait wait = [&] {
         std::unique_lock lock(stops.mutex);
-        return !stops.moved.wait_for(lock, interval, [&] { return !current(); });
+        stops.moved.wait(lock, [&] { return !current() || stops.git_asks[shared.get()] != answered; });
+        const auto first = Clock::now();
+        for (;;) {
+            if (!current()) return false;
+            const std::uint64_t seen = stops.git_asks[shared.get()];
+            const auto until = std::min(Clock::now() + git_settle_time, first + git_longest_settle);
+            if (!stops.moved.wait_until(lock, until, [&] { return !current() || stops.git_asks[shared.get()] != seen; })) {
+                answered = seen;
+                return true;
+            }
+            if (Clock::now() >= first + git_longest_settle) {
+                answered = stops.git_asks[shared.get()];
+                return current();
+            }
+        }
     };
     // The program's own folder stays out of the status the watch reads. Where
     // the exclude file cannot be written the folder is listed, nothing worse.
     (void)git::exclude_own_folder(folder);
     git::watch_git(
-        folder, current, git::repository_reads(),
+        folder, current, reads,
         [&](git::StatusRead status, git::HistoryRead history) {
             git::GitDone done;
             done.project = folder;
@@ -165,14 +209,14 @@ void watch_project_git(std::string folder, std::uint64_t generation, WatchGenera
             done.history = std::move(history);
             return !wake_app(wake, std::move(done));
         },
-        timing, pause);
+        wait);
 }
 
 bool start_git_watch(const WakeHandle& wake, const WatchGeneration& shared, std::string folder,
-                     git::GitWatchTiming timing) {
+                     git::GitWatchReads reads) {
     const std::uint64_t generation = shared->load();
     try {
-        std::thread(watch_project_git, std::move(folder), generation, shared, wake, timing).detach();
+        std::thread(watch_project_git, std::move(folder), generation, shared, wake, std::move(reads)).detach();
     } catch (const std::system_error&) {
         return false;
     }

@@ -1,6 +1,8 @@
 #include "plat/listing.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -27,6 +29,44 @@ std::optional<std::vector<FolderEntry>> list_folder(std::string_view folder) {
     auto entries = read_folder(folder);
     if (!entries) return std::nullopt;
     return std::move(*entries);
+}
+
+std::optional<std::vector<FolderEntry>> list_folder_sized(std::string_view folder) {
+    const int fd = ::open(std::string(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    DIR* dir = fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    std::vector<FolderEntry> entries;
+    while (dirent* e = readdir(dir)) {
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+        FolderEntry entry;
+        entry.name = e->d_name;
+        entry.name_valid = core::is_utf8(entry.name);
+        unsigned char type = e->d_type;
+        // Each file is asked of the open folder by its name alone; the
+        // answer also settles a type the listing left unknown.
+        if (type == DT_REG || type == DT_UNKNOWN) {
+            struct stat info {};
+            if (fstatat(fd, e->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0) {
+                if (S_ISLNK(info.st_mode)) type = DT_LNK;
+                else if (S_ISDIR(info.st_mode)) type = DT_DIR;
+                else if (info.st_size > 0) entry.size = static_cast<std::uint64_t>(info.st_size);
+            }
+        }
+        entry.is_link = type == DT_LNK;
+        if (entry.is_link) {
+            struct stat target {};
+            entry.is_folder = fstatat(fd, e->d_name, &target, 0) == 0 && S_ISDIR(target.st_mode);
+        } else {
+            entry.is_folder = type == DT_DIR;
+        }
+        entries.push_back(std::move(entry));
+    }
+    closedir(dir);  // closes fd too
+    return entries;
 }
 
 std::uint32_t logical_drive_mask() { return 0; }

@@ -45,6 +45,9 @@ std::optional<std::vector<FolderEntry>> list_folder(std::string_view folder) {
 
 std::uint32_t logical_drive_mask() { return static_cast<std::uint32_t>(GetLogicalDrives()) & 0x3FFFFFFu; }
 
+// The find data of each entry holds its size already.
+std::optional<std::vector<FolderEntry>> list_folder_sized(std::string_view folder) { return list_folder(folder); }
+
 std::expected<std::vector<FolderEntry>, std::string> read_folder(std::string_view folder) {
     std::wstring pattern = win32::widen(folder);
     if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/') pattern += L'\\';
@@ -70,6 +73,8 @@ std::expected<std::vector<FolderEntry>, std::string> read_folder(std::string_vie
         // dwReserved0 holds the reparse tag when the entry is a reparse point.
         entry.is_link = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
                         IsReparseTagNameSurrogate(data.dwReserved0);
+        if (!entry.is_folder && !entry.is_link)
+            entry.size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
         entries.push_back(std::move(entry));
     } while (FindNextFileW(find, &data));
     FindClose(find);

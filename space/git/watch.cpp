@@ -1,7 +1,5 @@
 #include "space/git/watch.h"
 
-#include <thread>
-
 #include "core/path.h"
 #include "core/workspace.h"
 #include "plat/clock.h"
@@ -38,7 +36,7 @@ bool status_changed(const std::optional<StatusRead>& before, const StatusRead& n
 }
 
 void watch_git(const std::string& folder, const std::function<bool()>& current, const GitWatchReads& reads,
-               const GitWatchSend& send, GitWatchTiming timing, const GitWatchPause& pause) {
+               const GitWatchSend& send, const GitWatchWait& wait) {
     std::optional<StatusRead> before;
     while (current()) {
         StatusRead status = reads.status(folder);
@@ -48,14 +46,7 @@ void watch_git(const std::string& folder, const std::function<bool()>& current, 
             if (!current() || !send(status, std::move(history))) return;
             before = std::move(status);
         }
-        if (pause) {
-            if (!pause(timing.interval) || !current()) return;
-            continue;
-        }
-        for (auto waited = std::chrono::milliseconds(0); waited < timing.interval; waited += timing.step) {
-            std::this_thread::sleep_for(timing.step);
-            if (!current()) return;
-        }
+        if (!wait() || !current()) return;
     }
 }
 

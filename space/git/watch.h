@@ -1,10 +1,10 @@
 #pragma once
 // The open project's Git watch: a loop that reads the repository's status
-// every few seconds and, when it differs from the status read before, reads
-// the change history too and hands both on. It polls (no file watch): the
-// status covers commits, checkouts and edits made by any program.
+// each time it is asked to (a change under the folder or in its .git, the
+// window's focus) and, when it differs from the status read before, reads
+// the change history too and hands both on. It never reads on a timer: on a
+// big repository each status read costs a walk of the whole work tree.
 
-#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -13,13 +13,6 @@
 #include "space/git/status.h"
 
 namespace git {
-
-// How long the watch waits between reads, and the steps it waits in: the
-// watch ends within one step of no longer being current.
-struct GitWatchTiming {
-    std::chrono::milliseconds interval = std::chrono::seconds(4);
-    std::chrono::milliseconds step = std::chrono::milliseconds(200);
-};
 
 struct GitWatchReads {
     std::function<StatusRead(const std::string& folder)> status;
@@ -38,14 +31,13 @@ using GitWatchSend = std::function<bool(StatusRead status, HistoryRead history)>
 // the status record.
 bool status_changed(const std::optional<StatusRead>& before, const StatusRead& now);
 
-// Waits out the interval between reads unless the watch stops meanwhile;
-// false when it stopped.
-using GitWatchPause = std::function<bool(std::chrono::milliseconds interval)>;
+// Waits until the status is to be read again; false when the watch stopped
+// meanwhile.
+using GitWatchWait = std::function<bool()>;
 
-// Runs until `current` answers false or a send fails. Blocks: a thread of
-// its own. Without `pause` it waits in the timing's steps, looking at
-// `current` after each.
+// Reads the status once, then once after each wait, until `current` answers
+// false, a wait or a send fails. Blocks: a thread of its own.
 void watch_git(const std::string& folder, const std::function<bool()>& current, const GitWatchReads& reads,
-               const GitWatchSend& send, GitWatchTiming timing = {}, const GitWatchPause& pause = {});
+               const GitWatchSend& send, const GitWatchWait& wait);
 
 }  // namespace git

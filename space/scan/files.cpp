@@ -38,6 +38,25 @@ bool inside_repository(const fs::path& folder) {
     }
 }
 
+// `relative` is the folder's path below the walk's root, "" or ending in "/".
+void walk_sized(const std::string& full, std::string& relative, std::vector<SizedFile>& files) {
+    auto entries = plat::list_folder_sized(full);
+    if (!entries) return;
+    for (plat::FolderEntry& entry : *entries) {
+        if (entry.is_link || !entry.name_valid) continue;
+        if (entry.is_folder) {
+            if (skipped_folder(entry.name)) continue;
+            const std::size_t kept = relative.size();
+            relative += entry.name;
+            relative += '/';
+            walk_sized(full + "/" + entry.name, relative, files);
+            relative.resize(kept);
+            continue;
+        }
+        files.push_back({relative + entry.name, entry.size});
+    }
+}
+
 }  // namespace
 
 std::optional<std::vector<std::string>> git_file_list(std::string_view folder) {
@@ -79,6 +98,11 @@ void walk_all_files(std::string_view project, std::string_view folder, std::vect
         std::replace(relative.begin(), relative.end(), '\\', '/');
         files.push_back(std::move(relative));
     }
+}
+
+void walk_sized_files(std::string_view folder, std::vector<SizedFile>& files) {
+    std::string relative;
+    walk_sized(std::string(folder), relative, files);
 }
 
 std::vector<std::string> project_files(std::string_view project) {

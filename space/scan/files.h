@@ -5,6 +5,7 @@
 // threads.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,13 @@ std::optional<std::vector<std::string>> git_file_list(std::string_view folder);
 // Appends every file under `folder` (relative to `project`) to `files`,
 // never entering links or the folders of tools and packages.
 void walk_all_files(std::string_view project, std::string_view folder, std::vector<std::string>& files);
+struct SizedFile {
+    std::string path;  // relative, "/" between names
+    std::uint64_t size = 0;
+};
+// The same walk of `folder`, each file with its size as the walk's own
+// listing gave it.
+void walk_sized_files(std::string_view folder, std::vector<SizedFile>& files);
 // git_file_list, else the walk; at most kMaxListedFiles paths, none of them
 // under .tessaloo/.
 std::vector<std::string> project_files(std::string_view project);

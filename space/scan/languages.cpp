@@ -137,15 +137,14 @@ std::optional<std::string_view> language_of(std::string_view path) {
     return std::nullopt;
 }
 
-LanguageStats measure_files(std::vector<std::string> paths, const SizeOf& size_of) {
-    std::sort(paths.begin(), paths.end());
-    paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
+namespace {
+
+// `files` in path order, each once.
+LanguageStats measure_sorted(const std::vector<SizedFile>& files) {
     LanguageStats stats;
     std::unordered_map<const Language*, std::uint64_t> bytes;
     std::unordered_set<std::string_view> folders;
-    for (const std::string& path : paths) {
-        const auto size = size_of(path);
-        if (!size) continue;
+    for (const auto& [path, size] : files) {
         ++stats.file_count;
         // Walks up until a folder already known: its parents are known too.
         for (std::string_view folder = path;;) {
@@ -155,7 +154,7 @@ LanguageStats measure_files(std::vector<std::string> paths, const SizeOf& size_o
             if (!folders.insert(folder).second) break;
         }
         if (const Language* language = find_language(path)) {
-            bytes[language] += *size;
+            bytes[language] += size;
         } else if (media_kind(path)) {
             ++stats.media_count;
             if (stats.media.size() < kMaxStatsMedia) stats.media.push_back(path);
@@ -172,12 +171,36 @@ LanguageStats measure_files(std::vector<std::string> paths, const SizeOf& size_o
     return stats;
 }
 
+bool path_less(const SizedFile& a, const SizedFile& b) { return a.path < b.path; }
+bool path_same(const SizedFile& a, const SizedFile& b) { return a.path == b.path; }
+
+}  // namespace
+
+LanguageStats measure_files(std::vector<std::string> paths, const SizeOf& size_of) {
+    std::sort(paths.begin(), paths.end());
+    paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
+    std::vector<SizedFile> files;
+    files.reserve(paths.size());
+    for (std::string& path : paths)
+        if (const auto size = size_of(path)) files.push_back({std::move(path), *size});
+    return measure_sorted(files);
+}
+
+LanguageStats measure_sized_files(std::vector<SizedFile> files) {
+    std::sort(files.begin(), files.end(), path_less);
+    files.erase(std::unique(files.begin(), files.end(), path_same), files.end());
+    return measure_sorted(files);
+}
+
 LanguageStats language_stats(std::string_view project) {
     std::vector<std::string> paths;
-    if (auto listed = git_file_list(project))
+    if (auto listed = git_file_list(project)) {
         paths = std::move(*listed);
-    else
-        walk_all_files(project, project, paths);
+    } else {
+        std::vector<SizedFile> walked;
+        walk_sized_files(project, walked);
+        return measure_sized_files(std::move(walked));
+    }
     const std::filesystem::path root = core::path_from_utf8(project);
     return measure_files(std::move(paths), [&root](const std::string& path) -> std::optional<std::uint64_t> {
         // Links are never followed and folders (a submodule git lists) hold no bytes of their own.

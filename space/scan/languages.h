@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "space/scan/files.h"
+
 namespace scan {
 
 // Bounds of the lists that cross to the UI thread; the counts go on past them.
@@ -48,6 +50,8 @@ using SizeOf = std::function<std::optional<std::uint64_t>(const std::string& pat
 
 // Measures `paths` (relative, "/" between names; repeats count once).
 LanguageStats measure_files(std::vector<std::string> paths, const SizeOf& size_of);
+// The same, with the sizes known (a walk's own).
+LanguageStats measure_sized_files(std::vector<SizedFile> files);
 // Measures the project's file list (git's, else a walk). Never fails: a
 // folder it cannot read gives empty lists and zero counts.
 LanguageStats language_stats(std::string_view project);

@@ -23,6 +23,34 @@ constexpr std::array<std::string_view, 16> kRoutePatterns = {
     "@app.route", "@app.get",   "@app.post",  "@router.",    "@get(",       "@post(",
     "#[get(",     "#[post(",    "router::new()", "fastify.get("};
 
+// Whether `text` holds one of kRoutePatterns in any letter case, in one
+// pass: each pattern is looked for only where its anchor (its first "(",
+// "@", "#" or ":") stands in the text.
+bool holds_route_pattern(std::string_view text) {
+    struct Anchored {
+        std::string_view pattern;
+        std::size_t anchor;
+    };
+    static const auto by_anchor = [] {
+        std::array<std::vector<Anchored>, 256> table;
+        for (std::string_view pattern : kRoutePatterns) {
+            const std::size_t anchor = pattern.find_first_of("(@#:");
+            table[static_cast<unsigned char>(pattern[anchor])].push_back({pattern, anchor});
+        }
+        return table;
+    }();
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const auto& here = by_anchor[static_cast<unsigned char>(text[at])];
+        for (const Anchored& candidate : here) {
+            if (at < candidate.anchor) continue;
+            const std::size_t start = at - candidate.anchor;
+            if (text.size() - start < candidate.pattern.size()) continue;
+            if (core::ascii_iequals(text.substr(start, candidate.pattern.size()), candidate.pattern)) return true;
+        }
+    }
+    return false;
+}
+
 std::string_view last_name(std::string_view path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
@@ -159,11 +187,7 @@ NodeKind file_kind(std::string_view path, std::string_view text) {
         one_of(lower_stem, {"db", "model", "store", "types", "models", "schema", "schemas", "database"}))
         return NodeKind::Data;
     if (has_folder(folders, {"lib", "pkg", "libs", "crates", "packages", "internal"})) return NodeKind::Lib;
-    if (!text.empty()) {
-        const std::string lower_text = core::ascii_lower(text);
-        for (std::string_view pattern : kRoutePatterns)
-            if (lower_text.find(pattern) != std::string::npos) return NodeKind::Api;
-    }
+    if (holds_route_pattern(text)) return NodeKind::Api;
     if (has_folder(folders, {"app", "pages", "views", "feature", "features", "screens", "modules"}) ||
         (is_entry_stem(path) && folders.size() >= 2))
         return NodeKind::Feature;

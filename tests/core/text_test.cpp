@@ -128,6 +128,15 @@ TEST(Text, trim_white_space_removes_unicode_white_space) {
         {"\xE2\x80\x8Bx", "\xE2\x80\x8Bx", "\xE2\x80\x8Bx", "\xE2\x80\x8Bx"},     // U+200B is not white space
         {" \xA0x \xC2", "\xA0x \xC2", "\xA0x \xC2", " \xA0x \xC2"},               // broken bytes are kept
         {"x \xC2\xA0\xC2", "x \xC2\xA0\xC2", "x \xC2\xA0\xC2", "x \xC2\xA0\xC2"},
+        // Trailing ASCII after other text: plain, after a white space that is
+        // not ASCII, after a broken byte, and a lead byte whose sequence the
+        // trailing blank cuts short.
+        {"ab  ", "ab", "ab  ", "ab"},
+        {"ab\xC2\xA0 \t", "ab", "ab\xC2\xA0 \t", "ab"},
+        {"ab\xE3\x80\x80\n", "ab", "ab\xE3\x80\x80\n", "ab"},
+        {"ab\xC2  ", "ab\xC2", "ab\xC2  ", "ab\xC2"},
+        {"\xE3\x80 x", "\xE3\x80 x", "\xE3\x80 x", "\xE3\x80 x"},
+        {"\xE3\x80\x80 \xC2\xA0 ", "", "", ""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(core::trim_white_space(c.text), c.trimmed) << testing::PrintToString(c.text);

@@ -201,3 +201,35 @@ TEST(TomlStrings, quotes_each_text_so_that_it_stays_valid_toml) {
     ASSERT_EQ(items->size(), 3u);
     EXPECT_EQ(*(*items)[2].as_string(), "two\nlines");
 }
+
+TEST(Toml, is_utf8_finds_a_broken_byte_at_any_place_in_a_long_text) {
+    // A long ASCII text, with one sequence put at each offset: before,
+    // inside and after an aligned run of eight bytes, and at the very end.
+    struct Case {
+        const char* name;
+        std::string sequence;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"plain ASCII", "a", true},
+        {"two-byte letter", "\xC3\xA9", true},
+        {"three-byte sign", "\xE2\x82\xAC", true},
+        {"four-byte emoji", "\xF0\x9F\x98\x80", true},
+        {"a written replacement character", "\xEF\xBF\xBD", true},
+        {"lone continuation byte", "\x80", false},
+        {"lead byte without its continuation", "\xC3", false},
+        {"overlong slash", "\xC0\xAF", false},
+        {"surrogate half", "\xED\xA0\x80", false},
+        {"past the last code point", "\xF4\x90\x80\x80", false},
+        {"byte never used", "\xFF", false},
+    };
+    const std::string ascii(40, 'x');
+    for (const Case& c : cases) {
+        for (std::size_t at = 0; at <= ascii.size(); ++at) {
+            const std::string text = ascii.substr(0, at) + c.sequence + ascii.substr(at);
+            EXPECT_EQ(core::is_utf8(text), c.valid) << c.name << " at " << at;
+        }
+        EXPECT_EQ(core::is_utf8(c.sequence), c.valid) << c.name << " alone";
+    }
+    EXPECT_TRUE(core::is_utf8(""));
+}

@@ -93,3 +93,42 @@ TEST(FolderEntry, a_listed_dot_folder_is_hidden_and_its_name_is_kept) {
     std::error_code ec;
     fs::remove_all(root, ec);
 }
+
+TEST(ListFolderSized, each_file_has_its_own_size_and_folders_and_links_none) {
+    fs::path root = fs::temp_directory_path() / "tessaloo-listing-sized-test";
+    fs::remove_all(root);
+    struct Case {
+        const char* name;
+        std::size_t bytes;
+    };
+    const Case files[] = {{"empty.txt", 0}, {"one.txt", 1}, {"page.bin", 4096}, {"big.bin", 70001}};
+    for (const Case& file : files)
+        ASSERT_TRUE(core::write_file_atomic(core::path_to_utf8(root / file.name), std::string(file.bytes, 'x')));
+    ASSERT_TRUE(core::write_file_atomic(core::path_to_utf8(root / "sub" / "inner.txt"), std::string(50, 'y')));
+    std::error_code ec;
+    fs::create_symlink(root / "big.bin", root / "link.bin", ec);
+    const bool linked = !ec;
+
+    auto entries = plat::list_folder_sized(core::path_to_utf8(root));
+    ASSERT_TRUE(entries);
+    EXPECT_EQ(entries->size(), std::size(files) + 1 + (linked ? 1 : 0));
+    for (const Case& file : files) {
+        const plat::FolderEntry* entry = find(*entries, file.name);
+        ASSERT_TRUE(entry) << file.name;
+        EXPECT_FALSE(entry->is_folder || entry->is_link) << file.name;
+        EXPECT_EQ(entry->size, file.bytes) << file.name;
+    }
+    const plat::FolderEntry* sub = find(*entries, "sub");
+    ASSERT_TRUE(sub);
+    EXPECT_TRUE(sub->is_folder);
+    EXPECT_EQ(sub->size, 0u) << "a folder holds no bytes of its own";
+    if (linked) {
+        const plat::FolderEntry* link = find(*entries, "link.bin");
+        ASSERT_TRUE(link);
+        EXPECT_TRUE(link->is_link);
+        EXPECT_EQ(link->size, 0u) << "a link is never followed for its target's size";
+    }
+    EXPECT_FALSE(plat::list_folder_sized(core::path_to_utf8(root / "missing")));
+    EXPECT_FALSE(plat::list_folder_sized(core::path_to_utf8(root / "one.txt"))) << "a file is no folder";
+    fs::remove_all(root, ec);
+}

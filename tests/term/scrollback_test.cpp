@@ -79,6 +79,46 @@ TEST(Scrollback, rows_read_back_as_pushed_through_ring_wraps_and_growth) {
     EXPECT_EQ(s[0].cells.size(), 3u);
 }
 
+// Scrolling at a fixed size, as a full scrollback does (one row in, the
+// oldest out), with full and short rows in turn or in runs: the rows that
+// stay read back as pushed after every step, whatever the dropped rows'
+// storage is doing, and the storage handed back is always a row's width.
+TEST(Scrollback, a_full_scrollback_scrolling_keeps_its_rows_whatever_the_mix) {
+    constexpr std::size_t width = 24;
+    struct Case {
+        const char* name;
+        std::size_t kept;  // rows held while scrolling
+        int full_every;    // every n-th row is handed over whole; 0: none
+    };
+    const Case cases[] = {{"all short", 50, 0}, {"all full", 50, 1}, {"alternating", 7, 2},
+                          {"runs of full", 100, 3}, {"fewer than a block", 5, 1}, {"one row", 1, 2}};
+    for (const Case& c : cases) {
+        Scrollback s;
+        std::deque<Row> model;
+        std::vector<Cell> storage(width);
+        for (int step = 0; step < 3000; ++step) {
+            const bool full = c.full_every > 0 && step % c.full_every == 0;
+            if (full) {
+                const std::vector<Cell> cells = numbered_cells(width, static_cast<std::uint32_t>(step));
+                ASSERT_EQ(storage.size(), width) << c.name << " step " << step;
+                std::copy(cells.begin(), cells.end(), storage.begin());
+                s.push_back_storage(storage, width, false);
+                model.push_back(Row{cells, false});
+            } else {
+                Row row{numbered_cells(static_cast<std::size_t>(step) % width, static_cast<std::uint32_t>(step)), true};
+                s.push_back(row.cells, row.wrapped);
+                model.push_back(std::move(row));
+            }
+            if (model.size() > c.kept) {
+                s.pop_front();
+                model.pop_front();
+            }
+            expect_same_rows(s, model, step);
+            if (HasFatalFailure()) return ADD_FAILURE() << c.name;
+        }
+    }
+}
+
 // Line i of the stream: its number, padded with letters to a length that
 // cycles through short, full-width and soft-wrapping lines.
 std::string stream_line(std::size_t i, int cols) {

@@ -239,6 +239,11 @@ public:
     explicit InlineParser(std::string_view text) {
         chars_.reserve(text.size());
         for (std::size_t pos = 0; pos < text.size();) {
+            if (const auto byte = static_cast<unsigned char>(text[pos]); byte < 0x80) {
+                chars_.push_back(byte);
+                ++pos;
+                continue;
+            }
             core::DecodedChar c = decode_utf8(text, pos);
             chars_.push_back(c.code);
             pos += c.length;
@@ -380,7 +385,8 @@ private:
     };
 
     void literal(State& st, char32_t c, std::size_t& k) {
-        core::append_utf8(st.buffer, c);
+        if (c < 0x80) st.buffer += static_cast<char>(c);
+        else core::append_utf8(st.buffer, c);
         ++k;
     }
 
@@ -394,7 +400,11 @@ private:
 
     std::string text_of(std::size_t from, std::size_t to) const {
         std::string s;
-        for (std::size_t i = from; i < to; ++i) core::append_utf8(s, chars_[i]);
+        s.reserve(to - from);
+        for (std::size_t i = from; i < to; ++i) {
+            if (chars_[i] < 0x80) s += static_cast<char>(chars_[i]);
+            else core::append_utf8(s, chars_[i]);
+        }
         return s;
     }
 

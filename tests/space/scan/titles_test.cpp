@@ -63,3 +63,39 @@ TEST(FileTitles, stem_helpers_read_the_last_name) {
     EXPECT_TRUE(scan::stem_contains_any("a/UserSession.ts", {"session"}));
     EXPECT_FALSE(scan::stem_contains_any("session/user.ts", {"session"}));
 }
+
+// Each route pattern, found in any letter case wherever it stands in the
+// text (its first byte, its last, split by nothing), and its near misses not.
+TEST(FileTitles, a_route_pattern_anywhere_in_the_text_makes_a_file_an_api) {
+    struct TextCase {
+        const char* text;
+        NodeKind kind;
+    };
+    const TextCase cases[] = {
+        {"app.get('/')", NodeKind::Api},
+        {"x = 1\nAPP.POST('/a')", NodeKind::Api},
+        {"app.put(", NodeKind::Api},
+        {"  App.Delete(x)", NodeKind::Api},
+        {"Router.Get(", NodeKind::Api},
+        {"router.post(", NodeKind::Api},
+        {"@app.route('/')", NodeKind::Api},
+        {"@app.get", NodeKind::Api},
+        {"def f():\n    pass\n@app.post", NodeKind::Api},
+        {"@Router.put('/x')", NodeKind::Api},
+        {"@GET(\"/x\")", NodeKind::Api},
+        {"@post(", NodeKind::Api},
+        {"#[get(\"/\")]", NodeKind::Api},
+        {"#[POST(\"/\")]", NodeKind::Api},
+        {"let r = ROUTER::NEW();", NodeKind::Api},
+        {"fastify.get(", NodeKind::Api},
+        {"app.get", NodeKind::Logic},            // cut short at the end
+        {"app .get(", NodeKind::Logic},          // split
+        {"pp.get(", NodeKind::Logic},            // its start missing
+        {"@ap.route", NodeKind::Logic},
+        {"router:new()", NodeKind::Logic},
+        {"#[gets(", NodeKind::Logic},
+        {"(((@@@###:::", NodeKind::Logic},       // anchors alone
+        {"", NodeKind::Logic},
+    };
+    for (const TextCase& c : cases) EXPECT_EQ(scan::file_kind("src/server.rs", c.text), c.kind) << c.text;
+}
