@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "space/db/page.h"
@@ -43,6 +44,13 @@ std::string_view filter_operator_label(std::size_t index);
 std::optional<Filter> make_filter(const std::optional<std::string>& column, std::size_t op, const std::string& value);
 // "{column} {operator}[ {value cut to 24 characters}]".
 std::string filter_label(const Filter& filter);
+
+// A short cell's text: a boolean column's t and f as true and false, any
+// other value on one line, cut to 80 characters.
+std::string shown_cell_text(std::string_view type, std::string_view value);
+// Whether a cell is cut or holds JSON-like text, and so offers its whole
+// value: more than 80 characters, or a json column's or a {…} or […] value.
+bool is_long_cell(std::string_view type, std::string_view value);
 
 // Keeps one tick per fetched row: grows to `fetched`, never to the estimate.
 void fit_ticks(std::vector<std::uint8_t>& ticks, std::size_t fetched);

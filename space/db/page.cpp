@@ -7,6 +7,7 @@
 #include "space/db/columns.h"
 #include "space/db/pageframe.h"
 #include "space/db/pump.h"
+#include "space/db/rowsheets.h"
 #include "ui/widgets/badge.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/card.h"
@@ -238,7 +239,7 @@ bool load_picked_table(DbPage& page, const SchemaSnapshot& schema) {
 }
 
 bool page_holds_esc(const DbPage& page) {
-    return page.cell_edit || page.insert_fields || page.job;
+    return page.cell_edit || page.insert_fields || page.job || page.viewer;
 }
 
 void draw_no_database(quorl::Ctx& ctx) {
@@ -304,6 +305,7 @@ void draw_database_page(quorl::Ctx& ctx, DbWorkspace* workspace, DbHelperClient*
     frame.db_key = db_key;
     draw_tab_body(ctx, frame);
     table_designer(ctx, frame);
+    draw_row_sheets(ctx, frame);
     quorl::end_container(ctx);
     quorl::end_container(ctx);
     quorl::end_container(ctx);

@@ -68,8 +68,10 @@ start_program
 open_project_by_load "$project"
 wait_for 20 view_shows "App Manager" || fail "the project page shows no App Manager: $(cat "$(view_dump)")"
 
-# The header's "+" (the glyph on the title's line furthest right) opens the
-# add-item menu; its Database entry opens the database page.
+# The card's Database row (the project's "pg" dependency puts it there)
+# opens the database page; without that row the header's "+" (the glyph on
+# the title's line furthest right) opens the add-item menu, whose Database
+# entry does.
 plus=$'\xee\x84\xbd'  # U+E13D
 header_plus() {
   local title_y
@@ -83,13 +85,18 @@ header_plus() {
 page_open() { view_shows "Tables" && view_shows "Diagram"; }
 for try in 1 2 3; do
   xdotool windowfocus --sync "$window" 2>/dev/null
+  if view_shows "Database"; then
+    click_view $(view_where "Database")
+    wait_for 5 page_open && break
+    continue
+  fi
   at=$(header_plus) || fail "the App Manager header has no + button: $(cat "$(view_dump)")"
   click_view $at
   wait_for 5 view_shows "Add to the App Manager" || continue
-  click_view $(view_where "Database")
+  click_view $(grep -- " Database\$" "$(view_dump)" | tail -n 1 | cut -d ' ' -f 1,2)
   wait_for 5 page_open && break
 done
-page_open || fail "a click on the Database item did not open the database page: $(cat "$(view_dump)")"
+page_open || fail "a click on the Database row or item did not open the database page: $(cat "$(view_dump)")"
 wait_for 30 view_shows "Connected" || fail "the page did not connect: $(cat "$(view_dump)")"
 
 view_starts() { grep -q -- " $1" "$(view_dump)" 2>/dev/null; }  # a text that begins so
