@@ -13,6 +13,7 @@
 #include "space/db/valueeditor.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/card.h"
+#include "ui/widgets/controls.h"
 #include "ui/widgets/field.h"
 #include "ui/widgets/grid.h"
 #include "ui/widgets/overlay.h"
@@ -30,6 +31,7 @@ constexpr std::string_view glyph_plus = "\xEE\x84\xBD";    // U+E13D
 constexpr std::string_view glyph_filter = "\xEE\x83\x9C";  // U+E0DC
 constexpr std::string_view glyph_close = "\xEE\x86\xB2";   // U+E1B2
 constexpr std::string_view glyph_open = "\xEE\x84\x93";    // U+E113
+constexpr std::string_view glyph_sort = "\xEE\x88\x91";    // U+E211
 
 // The ids of a row's cells, made without building a text each frame.
 constexpr auto cell_labels = [] {
@@ -78,6 +80,7 @@ TableQuery row_query(const DbPage& page) {
 }
 
 void filter_controls(quorl::Ctx& ctx, DbPage& page, bool& esc_used);
+void sort_controls(quorl::Ctx& ctx, DbPage& page);
 
 // The table picker, and the delete button while rows are ticked.
 void toolbar(quorl::Ctx& ctx, TabFrame& frame, const std::optional<std::string>& guard, std::size_t ticked,
@@ -107,24 +110,22 @@ void toolbar(quorl::Ctx& ctx, TabFrame& frame, const std::optional<std::string>&
         page.tab = PageTab::Tables;
         ctx.repaint_delay = 0;
     }
-    if (page.shown && page.table) filter_controls(ctx, page, frame.esc_used);
-    table_actions(ctx, frame);
+    if (page.shown && page.table) {
+        filter_controls(ctx, page, frame.esc_used);
+        sort_controls(ctx, page);
+    }
     quorl::fill_spacer(ctx);
     if (page.table && !guard && ticked > 0) {
         quorl::ButtonOptions remove;
         remove.icon = glyph_delete;
+        remove.size = quorl::kSizeSmall;
         remove.tooltip = "Delete the ticked rows (at most 1,000 at a time)";
         remove.disabled = page.job.has_value();
         const std::string label = delete_label(ticked);
         if (quorl::label_button(ctx, label, remove)) delete_asked = true;
     }
-    if (page.table) {
-        quorl::ButtonOptions insert;
-        insert.icon = glyph_plus;
-        insert.disabled = guard.has_value() || page.job.has_value() || page.insert_fields.has_value();
-        insert.tooltip = guard ? std::string_view("Read-only") : std::string_view("Insert a row");
-        if (quorl::label_button(ctx, "Insert row", insert)) insert_asked = true;
-    }
+    insert_menu(ctx, frame, guard, insert_asked);
+    if (page.shown && page.table) table_actions(ctx, frame);
     quorl::end_container(ctx);
 }
 
@@ -343,6 +344,71 @@ void filter_controls(quorl::Ctx& ctx, DbPage& page, bool& esc_used) {
     }
 }
 
+// The Sort button and its popover: one column and a direction, which become
+// the header sort that the grid shows.
+void sort_controls(quorl::Ctx& ctx, DbPage& page) {
+    const std::uint32_t popup_id = quorl::id_from_label(ctx, "db-sort");
+    const bool open = quorl::popup_open(ctx, popup_id);
+    quorl::ButtonOptions button;
+    button.icon = glyph_sort;
+    button.size = quorl::kSizeSmall;
+    button.variant = page.sort.empty() ? quorl::kButtonSecondary : quorl::kButtonAuto;
+    button.selected = open;
+    if (quorl::label_button(ctx, "Sort", button)) quorl::set_popup_open(ctx, popup_id, !open);
+    quorl::PopupShow show;
+    show.popup_id = popup_id;
+    show.anchor_id = ctx.last_interactive_id;
+    show.width = 360;
+    show.padding = 16;
+    show.gap = 10;
+    if (!quorl::begin_popup(ctx, show).visible) return;
+    quorl::text(ctx, "Sort rows by", 1, 13, quorl::theme_marker(5), false);
+    std::vector<std::string_view> names;
+    for (const ColumnInfo& c : page.table->columns) names.push_back(c.name);
+    quorl::SelectOptions column;
+    column.placeholder = "Column";
+    column.searchable = true;
+    quorl::select(ctx, "db-s-col", names, page.sort_column_input, column);
+    static constexpr std::array<std::string_view, 2> directions{"Ascending", "Descending"};
+    quorl::OptionStripArgs strip;
+    strip.size = quorl::kSizeSmall;
+    quorl::option_strip(ctx, "db-s-dir", directions, page.sort_direction_input, strip);
+    quorl::Style row;
+    row.width = quorl::fill();
+    row.gap = 8;
+    quorl::row(ctx, row);
+    quorl::fill_spacer(ctx);
+    quorl::ButtonOptions clear;
+    clear.size = quorl::kSizeSmall;
+    clear.variant = quorl::kButtonGhost;
+    clear.disabled = page.sort.empty();
+    const bool cleared = quorl::label_button(ctx, "Clear", clear);
+    const bool chosen = page.sort_column_input >= 0 && std::size_t(page.sort_column_input) < names.size();
+    quorl::ButtonOptions apply;
+    apply.size = quorl::kSizeSmall;
+    apply.variant = quorl::kButtonPrimary;
+    apply.disabled = !chosen;
+    const bool applied = quorl::label_button(ctx, "Apply", apply);
+    quorl::end_container(ctx);
+    quorl::end_popup(ctx);
+    if (cleared) {
+        page.sort.clear();
+        page.header_sort = -1;
+        page.header_descending = false;
+        page.count_known = false;
+        quorl::set_popup_open(ctx, popup_id, false);
+        ctx.repaint_delay = 0;
+    } else if (applied && chosen) {
+        const std::optional<std::int32_t> at =
+            sort_position(*page.table, page.chosen_columns, names[std::size_t(page.sort_column_input)]);
+        if (!at) return;  // not a shown column: the popover stays
+        page.header_sort = *at;
+        page.header_descending = page.sort_direction_input == 1;
+        quorl::set_popup_open(ctx, popup_id, false);
+        ctx.repaint_delay = 0;
+    }
+}
+
 void filter_chips(quorl::Ctx& ctx, DbPage& page) {
     if (page.filters.empty() && page.sort.empty()) return;
     quorl::Style row;
@@ -406,6 +472,14 @@ std::string filter_label(const Filter& filter) {
     std::string label = filter.column + " " + std::string(op);
     if (filter.value) label += " " + cut_text(*filter.value, chip_value_characters);
     return label;
+}
+
+std::optional<std::int32_t> sort_position(const TableInfo& table, const std::vector<std::string>& chosen,
+                                          std::string_view column) {
+    const std::vector<const ColumnInfo*> shown = shown_columns(table, chosen);
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        if (shown[i]->name == column) return std::int32_t(i);
+    return std::nullopt;
 }
 
 std::vector<const ColumnInfo*> shown_columns(const TableInfo& table, const std::vector<std::string>& chosen) {

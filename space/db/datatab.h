@@ -22,6 +22,10 @@ inline constexpr float data_row_height = 32;
 std::string grid_label(const TableInfo& table, const std::vector<const ColumnInfo*>& shown);
 // The shown columns: the table's, limited to the chosen ones when any are.
 std::vector<const ColumnInfo*> shown_columns(const TableInfo& table, const std::vector<std::string>& chosen);
+// Where a column stands among the shown ones, for the header sort; nothing
+// when it is not shown.
+std::optional<std::int32_t> sort_position(const TableInfo& table, const std::vector<std::string>& chosen,
+                                          std::string_view column);
 // The exact count when known, else the estimate, clamped to 0..2^31-1.
 std::int32_t grid_row_count(bool count_known, std::uint64_t count, std::int64_t estimate);
 std::string row_count_text(bool count_known, std::uint64_t count, std::int64_t estimate);

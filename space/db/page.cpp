@@ -225,6 +225,10 @@ bool load_picked_table(DbPage& page, const SchemaSnapshot& schema) {
     page.filters.clear();
     page.shown_names.clear();
     page.chosen_columns.clear();
+    page.columns_open = false;
+    page.column_ticks.clear();
+    page.sort_column_input = -1;
+    page.sort_direction_input = 0;
     if (found) {
         page.shown = TablePick{found->schema, found->name};
         std::vector<std::string> names;
@@ -239,7 +243,7 @@ bool load_picked_table(DbPage& page, const SchemaSnapshot& schema) {
 }
 
 bool page_holds_esc(const DbPage& page) {
-    return page.cell_edit || page.insert_fields || page.job || page.viewer;
+    return page.cell_edit || page.insert_fields || page.job || page.viewer || page.columns_open;
 }
 
 void draw_no_database(quorl::Ctx& ctx) {

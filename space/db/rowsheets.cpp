@@ -13,6 +13,7 @@
 #include "ui/widgets/alert.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/code.h"
+#include "ui/widgets/controls.h"
 #include "ui/widgets/field.h"
 #include "ui/widgets/jsonview.h"
 #include "ui/widgets/progress.h"
@@ -293,7 +294,97 @@ void value_sheet(quorl::Ctx& ctx, TabFrame& frame) {
     if (!open) page.viewer.reset();
 }
 
+std::vector<std::string> column_names(const TableInfo& table) {
+    std::vector<std::string> names;
+    for (const ColumnInfo& column : table.columns) names.push_back(column.name);
+    return names;
+}
+
+void columns_sheet(quorl::Ctx& ctx, TabFrame& frame) {
+    DbPage& page = frame.page;
+    if (!page.columns_open) return;
+    if (!page.table) {
+        page.columns_open = false;
+        return;
+    }
+    const std::vector<std::string> names = column_names(*page.table);
+    if (page.column_ticks.size() != names.size()) {
+        page.column_ticks.assign(names.size(), 0);
+        for (std::size_t i = 0; i < names.size(); ++i)
+            page.column_ticks[i] = page.chosen_columns.empty() ||
+                                   std::ranges::find(page.chosen_columns, names[i]) != page.chosen_columns.end();
+    }
+    bool open = true, done = false;
+    const std::string subtitle = "Choose the columns to show: up to " + std::to_string(max_chosen_columns) + " of " +
+                                 std::to_string(names.size()) + ".";
+    sheet(ctx, page.sheets, 0, "Columns", std::string_view(subtitle), open, 420, [&](const SheetBody&) {
+        quorl::ScrollAreaOptions scroll;
+        scroll.id_label = "db-cols";
+        scroll.width = 1;
+        scroll.width_kind = 1;
+        scroll.height = 320;
+        scroll.height_kind = 2;
+        scroll.gap = 2;
+        quorl::scroll_area(ctx, scroll);
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            quorl::push_id(ctx, std::uint32_t(i));
+            bool ticked = page.column_ticks[i] != 0;
+            if (quorl::checkbox(ctx, names[i], ticked)) page.column_ticks[i] = ticked ? 1 : 0;
+            quorl::pop_id(ctx);
+        }
+        quorl::end_container(ctx);
+        hint(ctx, chosen_hint(std::size_t(std::ranges::count(page.column_ticks, std::uint8_t(1)))));
+        button_row(ctx);
+        quorl::fill_spacer(ctx);
+        quorl::ButtonOptions first;
+        first.variant = quorl::kButtonGhost;
+        if (quorl::label_button(ctx, "First 32", first))
+            for (std::size_t i = 0; i < page.column_ticks.size(); ++i)
+                page.column_ticks[i] = i < max_chosen_columns ? 1 : 0;
+        quorl::ButtonOptions primary;
+        primary.variant = quorl::kButtonPrimary;
+        done = quorl::label_button(ctx, "Done", primary);
+        quorl::end_container(ctx);
+    });
+    if (open && !done) return;
+    page.columns_open = false;
+    std::vector<std::string> chosen = column_choice(names, page.column_ticks);
+    page.column_ticks.clear();
+    if (chosen != page.chosen_columns) {
+        page.chosen_columns = std::move(chosen);
+        page.count_known = false;
+        ctx.repaint_delay = 0;
+    }
+}
+
 }  // namespace
+
+std::vector<std::string> column_choice(const std::vector<std::string>& names, const std::vector<std::uint8_t>& ticks) {
+    std::vector<std::string> chosen;
+    std::size_t ticked = 0;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i >= ticks.size() || !ticks[i]) continue;
+        ++ticked;
+        if (chosen.size() < max_chosen_columns) chosen.push_back(names[i]);
+    }
+    if (ticked == 0) {
+        if (names.size() <= max_chosen_columns) return {};
+        return {names.begin(), names.begin() + std::ptrdiff_t(max_chosen_columns)};
+    }
+    if (ticked == names.size() && names.size() <= max_chosen_columns) return {};
+    return chosen;
+}
+
+std::string chosen_hint(std::size_t ticked) {
+    if (ticked > max_chosen_columns)
+        return std::to_string(ticked) + " chosen: the first " + std::to_string(max_chosen_columns) + " are shown.";
+    return std::to_string(ticked) + " chosen.";
+}
+
+void open_columns_sheet(DbPage& page) {
+    page.column_ticks.clear();  // drawn afresh from the chosen list
+    page.columns_open = true;
+}
 
 ValueViewer view_whole_value(std::string column, std::string type, std::string text) {
     ValueViewer viewer{std::move(column), std::move(type), std::move(text), false};
@@ -322,6 +413,7 @@ void draw_row_sheets(quorl::Ctx& ctx, TabFrame& frame) {
     insert_sheet(ctx, frame);
     delete_sheet(ctx, frame);
     value_sheet(ctx, frame);
+    columns_sheet(ctx, frame);
 }
 
 }  // namespace db

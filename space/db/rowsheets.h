@@ -4,6 +4,7 @@
 // Each exists exactly while its record in the page state does.
 
 #include <string>
+#include <vector>
 
 #include "space/db/pageframe.h"
 
@@ -17,6 +18,17 @@ ValueViewer view_whole_value(std::string column, std::string type, std::string t
 std::string delete_title(std::size_t rows);
 // The progress of a running delete: "Deleting…" or "Deleting {i} of {n}…".
 std::string delete_progress(std::size_t at, std::size_t rows);
+
+// The most columns the Columns sheet lets the grid show.
+inline constexpr std::size_t max_chosen_columns = 32;
+// The chosen-columns list the Columns sheet's ticks give: the ticked names
+// in table order, at most 32; empty (all) when every column is ticked and
+// there are at most 32; with nothing ticked the first 32, or all.
+std::vector<std::string> column_choice(const std::vector<std::string>& names, const std::vector<std::uint8_t>& ticks);
+// "{n} chosen." or "{n} chosen: the first 32 are shown.".
+std::string chosen_hint(std::size_t ticked);
+// Opens the Columns sheet with a tick for each shown column.
+void open_columns_sheet(DbPage& page);
 
 // Draws the sheets in their order and applies their answers; each frame
 // after the tab's body, before the pump.

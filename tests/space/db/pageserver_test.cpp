@@ -114,6 +114,7 @@ TEST_F(PageOnServer, an_insert_adds_one_row) {
 }
 
 TEST_F(PageOnServer, the_insert_row_fields_add_one_row) {
+    ASSERT_TRUE(frames_.click("Insert"));
     ASSERT_TRUE(frames_.click("Insert row"));
     frames_.frames(2);
     ASSERT_TRUE(workspace_.page.insert_fields);

@@ -51,6 +51,34 @@ TEST(RowSheets, the_whole_value_is_json_only_when_it_parses) {
         EXPECT_EQ(db::view_whole_value("c", c.type, c.value).json, c.json) << c.value;
 }
 
+TEST(RowSheets, the_column_choice_keeps_at_most_32_and_empty_means_all) {
+    auto names = [](std::size_t n) {
+        std::vector<std::string> out;
+        for (std::size_t i = 0; i < n; ++i) out.push_back("c" + std::to_string(i));
+        return out;
+    };
+    struct Case {
+        std::size_t columns;
+        std::vector<std::uint8_t> ticks;
+        std::size_t chosen;  // the list's length; 0 is all
+        std::string first;
+    };
+    const std::vector<std::uint8_t> all40(40, 1), none40(40, 0), all20(20, 1), none10(10, 0);
+    std::vector<std::uint8_t> some20(20, 0);
+    some20[3] = some20[7] = 1;
+    for (const Case& c : {Case{40, all40, 32, "c0"}, Case{40, none40, 32, "c0"}, Case{20, all20, 0, ""},
+                          Case{10, none10, 0, ""}, Case{20, some20, 2, "c3"}}) {
+        const std::vector<std::string> chosen = db::column_choice(names(c.columns), c.ticks);
+        EXPECT_EQ(chosen.size(), c.chosen) << c.columns;
+        if (!chosen.empty()) {
+            EXPECT_EQ(chosen.front(), c.first);
+        }
+    }
+    EXPECT_EQ(db::chosen_hint(40), "40 chosen: the first 32 are shown.");
+    EXPECT_EQ(db::chosen_hint(32), "32 chosen.");
+    EXPECT_EQ(db::chosen_hint(1), "1 chosen.");
+}
+
 TEST(RowSheets, delete_titles_and_progress) {
     EXPECT_EQ(db::delete_title(1), "Delete this row?");
     EXPECT_EQ(db::delete_title(1000), "Delete 1,000 rows?");
@@ -174,6 +202,7 @@ TEST(RowSheetsFrame, a_value_that_is_not_json_keeps_save_from_writing) {
 
 TEST(RowSheetsFrame, the_insert_sheet_waits_for_required_columns_then_inserts) {
     SheetPage s;
+    ASSERT_TRUE(s.frames.click("Insert"));
     ASSERT_TRUE(s.frames.click("Insert row"));
     ASSERT_TRUE(s.page().insert_fields);
     EXPECT_TRUE(s.frames.shows("public.notes"));
@@ -193,6 +222,7 @@ TEST(RowSheetsFrame, the_insert_sheet_waits_for_required_columns_then_inserts) {
 
 TEST(RowSheetsFrame, esc_closes_the_insert_sheet_and_keeps_the_page) {
     SheetPage s;
+    ASSERT_TRUE(s.frames.click("Insert"));
     ASSERT_TRUE(s.frames.click("Insert row"));
     ASSERT_TRUE(s.page().insert_fields);
     s.esc();
@@ -269,6 +299,73 @@ TEST(RowSheetsFrame, the_value_sheet_counts_characters_and_closes_by_esc) {
     s.esc();
     EXPECT_FALSE(s.page().viewer);
     EXPECT_FALSE(s.asks.close);
+}
+
+TEST(DataTabMenus, on_staging_the_menus_say_local_only_and_read_only) {
+    SheetPage s;
+    s.workspace.environment = 1;
+    s.frames.frames(2);
+    ASSERT_TRUE(s.frames.click("Insert"));
+    EXPECT_TRUE(s.frames.shows("Read-only"));
+    EXPECT_TRUE(s.frames.shows("Local only"));
+    ASSERT_TRUE(s.frames.click("Insert row"));
+    EXPECT_FALSE(s.page().insert_fields) << "a disabled item does nothing";
+}
+
+TEST(DataTabMenus, the_sort_popover_sorts_by_a_shown_column_and_clear_drops_it) {
+    SheetPage s;
+    ASSERT_TRUE(s.frames.click("Sort"));
+    ASSERT_TRUE(s.frames.shows("Sort rows by"));
+    s.page().sort_column_input = 2;  // rank
+    s.page().sort_direction_input = 1;
+    s.frames.frame();
+    ASSERT_TRUE(s.frames.click("Apply"));
+    s.frames.frame();
+    EXPECT_EQ(s.page().header_sort, 2);
+    EXPECT_TRUE(s.page().header_descending);
+    ASSERT_EQ(s.page().sort.size(), 1u);
+    EXPECT_EQ(s.page().sort[0].column, "rank");
+    EXPECT_TRUE(s.frames.shows("Sorted by rank ↓"));
+    ASSERT_TRUE(s.frames.click("Sort"));
+    ASSERT_TRUE(s.frames.click("Clear"));
+    s.frames.frame();
+    EXPECT_TRUE(s.page().sort.empty());
+    EXPECT_EQ(s.page().header_sort, -1);
+}
+
+TEST(DataTabMenus, a_sort_column_that_is_not_shown_keeps_the_popover_open) {
+    db::TableInfo t = notes_table();
+    EXPECT_EQ(db::sort_position(t, {}, "rank"), 2);
+    EXPECT_EQ(db::sort_position(t, {"id", "rank"}, "rank"), 1);
+    EXPECT_EQ(db::sort_position(t, {"id", "rank"}, "body"), std::nullopt);
+}
+
+TEST(DataTabMenus, a_wide_table_offers_its_columns_sheet_which_applies_on_done) {
+    SheetPage s;
+    db::TableInfo wide = notes_table();
+    for (int i = 0; i < 37; ++i) {
+        db::ColumnInfo c;
+        c.name = "extra" + std::to_string(i);
+        c.type = "text";
+        wide.columns.push_back(c);
+    }
+    s.page().table = wide;
+    s.page().chosen_columns.clear();
+    for (std::size_t i = 0; i < 32; ++i) s.page().chosen_columns.push_back(wide.columns[i].name);
+    s.frames.frames(2);
+    ASSERT_TRUE(s.frames.click("\xEE\x82\xB6")) << "the Table actions menu shows its glyph";
+    ASSERT_TRUE(s.frames.click("Columns shown (32 of 40)…"));
+    s.frames.frame();
+    ASSERT_TRUE(s.page().columns_open);
+    EXPECT_TRUE(s.frames.shows("Choose the columns to show: up to 32 of 40."));
+    EXPECT_TRUE(s.frames.shows("32 chosen."));
+    ASSERT_TRUE(s.frames.click("body"));  // unticks it
+    s.frames.frame();
+    EXPECT_TRUE(s.frames.shows("31 chosen."));
+    ASSERT_TRUE(s.frames.click("Done"));
+    EXPECT_FALSE(s.page().columns_open);
+    ASSERT_EQ(s.page().chosen_columns.size(), 31u);
+    EXPECT_EQ(std::ranges::find(s.page().chosen_columns, "body"), s.page().chosen_columns.end());
 }
 
 }  // namespace
