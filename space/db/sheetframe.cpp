@@ -92,7 +92,7 @@ void sheet(quorl::Ctx& ctx, SheetCounts& counts, int level, std::string_view tit
     panel.border_colour = quorl::theme_marker(8);
     panel.corner_radius = 12;
     quorl::column(ctx, panel);
-    quorl::node_at(ctx, ctx.parent_stack.back()).flags |= quorl::kHoverArea;
+    if (!ctx.parent_stack.empty()) quorl::node_at(ctx, ctx.parent_stack.back()).flags |= quorl::kHoverArea;
 
     quorl::Style header;
     header.width = quorl::fill();
