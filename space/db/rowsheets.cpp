@@ -151,13 +151,17 @@ void insert_sheet(quorl::Ctx& ctx, TabFrame& frame) {
         scroll.width = 1;
         scroll.gap = 14;
         quorl::scroll_area(ctx, scroll);
+        // The first column that needs a value takes the keyboard.
+        std::size_t first_value = fields.size();
+        for (std::size_t i = 0; i < fields.size() && first_value == fields.size(); ++i)
+            if (fields[i].mode != NewRowMode::UseDefault) first_value = i;
         for (std::size_t i = 0; i < fields.size(); ++i) {
             quorl::push_id(ctx, std::uint32_t(i));
             quorl::Style column;
             column.width = quorl::fill();
             column.gap = 6;
             quorl::column(ctx, column);
-            insert_field_row(ctx, fields[i], busy);
+            insert_field_row(ctx, fields[i], busy, i == first_value);
             quorl::end_container(ctx);
             quorl::pop_id(ctx);
             if (check_new_row_field(fields[i])) ready = false;

@@ -205,7 +205,7 @@ EditorAnswer value_editor(quorl::Ctx& ctx, std::string_view id_label, CellKind k
     return answer;
 }
 
-void insert_field_row(quorl::Ctx& ctx, NewRowField& field, bool busy) {
+void insert_field_row(quorl::Ctx& ctx, NewRowField& field, bool busy, bool focus) {
     const ColumnInfo& column = field.column;
     quorl::Style header;
     header.width = quorl::fill();
@@ -253,7 +253,7 @@ void insert_field_row(quorl::Ctx& ctx, NewRowField& field, bool busy) {
             field.mode = NewRowMode::SetValue;
             field.value = {"", true};
         }
-        value_editor(ctx, "v", field.kind, field.labels, column.nullable, field.value, 0, false);
+        value_editor(ctx, "v", field.kind, field.labels, column.nullable, field.value, 0, false, focus);
         quorl::Style row;
         row.gap = 4;
         row.align = quorl::Align::Center;

@@ -38,7 +38,8 @@ EditorAnswer value_editor(quorl::Ctx& ctx, std::string_view id_label, CellKind k
                           bool small, bool focus = false);
 
 // One column of the insert sheet: its name and type, its value or its
-// default, and what it still needs.
-void insert_field_row(quorl::Ctx& ctx, NewRowField& field, bool busy);
+// default, and what it still needs. `focus`: its field takes the keyboard
+// when the sheet opens.
+void insert_field_row(quorl::Ctx& ctx, NewRowField& field, bool busy, bool focus = false);
 
 }  // namespace db

@@ -6,7 +6,8 @@
 # cell, typing and Enter write the new value, which psql then reads; a
 # boolean cell opens its check box, whose new value psql reads; a JSON
 # cell's open button shows the whole value in its sheet, and a double click
-# on it edits it in the long-value sheet, which psql reads back.
+# on it edits it in the long-value sheet, which psql reads back; the Insert
+# menu's insert sheet adds a row with the id typed and the rest defaulted.
 # $1 is the Linux build folder.
 set -uo pipefail
 build=${1:?usage: dbpage.sh <linux build folder>}
@@ -185,5 +186,21 @@ wait_for 20 resized || fail "the edited JSON did not land in the database: $(sql
 sheet_gone() { ! view_shows "Set NULL"; }
 wait_for 20 sheet_gone || fail "the edit sheet stayed open after its write: $(cat "$(view_dump)")"
 
+# The Insert menu's "Insert row" opens the insert sheet; the required id is
+# typed at once, the rest keep their defaults, and Save adds the row.
+insert_open() { view_shows "public.items" && view_shows "required"; }
+for try in 1 2 3; do
+  click_text "Insert"
+  wait_for 5 view_shows "Insert row" || continue
+  click_text "Insert row"
+  wait_for 5 insert_open && break
+done
+insert_open || fail "the Insert menu opened no insert sheet: $(cat "$(view_dump)")"
+import -window root "$work/insert-sheet.png" 2>/dev/null || fail "no screenshot could be taken"
+xdotool type --window "$window" --delay 40 "3"
+click_text "Save"
+inserted() { [[ "$(sql shop "select count(*) from items where id = 3 and ripe = false and name is null")" == "1" ]]; }
+wait_for 20 inserted || fail "the insert sheet did not add the row: $(sql shop "select * from items") $(cat "$(view_dump)")"
+
 quit_from_menu
-echo "dbpage.sh: the App Manager's Database item opened the page on the project's DATABASE_URL, it showed the first table's rows, a cell edited by a double click, typing and Enter was read back by psql, a boolean cell's check box and a JSON cell's edit sheet wrote what psql read, and the open button showed the whole value in its sheet"
+echo "dbpage.sh: the App Manager's Database item opened the page on the project's DATABASE_URL, it showed the first table's rows, a cell edited by a double click, typing and Enter was read back by psql, a boolean cell's check box and a JSON cell's edit sheet wrote what psql read, the open button showed the whole value in its sheet, and the insert sheet added a row"
