@@ -714,8 +714,11 @@ void dispatch(App& app, const Action& action) {
             [&](const act::SaveProjectFile& f) { agents::save_prompt_file(manager_host(app), f.path, f.text); },
             [&](const act::WriteIndexTask&) { add_index_task(app); },
             [&](const Repaint&) { full_repaint(app); },
-            // Raised only by a view that comes later (the environment); nothing to do here yet.
-            [&](const act::SetEnvironment&) {},
+            [&](const act::SetEnvironment& e) {
+                app.project.environment = std::min<std::uint8_t>(static_cast<std::uint8_t>(e.environment), 2);
+                if (app.db.workspace) app.db.workspace->environment = app.project.environment;
+                full_repaint(app);
+            },
             // The settings dialog's set-up questions, kept and written as the wizard's are.
             [&](const act::SetSetupPreferences& p) {
                 git::SaveSetupSettings settings{p.ask, std::nullopt};

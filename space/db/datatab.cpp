@@ -5,11 +5,15 @@
 #include <cstdio>
 #include <utility>
 
+#include "core/text.h"
 #include "space/db/columns.h"
 #include "space/db/pageframe.h"
 #include "space/db/pump.h"
+#include "space/db/rowsheets.h"
+#include "space/db/valueeditor.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/card.h"
+#include "ui/widgets/controls.h"
 #include "ui/widgets/field.h"
 #include "ui/widgets/grid.h"
 #include "ui/widgets/overlay.h"
@@ -26,6 +30,8 @@ constexpr std::string_view glyph_delete = "\xEE\x86\x8E";  // U+E18E
 constexpr std::string_view glyph_plus = "\xEE\x84\xBD";    // U+E13D
 constexpr std::string_view glyph_filter = "\xEE\x83\x9C";  // U+E0DC
 constexpr std::string_view glyph_close = "\xEE\x86\xB2";   // U+E1B2
+constexpr std::string_view glyph_open = "\xEE\x84\x93";    // U+E113
+constexpr std::string_view glyph_sort = "\xEE\x88\x91";    // U+E211
 
 // The ids of a row's cells, made without building a text each frame.
 constexpr auto cell_labels = [] {
@@ -74,6 +80,7 @@ TableQuery row_query(const DbPage& page) {
 }
 
 void filter_controls(quorl::Ctx& ctx, DbPage& page, bool& esc_used);
+void sort_controls(quorl::Ctx& ctx, DbPage& page);
 
 // The table picker, and the delete button while rows are ticked.
 void toolbar(quorl::Ctx& ctx, TabFrame& frame, const std::optional<std::string>& guard, std::size_t ticked,
@@ -103,121 +110,23 @@ void toolbar(quorl::Ctx& ctx, TabFrame& frame, const std::optional<std::string>&
         page.tab = PageTab::Tables;
         ctx.repaint_delay = 0;
     }
-    if (page.shown && page.table) filter_controls(ctx, page, frame.esc_used);
-    table_actions(ctx, frame);
+    if (page.shown && page.table) {
+        filter_controls(ctx, page, frame.esc_used);
+        sort_controls(ctx, page);
+    }
     quorl::fill_spacer(ctx);
     if (page.table && !guard && ticked > 0) {
         quorl::ButtonOptions remove;
         remove.icon = glyph_delete;
+        remove.size = quorl::kSizeSmall;
         remove.tooltip = "Delete the ticked rows (at most 1,000 at a time)";
         remove.disabled = page.job.has_value();
         const std::string label = delete_label(ticked);
         if (quorl::label_button(ctx, label, remove)) delete_asked = true;
     }
-    if (page.table) {
-        quorl::ButtonOptions insert;
-        insert.icon = glyph_plus;
-        insert.disabled = guard.has_value() || page.job.has_value() || page.insert_fields.has_value();
-        insert.tooltip = guard ? std::string_view("Read-only") : std::string_view("Insert a row");
-        if (quorl::label_button(ctx, "Insert row", insert)) insert_asked = true;
-    }
+    insert_menu(ctx, frame, guard, insert_asked);
+    if (page.shown && page.table) table_actions(ctx, frame);
     quorl::end_container(ctx);
-}
-
-// The new row's fields, one a column: left to its default, NULL, or a value.
-void insert_panel(quorl::Ctx& ctx, DbPage& page, bool& esc_used) {
-    if (!page.insert_fields) return;
-    std::vector<NewRowField>& fields = *page.insert_fields;
-    const bool busy = page.job.has_value();
-    quorl::Style panel;
-    panel.label = "db-insert";
-    panel.width = quorl::fill();
-    panel.gap = 6;
-    panel.padding = 10;
-    panel.border_width = 1;
-    panel.border_colour = quorl::theme_marker(8);
-    panel.corner_radius = 8;
-    quorl::column(ctx, panel);
-    quorl::text(ctx, "Insert a row into " + page.table->name, 1, 13, quorl::theme_marker(5), false);
-    bool ready = true;
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        NewRowField& field = fields[i];
-        quorl::push_id(ctx, std::uint32_t(i));
-        quorl::Style row;
-        row.width = quorl::fill();
-        row.gap = 8;
-        row.align = quorl::Align::Center;
-        quorl::row(ctx, row);
-        quorl::Style name;
-        name.width = quorl::fixed(180);
-        quorl::row(ctx, name);
-        quorl::text(ctx, field.column.name, 0, 12, quorl::theme_marker(5), false);
-        quorl::end_container(ctx);
-        quorl::TextFieldOptions value;
-        value.size = 1;
-        value.disabled = busy;
-        value.placeholder = field.mode == NewRowMode::UseDefault ? std::string_view("Default")
-                            : field.mode == NewRowMode::SetNull  ? std::string_view("NULL")
-                                                                 : std::string_view("");
-        if (quorl::text_input(ctx, "value", field.value.text, value) & quorl::kFieldChanged) {
-            field.mode = NewRowMode::SetValue;
-            field.value.null = false;
-        }
-        if (field.column.nullable) {
-            quorl::ButtonOptions null_button;
-            null_button.size = quorl::kSizeSmall;
-            null_button.disabled = busy || field.mode == NewRowMode::SetNull;
-            if (quorl::label_button(ctx, "NULL", null_button)) {
-                field.mode = NewRowMode::SetNull;
-                field.value = {};
-            }
-        }
-        const std::optional<std::string> problem = check_new_row_field(field);
-        if (problem) {
-            ready = false;
-            quorl::text(ctx, *problem, 0, 11, quorl::theme_marker(17), false);
-        }
-        quorl::end_container(ctx);
-        quorl::pop_id(ctx);
-    }
-    if (page.write_error) quorl::text(ctx, *page.write_error, 0, 12, quorl::theme_marker(17), true);
-    quorl::Style buttons;
-    buttons.width = quorl::fill();
-    buttons.gap = 8;
-    quorl::row(ctx, buttons);
-    quorl::fill_spacer(ctx);
-    quorl::ButtonOptions cancel;
-    cancel.size = quorl::kSizeSmall;
-    cancel.disabled = busy;
-    const bool cancelled = quorl::label_button(ctx, "Cancel", cancel);
-    quorl::ButtonOptions save;
-    save.size = quorl::kSizeSmall;
-    save.variant = quorl::kButtonPrimary;
-    save.disabled = busy || !ready;
-    const bool saved = quorl::label_button(ctx, "Insert", save);
-    quorl::end_container(ctx);
-    quorl::end_container(ctx);
-    if (ctx.key_presses[quorl::kKeyEscape] && !quorl::any_popup_open(ctx)) {
-        esc_used = true;
-        if (!busy) page.insert_fields.reset();
-        return;
-    }
-    if (cancelled && !busy) {
-        page.insert_fields.reset();
-        return;
-    }
-    if (!saved || busy || !ready) return;
-    JobRow change;
-    change.kind = row_insert;
-    for (const NewRowField& field : fields) {
-        if (field.mode == NewRowMode::UseDefault) continue;
-        const bool null = field.mode == NewRowMode::SetNull || field.value.null;
-        change.second.push_back(ColumnValue{field.column.name, field.column.type,
-                                            null ? std::nullopt : std::optional<std::string>(field.value.text)});
-    }
-    std::vector<JobRow> rows;
-    rows.push_back(std::move(change));
-    start_write(page, job_insert, std::move(rows));
 }
 
 struct EditBarAsks {
@@ -239,13 +148,12 @@ EditBarAsks cell_edit_bar(quorl::Ctx& ctx, CellEdit& edit, bool busy) {
     std::optional<std::string> problem;
     if (edit.value.null && !edit.column.nullable) problem = "This column cannot be NULL";
     else problem = check_cell(edit.kind, edit.value);
-    quorl::TextFieldOptions field;
-    field.size = 1;
-    field.autofocus = true;
-    field.placeholder = edit.value.null ? std::optional<std::string_view>("NULL") : std::nullopt;
-    field.disabled = busy;
-    const std::uint32_t typed = quorl::text_input(ctx, "edit", edit.value.text, field);
-    if (typed & quorl::kFieldChanged) edit.value.null = false;
+    quorl::begin_disabled(ctx, busy);
+    quorl::Style editor;
+    editor.width = quorl::fill();
+    quorl::row(ctx, editor);
+    const EditorAnswer typed = value_editor(ctx, "edit", edit.kind, edit.labels, edit.column.nullable, edit.value, 0, true, true);
+    quorl::end_container(ctx, true);
     if (edit.column.nullable && !edit.value.null && edit.kind != CellKind::Bool) {
         quorl::ButtonOptions null_button;
         null_button.disabled = busy;
@@ -263,7 +171,7 @@ EditBarAsks cell_edit_bar(quorl::Ctx& ctx, CellEdit& edit, bool busy) {
     save.disabled = busy || problem.has_value();
     save.size = quorl::kSizeSmall;
     if (problem) save.tooltip = *problem;
-    asks.save = quorl::label_button(ctx, "Save", save) || ((typed & quorl::kFieldSubmitted) && !save.disabled);
+    asks.save = quorl::label_button(ctx, "Save", save) || (typed.submitted && !save.disabled);
     quorl::end_container(ctx);
     return asks;
 }
@@ -339,42 +247,6 @@ std::vector<JobRow> ticked_deletes(const DbPage& page, const RowsView& rows, std
         changes.push_back(std::move(change));
     }
     return changes;
-}
-
-// A delete waits for the user once its preview came back; a delete whose
-// rows partly failed says so until it is closed.
-void delete_confirmation(quorl::Ctx& ctx, DbPage& page) {
-    if (!page.job || page.job->kind != job_delete) return;
-    WriteJob& job = *page.job;
-    const bool asking = job.state == JobState::Confirming;
-    const bool ended = job.state == JobState::Failed || job.state == JobState::Finished;
-    if (!asking && !ended) return;
-    quorl::Style row;
-    row.label = "db-delete";
-    row.width = quorl::fill();
-    row.gap = 8;
-    row.align = quorl::Align::Center;
-    quorl::row(ctx, row);
-    quorl::text(ctx, glyph_delete, 4, 14, quorl::theme_marker(17), false);
-    std::string told;
-    if (asking)
-        told = job.rows.size() == 1 ? std::string("Delete 1 row? This cannot be undone.")
-                                    : "Delete " + grouped(job.rows.size()) + " rows? This cannot be undone.";
-    else if (job.state == JobState::Failed)
-        told = database_error_text(job.message, job.detail);
-    else
-        told = job_summary(job) + ": " + job.failures.front();
-    quorl::text(ctx, told, 0, 12, quorl::theme_marker(5), true);
-    quorl::fill_spacer(ctx);
-    quorl::ButtonOptions plain;
-    plain.size = quorl::kSizeSmall;
-    if (quorl::label_button(ctx, asking ? "Cancel" : "Close", plain)) page.job.reset();
-    if (asking) {
-        quorl::ButtonOptions remove = plain;
-        remove.variant = quorl::kButtonDanger;
-        if (quorl::label_button(ctx, "Delete", remove)) confirm_delete(job);
-    }
-    quorl::end_container(ctx);
 }
 
 struct FilterOperator {
@@ -472,6 +344,71 @@ void filter_controls(quorl::Ctx& ctx, DbPage& page, bool& esc_used) {
     }
 }
 
+// The Sort button and its popover: one column and a direction, which become
+// the header sort that the grid shows.
+void sort_controls(quorl::Ctx& ctx, DbPage& page) {
+    const std::uint32_t popup_id = quorl::id_from_label(ctx, "db-sort");
+    const bool open = quorl::popup_open(ctx, popup_id);
+    quorl::ButtonOptions button;
+    button.icon = glyph_sort;
+    button.size = quorl::kSizeSmall;
+    button.variant = page.sort.empty() ? quorl::kButtonSecondary : quorl::kButtonAuto;
+    button.selected = open;
+    if (quorl::label_button(ctx, "Sort", button)) quorl::set_popup_open(ctx, popup_id, !open);
+    quorl::PopupShow show;
+    show.popup_id = popup_id;
+    show.anchor_id = ctx.last_interactive_id;
+    show.width = 360;
+    show.padding = 16;
+    show.gap = 10;
+    if (!quorl::begin_popup(ctx, show).visible) return;
+    quorl::text(ctx, "Sort rows by", 1, 13, quorl::theme_marker(5), false);
+    std::vector<std::string_view> names;
+    for (const ColumnInfo& c : page.table->columns) names.push_back(c.name);
+    quorl::SelectOptions column;
+    column.placeholder = "Column";
+    column.searchable = true;
+    quorl::select(ctx, "db-s-col", names, page.sort_column_input, column);
+    static constexpr std::array<std::string_view, 2> directions{"Ascending", "Descending"};
+    quorl::OptionStripArgs strip;
+    strip.size = quorl::kSizeSmall;
+    quorl::option_strip(ctx, "db-s-dir", directions, page.sort_direction_input, strip);
+    quorl::Style row;
+    row.width = quorl::fill();
+    row.gap = 8;
+    quorl::row(ctx, row);
+    quorl::fill_spacer(ctx);
+    quorl::ButtonOptions clear;
+    clear.size = quorl::kSizeSmall;
+    clear.variant = quorl::kButtonGhost;
+    clear.disabled = page.sort.empty();
+    const bool cleared = quorl::label_button(ctx, "Clear", clear);
+    const bool chosen = page.sort_column_input >= 0 && std::size_t(page.sort_column_input) < names.size();
+    quorl::ButtonOptions apply;
+    apply.size = quorl::kSizeSmall;
+    apply.variant = quorl::kButtonPrimary;
+    apply.disabled = !chosen;
+    const bool applied = quorl::label_button(ctx, "Apply", apply);
+    quorl::end_container(ctx);
+    quorl::end_popup(ctx);
+    if (cleared) {
+        page.sort.clear();
+        page.header_sort = -1;
+        page.header_descending = false;
+        page.count_known = false;
+        quorl::set_popup_open(ctx, popup_id, false);
+        ctx.repaint_delay = 0;
+    } else if (applied && chosen) {
+        const std::optional<std::int32_t> at =
+            sort_position(*page.table, page.chosen_columns, names[std::size_t(page.sort_column_input)]);
+        if (!at) return;  // not a shown column: the popover stays
+        page.header_sort = *at;
+        page.header_descending = page.sort_direction_input == 1;
+        quorl::set_popup_open(ctx, popup_id, false);
+        ctx.repaint_delay = 0;
+    }
+}
+
 void filter_chips(quorl::Ctx& ctx, DbPage& page) {
     if (page.filters.empty() && page.sort.empty()) return;
     quorl::Style row;
@@ -537,6 +474,14 @@ std::string filter_label(const Filter& filter) {
     return label;
 }
 
+std::optional<std::int32_t> sort_position(const TableInfo& table, const std::vector<std::string>& chosen,
+                                          std::string_view column) {
+    const std::vector<const ColumnInfo*> shown = shown_columns(table, chosen);
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        if (shown[i]->name == column) return std::int32_t(i);
+    return std::nullopt;
+}
+
 std::vector<const ColumnInfo*> shown_columns(const TableInfo& table, const std::vector<std::string>& chosen) {
     std::vector<const ColumnInfo*> shown;
     for (const ColumnInfo& column : table.columns)
@@ -594,6 +539,32 @@ std::string delete_label(std::size_t ticked) {
     return "Delete " + grouped(std::min(ticked, max_job_rows)) + " rows";
 }
 
+std::string shown_cell_text(std::string_view type, std::string_view value) {
+    std::string lower(type);
+    for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+    if ((lower == "bool" || lower == "boolean") && value.size() == 1) {
+        if (value == "t") return "true";
+        if (value == "f") return "false";
+    }
+    std::string shown = one_line(value, cell_characters);
+    if (shown.size() < value.size() && character_count(value) > cell_characters) shown += "…";
+    return shown;
+}
+
+bool is_long_cell(std::string_view type, std::string_view value) {
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < value.size() && characters <= cell_characters; ++i)
+        if ((static_cast<unsigned char>(value[i]) & 0xC0) != 0x80) ++characters;
+    if (characters > cell_characters) return true;
+    if (value.empty()) return false;
+    std::string lower(type);
+    for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (lower.find("json") != std::string::npos) return true;
+    const std::string_view trimmed = core::trim(value);
+    return trimmed.size() >= 2 && ((trimmed.front() == '{' && trimmed.back() == '}') ||
+                                   (trimmed.front() == '[' && trimmed.back() == ']'));
+}
+
 void fit_ticks(std::vector<std::uint8_t>& ticks, std::size_t fetched) {
     if (ticks.size() < fetched) ticks.resize(fetched, 0);
 }
@@ -644,7 +615,6 @@ void data_tab(quorl::Ctx& ctx, TabFrame& frame) {
 
     const bool writable = !guard;
     filter_chips(ctx, page);
-    insert_panel(ctx, page, frame.esc_used);
     if (page.cell_edit && !page.cell_edit->multi_line) {
         const EditBarAsks edit = cell_edit_bar(ctx, *page.cell_edit, page.job.has_value());
         if (page.write_error)
@@ -709,6 +679,7 @@ void data_tab(quorl::Ctx& ctx, TabFrame& frame) {
     }
     if (writable) fit_ticks(page.ticks, std::size_t(std::max(end, 0)));
     std::optional<std::pair<std::int32_t, std::int32_t>> double_clicked;
+    std::optional<ValueViewer> opened;
     // A plain click on a row selects it for editing; only its check box (or
     // Ctrl and Shift clicks) tick rows for deletion.
     const std::vector<std::uint8_t> ticks_before = writable ? page.ticks : std::vector<std::uint8_t>{};
@@ -742,8 +713,20 @@ void data_tab(quorl::Ctx& ctx, TabFrame& frame) {
                 quorl::text(ctx, "…", 0, 12, quorl::theme_marker(7), false);
             } else if (k >= cells->size() || !(*cells)[k]) {
                 quorl::text(ctx, "NULL", 0, 12, quorl::theme_marker(7), false);
+            } else if (is_long_cell(shown[k]->type, *(*cells)[k])) {
+                quorl::Style cut;
+                cut.width = quorl::fill();
+                quorl::row(ctx, cut);
+                quorl::text(ctx, shown_cell_text(shown[k]->type, *(*cells)[k]), 0, 13, quorl::theme_marker(5), false);
+                quorl::end_container(ctx);
+                quorl::ButtonOptions open;
+                open.size = quorl::kSizeSmall;
+                open.variant = quorl::kButtonGhost;
+                open.tooltip = "Open the whole value";
+                if (quorl::icon_button(ctx, glyph_open, open))
+                    opened = view_whole_value(shown[k]->name, shown[k]->type, *(*cells)[k]);
             } else {
-                quorl::text(ctx, one_line(*(*cells)[k], cell_characters), 0, 13, quorl::theme_marker(5), false);
+                quorl::text(ctx, shown_cell_text(shown[k]->type, *(*cells)[k]), 0, 13, quorl::theme_marker(5), false);
             }
             quorl::end_container(ctx);
         }
@@ -751,6 +734,11 @@ void data_tab(quorl::Ctx& ctx, TabFrame& frame) {
     }
     quorl::grid_end(ctx, options);
     if (plain_click && writable) page.ticks = ticks_before;
+    if (opened) {
+        page.viewer = std::move(opened);
+        double_clicked.reset();
+        ctx.repaint_delay = 0;
+    }
     palette[2] = kept;
     page.header_sort = sort_state.column;
     page.header_descending = sort_state.descending;
@@ -761,7 +749,6 @@ void data_tab(quorl::Ctx& ctx, TabFrame& frame) {
         failed.description = *window.error;
         quorl::empty_state(ctx, "The rows could not be read", failed);
     }
-    delete_confirmation(ctx, page);
     status_line(ctx, page, guard);
 
     if (double_clicked && writable && !page.job) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "space/db/page.h"
@@ -21,6 +22,10 @@ inline constexpr float data_row_height = 32;
 std::string grid_label(const TableInfo& table, const std::vector<const ColumnInfo*>& shown);
 // The shown columns: the table's, limited to the chosen ones when any are.
 std::vector<const ColumnInfo*> shown_columns(const TableInfo& table, const std::vector<std::string>& chosen);
+// Where a column stands among the shown ones, for the header sort; nothing
+// when it is not shown.
+std::optional<std::int32_t> sort_position(const TableInfo& table, const std::vector<std::string>& chosen,
+                                          std::string_view column);
 // The exact count when known, else the estimate, clamped to 0..2^31-1.
 std::int32_t grid_row_count(bool count_known, std::uint64_t count, std::int64_t estimate);
 std::string row_count_text(bool count_known, std::uint64_t count, std::int64_t estimate);
@@ -43,6 +48,13 @@ std::string_view filter_operator_label(std::size_t index);
 std::optional<Filter> make_filter(const std::optional<std::string>& column, std::size_t op, const std::string& value);
 // "{column} {operator}[ {value cut to 24 characters}]".
 std::string filter_label(const Filter& filter);
+
+// A short cell's text: a boolean column's t and f as true and false, any
+// other value on one line, cut to 80 characters.
+std::string shown_cell_text(std::string_view type, std::string_view value);
+// Whether a cell is cut or holds JSON-like text, and so offers its whole
+// value: more than 80 characters, or a json column's or a {…} or […] value.
+bool is_long_cell(std::string_view type, std::string_view value);
 
 // Keeps one tick per fetched row: grows to `fetched`, never to the estimate.
 void fit_ticks(std::vector<std::uint8_t>& ticks, std::size_t fetched);

@@ -2,25 +2,27 @@
 // buttons that open them, and each frame the engine's dialogs, the SQL they
 // queue sent as one script, and the script's answer applied (the schema is
 // read again, the new table picked or the dropped one let go).
+#include <algorithm>
+#include <string>
+
 #include "space/db/pageframe.h"
+#include "space/db/rowsheets.h"
 #include "space/db/pump.h"
 #include "space/db/tableedit.h"
 #include "space/db/tableeditview.h"
 #include "ui/widgets/button.h"
+#include "ui/widgets/overlay.h"
 
 namespace db {
 namespace {
 
-constexpr std::string_view glyph_add = "\xEE\x84\xBD";     // U+E13D
-constexpr std::string_view glyph_design = "\xEE\x87\xB9";  // U+E1F9
-constexpr std::string_view glyph_delete = "\xEE\x86\x8E";  // U+E18E
-
-const TableInfo* shown_table(const TabFrame& frame) {
-    if (!frame.schema || !frame.page.table) return nullptr;
-    for (const TableInfo& table : frame.schema->tables)
-        if (table.schema == frame.page.table->schema && table.name == frame.page.table->name) return &table;
-    return nullptr;
-}
+constexpr std::string_view glyph_add = "\xEE\x84\xBD";      // U+E13D
+constexpr std::string_view glyph_column = "\xEE\x84\x86";   // U+E106
+constexpr std::string_view glyph_table = "\xEE\x83\xA9";    // U+E0E9
+constexpr std::string_view glyph_change = "\xEE\x85\xB2";   // U+E172
+constexpr std::string_view glyph_delete = "\xEE\x86\x8E";   // U+E18E
+constexpr std::string_view glyph_actions = "\xEE\x82\xB6";  // U+E0B6
+constexpr std::string_view glyph_columns = "\xEE\x87\x90";  // U+E1D0
 
 SchemaJobOutcome outcome_of(const DbEvent& event) {
     if (const auto* error = std::get_if<ErrorAnswer>(&event))
@@ -38,36 +40,79 @@ std::optional<std::string> table_action_refusal(bool writes_refused, const Table
     return std::nullopt;
 }
 
+bool column_insert_allowed(bool writes_refused, const TableInfo* table) {
+    return table && !writes_refused && (table->kind == table_kind_ordinary || table->kind >= 4);
+}
+
+void insert_menu(quorl::Ctx& ctx, TabFrame& frame, const std::optional<std::string>& guard, bool& insert_row) {
+    DbPage& page = frame.page;
+    const TableInfo* table = page.shown && page.table ? &*page.table : nullptr;
+    std::optional<TableAction> action;
+    quorl::MenuButtonOptions button;
+    button.icon = glyph_add;
+    button.size = quorl::kSizeSmall;
+    button.variant = quorl::kButtonSecondary;
+    if (quorl::menu_button(ctx, "Insert##db-insert-menu", button).visible) {
+        quorl::MenuItemOptions row;
+        row.icon = glyph_add;
+        row.disabled = !table || guard.has_value() || page.job.has_value() || page.insert_fields.has_value();
+        if (table && guard) row.shortcut = "Read-only";
+        if (quorl::menu_item(ctx, "Insert row", row)) insert_row = true;
+
+        quorl::MenuItemOptions column;
+        column.icon = glyph_column;
+        column.disabled = !column_insert_allowed(page.writes_refused, table);
+        if (table && column.disabled) column.shortcut = "Local only";
+        if (quorl::menu_item(ctx, "Insert column", column) && table)
+            action = AddColumnAction{table->schema, table->name};
+
+        quorl::MenuItemOptions create;
+        create.icon = glyph_table;
+        create.disabled = page.writes_refused || frame.link.state != LinkState::Connected;
+        if (page.writes_refused) create.shortcut = "Local only";
+        if (quorl::menu_item(ctx, "Create table", create)) action = NewTableAction{};
+        quorl::end_popup(ctx);
+    }
+    if (action && frame.schema) {
+        open_table_action(page.design, *action, *frame.schema);
+        ctx.repaint_delay = 0;
+    }
+}
+
 void table_actions(quorl::Ctx& ctx, TabFrame& frame) {
     DbPage& page = frame.page;
-    if (!frame.schema) return;
-    const bool busy = page.design.editor.mode != EditorMode::closed || page.design.drop.has_value();
-    const TableInfo* table = shown_table(frame);
+    const TableInfo* table = page.table ? &*page.table : nullptr;
     std::optional<TableAction> action;
-
-    quorl::ButtonOptions add;
-    add.size = quorl::kSizeSmall;
-    add.variant = quorl::kButtonSecondary;
-    add.icon = glyph_add;
-    add.disabled = page.writes_refused || busy;
-    add.tooltip = page.writes_refused ? std::string_view("Schema changes are refused on Staging and Prod")
-                                      : std::string_view("Design a new table");
-    if (quorl::label_button(ctx, "New table", add)) action = NewTableAction{};
-
-    const std::optional<std::string> refusal = table_action_refusal(page.writes_refused, table);
-    quorl::ButtonOptions design = add;
-    design.icon = glyph_design;
-    design.disabled = refusal.has_value() || busy;
-    design.tooltip = refusal ? std::string_view(*refusal) : std::string_view("Change this table's columns and keys");
-    if (quorl::label_button(ctx, "Edit table", design) && table) action = ChangeTableAction{table->schema, table->name};
-
-    quorl::ButtonOptions drop = design;
-    drop.icon = glyph_delete;
-    drop.variant = quorl::kButtonGhost;
-    drop.tooltip = refusal ? std::string_view(*refusal) : std::string_view("Delete this table and its rows");
-    if (quorl::label_button(ctx, "Drop table…", drop) && table) action = DropTableAction{table->schema, table->name};
-
-    if (action) {
+    quorl::MenuButtonOptions button;
+    button.icon = glyph_actions;
+    button.icon_only = true;
+    button.size = quorl::kSizeSmall;
+    button.variant = quorl::kButtonGhost;
+    if (quorl::menu_button(ctx, "Table actions##db-table-menu", button).visible) {
+        if (table && table->columns.size() > max_shown_columns) {
+            quorl::MenuItemOptions columns;
+            columns.icon = glyph_columns;
+            const std::size_t chosen = page.chosen_columns.empty()
+                                           ? table->columns.size()
+                                           : std::min(page.chosen_columns.size(), table->columns.size());
+            const std::string label = "Columns shown (" + std::to_string(chosen) + " of " +
+                                      std::to_string(table->columns.size()) + ")…";
+            if (quorl::menu_item(ctx, label, columns)) open_columns_sheet(page);
+        }
+        const std::optional<std::string> refusal = table_action_refusal(page.writes_refused, table);
+        quorl::MenuItemOptions change;
+        change.icon = glyph_change;
+        change.disabled = refusal.has_value();
+        if (page.writes_refused) change.shortcut = "Local only";
+        if (quorl::menu_item(ctx, "Change table…", change) && table)
+            action = ChangeTableAction{table->schema, table->name};
+        quorl::MenuItemOptions drop = change;
+        drop.icon = glyph_delete;
+        drop.danger = true;
+        if (quorl::menu_item(ctx, "Drop table…", drop) && table) action = DropTableAction{table->schema, table->name};
+        quorl::end_popup(ctx);
+    }
+    if (action && frame.schema) {
         open_table_action(page.design, *action, *frame.schema);
         ctx.repaint_delay = 0;
     }

@@ -7,6 +7,7 @@
 #include "space/db/columns.h"
 #include "space/db/pageframe.h"
 #include "space/db/pump.h"
+#include "space/db/rowsheets.h"
 #include "ui/widgets/badge.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/card.h"
@@ -224,6 +225,10 @@ bool load_picked_table(DbPage& page, const SchemaSnapshot& schema) {
     page.filters.clear();
     page.shown_names.clear();
     page.chosen_columns.clear();
+    page.columns_open = false;
+    page.column_ticks.clear();
+    page.sort_column_input = -1;
+    page.sort_direction_input = 0;
     if (found) {
         page.shown = TablePick{found->schema, found->name};
         std::vector<std::string> names;
@@ -238,7 +243,7 @@ bool load_picked_table(DbPage& page, const SchemaSnapshot& schema) {
 }
 
 bool page_holds_esc(const DbPage& page) {
-    return page.cell_edit || page.insert_fields || page.job;
+    return page.cell_edit || page.insert_fields || page.job || page.viewer || page.columns_open;
 }
 
 void draw_no_database(quorl::Ctx& ctx) {
@@ -304,6 +309,7 @@ void draw_database_page(quorl::Ctx& ctx, DbWorkspace* workspace, DbHelperClient*
     frame.db_key = db_key;
     draw_tab_body(ctx, frame);
     table_designer(ctx, frame);
+    draw_row_sheets(ctx, frame);
     quorl::end_container(ctx);
     quorl::end_container(ctx);
     quorl::end_container(ctx);

@@ -18,6 +18,7 @@
 #include "space/db/history.h"
 #include "space/db/rowedit.h"
 #include "space/db/schema.h"
+#include "space/db/sheetframe.h"
 #include "space/db/sqltab.h"
 #include "space/db/tableedit.h"
 #include "space/db/writejob.h"
@@ -98,6 +99,13 @@ struct DbPage {
     std::optional<WriteJob> job;
     std::optional<std::vector<NewRowField>> insert_fields;  // the open insert sheet
     std::optional<std::string> notice;  // a finished write, shown once
+    std::optional<ValueViewer> viewer;  // a cell's whole value in its sheet
+    bool show_sql = false;              // the delete sheet shows its statement
+    bool columns_open = false;          // the Columns sheet, with one tick per column
+    std::vector<std::uint8_t> column_ticks;
+    std::int32_t sort_column_input = -1;   // the Sort popover's column, by the table's order
+    std::int32_t sort_direction_input = 0; // 0 ascending, 1 descending
+    SheetCounts sheets;
     std::optional<RowRequest> last_request;
     std::optional<std::string> migration_tool;
     std::optional<std::string> hand_off;

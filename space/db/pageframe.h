@@ -32,9 +32,14 @@ struct TabFrame {
 
 // The Data tab: the toolbar over the rows.
 void data_tab(quorl::Ctx& ctx, TabFrame& frame);
-// The buttons that open the table designer and the drop sheet, for the
-// Data tab's toolbar.
+// The Table actions menu of the Data tab's toolbar: the Columns sheet for a
+// wide table, the table designer and the drop sheet.
 void table_actions(quorl::Ctx& ctx, TabFrame& frame);
+// The Insert menu: a new row (sets `insert_row`), a column of the shown
+// table, or a new table.
+void insert_menu(quorl::Ctx& ctx, TabFrame& frame, const std::optional<std::string>& guard, bool& insert_row);
+// Whether the Insert menu may add a column: on Local, to an ordinary table.
+bool column_insert_allowed(bool writes_refused, const TableInfo* table);
 // Why the shown table cannot be changed or dropped here, or nothing.
 std::optional<std::string> table_action_refusal(bool writes_refused, const TableInfo* table);
 // The designer's and the drop sheet's frame, their SQL and its answer; each

@@ -45,6 +45,15 @@ struct NewRowField {
     bool operator==(const NewRowField&) const = default;
 };
 
+// A cell's whole value, shown in a sheet of its own.
+struct ValueViewer {
+    std::string column;
+    std::string type;
+    std::string text;
+    bool json = false;
+    bool operator==(const ValueViewer&) const = default;
+};
+
 // A text cell longer than this opens in a multi-line field.
 inline constexpr std::size_t max_single_line_characters = 120;
 

@@ -6,6 +6,7 @@
 #include "space/db/ddl.h"
 #include "space/views/dialogs.h"
 #include "ui/widgets/alert.h"
+#include "ui/widgets/badge.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/card.h"
 #include "ui/widgets/choice.h"
@@ -27,6 +28,15 @@ constexpr std::string_view glyph_review = "\xEE\x82\xBA";   // U+E0BA
 constexpr std::string_view glyph_agent = "\xEE\x86\xB4";    // U+E1B4
 constexpr std::string_view glyph_run = "\xEE\x84\xBC";      // U+E13C
 constexpr std::string_view glyph_table = "\xEE\x83\xA9";    // U+E0E9
+constexpr std::string_view glyph_up = "\xEE\x81\x8A";       // U+E04A
+constexpr std::string_view glyph_down = "\xEE\x81\x82";     // U+E042
+constexpr std::string_view glyph_remove = "\xEE\x86\x8E";   // U+E18E
+constexpr std::string_view glyph_key = "\xEE\x92\xA3";      // U+E4A3
+constexpr std::string_view glyph_rename = "\xEE\x87\xB9";   // U+E1F9
+constexpr std::string_view glyph_points = "\xEE\x81\x89";   // U+E049
+constexpr std::string_view glyph_no_columns = "\xEE\x84\x86";  // U+E106
+constexpr std::string_view glyph_no_keys = "\xEE\x84\x82";     // U+E102
+constexpr std::string_view glyph_add_item = "\xEE\x84\xBD";    // U+E13D
 
 constexpr float editor_body_height = 460;
 constexpr float sql_height = 340;
@@ -60,23 +70,6 @@ std::vector<std::string_view> views_of(const std::vector<std::string>& texts) {
     return {texts.begin(), texts.end()};
 }
 
-// A picker over `items` bound to `value`; a value outside the list is offered first.
-void text_picker(quorl::Ctx& ctx, std::string_view id, std::string_view label, const std::vector<std::string>& items,
-                 std::string& value, bool disabled) {
-    std::vector<std::string> offered = items;
-    if (!value.empty() && std::find(offered.begin(), offered.end(), value) == offered.end())
-        offered.insert(offered.begin(), value);
-    const auto found = std::find(offered.begin(), offered.end(), value);
-    std::int32_t chosen = found == offered.end() ? -1 : static_cast<std::int32_t>(found - offered.begin());
-    quorl::SelectOptions options;
-    options.label = label;
-    options.searchable = offered.size() > 8;
-    options.disabled = disabled;
-    const auto list = views_of(offered);
-    quorl::select(ctx, id, list, chosen, options);
-    if (chosen >= 0 && static_cast<std::size_t>(chosen) < offered.size()) value = offered[static_cast<std::size_t>(chosen)];
-}
-
 // The column's type: the choice of the same type in another spelling
 // (INTEGER, int4) is the one selected, and the column keeps its own text
 // until another type is chosen; a type not among the choices comes first.
@@ -91,15 +84,20 @@ bool type_picker(quorl::Ctx& ctx, const std::vector<std::string>& items, std::st
     }
     std::int32_t chosen = found == offered.end() ? -1 : static_cast<std::int32_t>(found - offered.begin());
     quorl::SelectOptions options;
-    options.label = "Type";
-    options.searchable = offered.size() > 8;
+    options.width = 210;
+    options.width_kind = 3;
+    options.searchable = true;
     options.disabled = disabled;
     const auto list = views_of(offered);
-    if (!quorl::select(ctx, "tbl-col-type", list, chosen, options) || chosen < 0 ||
+    if (!quorl::select(ctx, "type", list, chosen, options) || chosen < 0 ||
         static_cast<std::size_t>(chosen) >= offered.size())
         return false;
     value = offered[static_cast<std::size_t>(chosen)];
     return true;
+}
+
+bool trimmed_empty(std::string_view text) {
+    return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
 }
 
 bool busy_running(const ApplyState& state) {
@@ -303,58 +301,117 @@ DialogReport drop_table_dialog(quorl::Ctx& ctx, SchemaEditing& view, const DropF
 
 ColumnRowAction column_row(quorl::Ctx& ctx, EditColumn& column, const ColumnRowArgs& args) {
     ColumnRowAction action = ColumnRowAction::none;
-    quorl::Style box;
-    box.width = quorl::fill();
-    box.gap = 6;
-    quorl::column(ctx, box);
-    quorl::Style line;
-    line.width = quorl::fill();
-    line.gap = 8;
-    quorl::row(ctx, line);
+    const bool generated = column.type.ends_with("serial") || column.type.ends_with(" identity");
+    quorl::Style card;
+    card.width = quorl::fill();
+    card.gap = 10;
+    card.padding = 12;
+    card.border_width = 1;
+    card.border_colour = quorl::theme_marker(8);
+    card.corner_radius = 8;
+    quorl::column(ctx, card);
+
+    quorl::Style first;
+    first.width = quorl::fill();
+    first.gap = 8;
+    first.direction = quorl::Direction::Row;
+    first.align = quorl::Align::Start;
+    quorl::open_node(ctx, first);
     quorl::TextFieldOptions name;
-    name.placeholder = "Column name";
+    name.placeholder = "column name";
     name.max_length = max_name_bytes * 4;
     name.disabled = args.locked;
     if (args.problem) name.error = *args.problem;
-    quorl::text_input(ctx, "tbl-col-name", column.name, name);
+    quorl::text_input(ctx, "name", column.name, name);
     static const std::vector<std::string> no_types;
     std::string type = column.type;
     if (type_picker(ctx, args.types ? *args.types : no_types, type, args.locked)) choose_type(column, std::move(type));
-    quorl::end_container(ctx);
-
-    quorl::row(ctx, line);
-    quorl::TextFieldOptions default_value;
-    default_value.placeholder = "Default (SQL)";
-    default_value.disabled = args.locked;
-    default_value.prefix = "=";
-    quorl::text_input(ctx, "tbl-col-default", column.default_value, default_value);
-    for (const auto& suggestion : default_suggestions(column.type)) {
-        quorl::push_label_id(ctx, suggestion);
-        if (quorl::label_button(ctx, suggestion, small_ghost(args.locked))) column.default_value = suggestion;
-        quorl::pop_id(ctx);
-    }
-    quorl::end_container(ctx);
-
-    quorl::row(ctx, line);
-    quorl::Style boxes;
-    boxes.gap = 12;
-    quorl::row(ctx, boxes);
-    quorl::begin_disabled(ctx, args.locked);
-    quorl::checkbox(ctx, "Nullable", column.nullable);
-    quorl::checkbox(ctx, "Primary key", column.primary_key);
-    quorl::end_container(ctx, true);
-    quorl::fill_spacer(ctx);
     if (args.count > 0) {
-        if (quorl::label_button(ctx, "Move up", small_ghost(args.locked || args.index == 0)))
-            action = ColumnRowAction::move_up;
-        if (quorl::label_button(ctx, "Move down", small_ghost(args.locked || args.index + 1 >= args.count)))
-            action = ColumnRowAction::move_down;
-        if (quorl::label_button(ctx, "Remove this column", small_ghost(args.locked))) action = ColumnRowAction::remove;
+        quorl::Style moves;
+        moves.gap = 2;
+        quorl::row(ctx, moves);
+        quorl::ButtonOptions up = small_ghost(args.locked || args.index == 0);
+        up.tooltip = "Move up";
+        if (quorl::icon_button(ctx, glyph_up, up)) action = ColumnRowAction::move_up;
+        quorl::ButtonOptions down = small_ghost(args.locked || args.index + 1 >= args.count);
+        down.tooltip = "Move down";
+        if (quorl::icon_button(ctx, glyph_down, down)) action = ColumnRowAction::move_down;
+        quorl::ButtonOptions remove = small_ghost(args.locked);
+        remove.tooltip = args.stored_name ? std::string_view("Drop this column: its data is deleted")
+                                          : std::string_view("Remove this column");
+        if (quorl::icon_button(ctx, glyph_remove, remove)) action = ColumnRowAction::remove;
+        quorl::end_container(ctx);
     }
     quorl::end_container(ctx);
-    if (args.stored_name && *args.stored_name != column.name) muted(ctx, "Renamed from " + *args.stored_name);
+
+    quorl::Style second;
+    second.width = quorl::fill();
+    second.gap = 14;
+    second.align = quorl::Align::Center;
+    quorl::row(ctx, second);
+    quorl::ChipOptions key;
+    key.icon = glyph_key;
+    key.disabled = args.locked;
+    const bool was_key = column.primary_key;
+    quorl::chip(ctx, "Primary key", &column.primary_key, key);
+    quorl::tooltip(ctx, "Part of the table's primary key. A key column is never NULL.");
+    if (column.primary_key && !was_key) column.nullable = false;
+    quorl::ToggleOptions nullable;
+    nullable.disabled = column.primary_key || args.locked;
+    quorl::toggle_switch_with(ctx, "Nullable", column.nullable, nullable);
+    if (column.primary_key) quorl::tooltip(ctx, "A primary key column is never NULL");
+    quorl::TextFieldOptions default_value;
+    default_value.placeholder = "SQL: now(), 0, ''";
+    default_value.disabled = args.locked || generated;
+    default_value.prefix = "DEFAULT";
+    quorl::text_input(ctx, "default", column.default_value, default_value);
+    quorl::end_container(ctx);
+
+    const std::vector<std::string> suggestions = default_suggestions(column.type);
+    if (!suggestions.empty() && trimmed_empty(column.default_value) && !args.locked) {
+        quorl::Style chips;
+        chips.width = quorl::fill();
+        chips.gap = 6;
+        chips.wrap = true;
+        chips.align = quorl::Align::Center;
+        quorl::row(ctx, chips);
+        quorl::text(ctx, "Default to", 0, 11.5f, quorl::theme_marker(7), false);
+        for (const std::string& suggestion : suggestions) {
+            quorl::push_label_id(ctx, suggestion);
+            if (quorl::chip(ctx, suggestion, nullptr)) column.default_value = suggestion;
+            quorl::pop_id(ctx);
+        }
+        quorl::end_container(ctx);
+    }
+    if (args.stored_name && *args.stored_name != column.name) {
+        quorl::Style note;
+        note.gap = 6;
+        note.align = quorl::Align::Center;
+        quorl::row(ctx, note);
+        quorl::text(ctx, glyph_rename, 4, 12, quorl::theme_marker(7), false);
+        quorl::text(ctx, "Renamed from " + *args.stored_name, 0, 11.5f, quorl::theme_marker(7), false);
+        quorl::end_container(ctx);
+    }
     quorl::end_container(ctx);
     return args.locked ? ColumnRowAction::none : action;
+}
+
+std::string_view on_delete_explanation(OnDelete action) {
+    switch (action) {
+        case OnDelete::unchanged: return "The action it has now stays.";
+        case OnDelete::no_action: return "Deleting a referenced row fails (checked at the end of the statement).";
+        case OnDelete::cascade: return "Deleting a referenced row deletes the rows that point to it.";
+        case OnDelete::set_null: return "Deleting a referenced row sets the column to NULL here.";
+        case OnDelete::restrict_: return "Deleting a referenced row fails at once.";
+    }
+    return "";
+}
+
+std::vector<std::string> first_key_column(const TableInfo& table) {
+    for (const ColumnInfo& column : table.columns)
+        if (column.key_position == 1u) return {column.name};
+    if (!table.columns.empty()) return {table.columns.front().name};
+    return {};
 }
 
 bool foreign_key_row(quorl::Ctx& ctx, EditForeignKey& key, const ForeignKeyRowArgs& args) {
@@ -364,58 +421,113 @@ bool foreign_key_row(quorl::Ctx& ctx, EditForeignKey& key, const ForeignKeyRowAr
     const auto& tables = args.tables ? *args.tables : no_tables;
     const bool composite = key.columns.size() > 1;
     const bool stored = key.stored_name.has_value();
-    // A composite key loaded from the database is kept as it is: only its delete action and removal.
-    const bool fixed = composite && stored;
     bool remove = false;
-    quorl::Style box;
-    box.width = quorl::fill();
-    box.gap = 6;
-    quorl::column(ctx, box);
+    quorl::Style card;
+    card.width = quorl::fill();
+    card.gap = 10;
+    card.padding = 12;
+    card.border_width = 1;
+    card.border_colour = quorl::theme_marker(8);
+    card.corner_radius = 8;
+    quorl::column(ctx, card);
     quorl::Style line;
     line.width = quorl::fill();
     line.gap = 8;
+    line.align = quorl::Align::Center;
     quorl::row(ctx, line);
-    if (fixed || composite) {
+    if (composite) {
+        quorl::badge(ctx, "composite");
         std::string names;
         for (auto id : key.columns)
             for (const auto& c : columns)
                 if (c.id == id) names += (names.empty() ? "" : ", ") + c.name;
-        muted(ctx, "Column: " + names);
         std::string refs;
         for (const auto& r : key.ref_columns) refs += (refs.empty() ? "" : ", ") + r;
-        muted(ctx, "Table: " + key.ref_schema + "." + key.ref_table + " (" + refs + ")");
+        quorl::Style label;
+        label.width = quorl::fill();
+        quorl::row(ctx, label);
+        quorl::text(ctx, "(" + names + ") → " + key.ref_schema + "." + key.ref_table + " (" + refs + ")", 3, 12,
+                    quorl::theme_marker(5), false);
+        quorl::end_container(ctx);
+        quorl::ButtonOptions drop = small_ghost(args.locked);
+        drop.tooltip = "Drop this foreign key";
+        remove = quorl::icon_button(ctx, glyph_remove, drop);
+        quorl::end_container(ctx);
+        quorl::caption(ctx, "A key over several columns is kept as it is; drop it to replace it.");
     } else {
-        std::vector<std::string> names;
-        for (const auto& c : columns) names.push_back(c.name);
-        std::string current;
-        if (!key.columns.empty())
-            for (const auto& c : columns)
-                if (c.id == key.columns[0]) current = c.name;
-        text_picker(ctx, "tbl-fk-column", "Column", names, current, args.locked);
-        for (const auto& c : columns)
-            if (c.name == current && !current.empty()) key.columns = {c.id};
-
-        const std::vector<std::string> targets = foreign_key_targets(tables);
-        std::string target = key.ref_table.empty() ? std::string() : key.ref_schema + "." + key.ref_table;
-        text_picker(ctx, "tbl-fk-table", "Table", targets, target, args.locked);
-        const TableInfo* chosen = nullptr;
-        for (const auto& t : tables)
-            if (t.schema + "." + t.name == target) chosen = &t;
-        if (chosen && (chosen->schema != key.ref_schema || chosen->name != key.ref_table)) {
-            key.ref_schema = chosen->schema;
-            key.ref_table = chosen->name;
-            key.ref_columns.clear();
+        std::vector<std::string_view> names;
+        std::int32_t local = -1;
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            names.push_back(columns[i].name);
+            if (!key.columns.empty() && columns[i].id == key.columns[0]) local = std::int32_t(i);
         }
-        std::vector<std::string> ref_names;
-        if (chosen)
-            for (const auto& c : chosen->columns) ref_names.push_back(c.name);
-        std::string ref = key.ref_columns.empty() ? std::string() : key.ref_columns[0];
-        text_picker(ctx, "tbl-fk-ref", "Points to", ref_names, ref, args.locked);
-        if (!ref.empty()) key.ref_columns = {ref};
-    }
-    quorl::end_container(ctx);
+        quorl::SelectOptions local_list;
+        local_list.width = 170;
+        local_list.width_kind = 3;
+        local_list.placeholder = "Column";
+        local_list.disabled = args.locked;
+        if (quorl::select(ctx, "local", names, local, local_list) && local >= 0 && std::size_t(local) < columns.size())
+            key.columns = {columns[std::size_t(local)].id};
+        quorl::text(ctx, glyph_points, 4, 14, quorl::theme_marker(7), false);
 
-    quorl::row(ctx, line);
+        std::vector<const TableInfo*> targets;
+        std::vector<std::string> labels;
+        for (const TableInfo& t : tables)
+            if (t.kind == table_kind_ordinary || t.kind == table_kind_partitioned) {
+                targets.push_back(&t);
+                labels.push_back(t.schema + "." + t.name);
+            }
+        std::int32_t target = -1;
+        for (std::size_t i = 0; i < targets.size(); ++i)
+            if (targets[i]->schema == key.ref_schema && targets[i]->name == key.ref_table) target = std::int32_t(i);
+        quorl::SelectOptions target_list;
+        target_list.width = 250;
+        target_list.width_kind = 3;
+        target_list.placeholder = "Table";
+        target_list.searchable = true;
+        target_list.disabled = args.locked;
+        const auto target_views = views_of(labels);
+        if (quorl::select(ctx, "target", target_views, target, target_list) && target >= 0 &&
+            std::size_t(target) < targets.size()) {
+            const TableInfo& chosen = *targets[std::size_t(target)];
+            if (chosen.schema != key.ref_schema || chosen.name != key.ref_table) {
+                key.ref_schema = chosen.schema;
+                key.ref_table = chosen.name;
+                key.ref_columns = first_key_column(chosen);
+            }
+        }
+        quorl::text(ctx, ".", 0, 14, quorl::theme_marker(7), false);
+        const TableInfo* pointed = target >= 0 && std::size_t(target) < targets.size() ? targets[std::size_t(target)]
+                                                                                        : nullptr;
+        std::vector<std::string_view> ref_names;
+        std::int32_t ref = -1;
+        if (pointed)
+            for (std::size_t i = 0; i < pointed->columns.size(); ++i) {
+                ref_names.push_back(pointed->columns[i].name);
+                if (!key.ref_columns.empty() && pointed->columns[i].name == key.ref_columns[0]) ref = std::int32_t(i);
+            }
+        quorl::SelectOptions ref_list;
+        ref_list.width = 150;
+        ref_list.width_kind = 3;
+        ref_list.placeholder = "Column";
+        ref_list.searchable = true;
+        ref_list.disabled = args.locked || !pointed;
+        if (quorl::select(ctx, "ref-col", ref_names, ref, ref_list) && pointed && ref >= 0 &&
+            std::size_t(ref) < pointed->columns.size())
+            key.ref_columns = {pointed->columns[std::size_t(ref)].name};
+        quorl::fill_spacer(ctx);
+        quorl::ButtonOptions drop = small_ghost(args.locked);
+        drop.tooltip = "Remove this foreign key";
+        remove = quorl::icon_button(ctx, glyph_remove, drop);
+        quorl::end_container(ctx);
+    }
+
+    quorl::Style second;
+    second.width = quorl::fill();
+    second.gap = 10;
+    second.align = quorl::Align::Center;
+    quorl::row(ctx, second);
+    quorl::text(ctx, "On delete", 0, 12, quorl::theme_marker(7), false);
     std::vector<std::string_view> actions;
     std::vector<OnDelete> codes;
     if (stored) {
@@ -430,14 +542,18 @@ bool foreign_key_row(quorl::Ctx& ctx, EditForeignKey& key, const ForeignKeyRowAr
     const auto at = std::find(codes.begin(), codes.end(), key.on_delete);
     std::int32_t chosen = at == codes.end() ? 0 : static_cast<std::int32_t>(at - codes.begin());
     quorl::SelectOptions on_delete;
-    on_delete.label = "On delete";
+    on_delete.width = 170;
+    on_delete.width_kind = 3;
     on_delete.disabled = args.locked;
-    quorl::select(ctx, "tbl-fk-delete", actions, chosen, on_delete);
+    quorl::select(ctx, "on-delete", actions, chosen, on_delete);
     if (chosen >= 0 && static_cast<std::size_t>(chosen) < codes.size()) key.on_delete = codes[static_cast<std::size_t>(chosen)];
-    quorl::fill_spacer(ctx);
-    remove = quorl::label_button(ctx, "Remove this foreign key", small_ghost(args.locked));
+    quorl::Style explanation;
+    explanation.width = quorl::fill();
+    quorl::row(ctx, explanation);
+    quorl::text(ctx, on_delete_explanation(key.on_delete), 0, 12, quorl::theme_marker(7), true);
     quorl::end_container(ctx);
-    if (args.problem) muted(ctx, *args.problem);
+    quorl::end_container(ctx);
+    if (args.problem) quorl::text(ctx, *args.problem, 0, 12, quorl::theme_marker(17), true);
     quorl::end_container(ctx);
     return remove && !args.locked;
 }
@@ -445,7 +561,7 @@ bool foreign_key_row(quorl::Ctx& ctx, EditForeignKey& key, const ForeignKeyRowAr
 void columns_tab(quorl::Ctx& ctx, TableEdit& edit, const EditProblems& problems, bool locked) {
     if (edit.columns.empty()) {
         quorl::EmptyStateOptions empty;
-        empty.icon = glyph_table;
+        empty.icon = glyph_no_columns;
         empty.description = "A table needs at least one column.";
         empty.action = "Add a column";
         if (quorl::empty_state(ctx, "No columns", empty) && !locked) add_column(edit);
@@ -469,7 +585,9 @@ void columns_tab(quorl::Ctx& ctx, TableEdit& edit, const EditProblems& problems,
         if (action != ColumnRowAction::none) asked = std::pair{action, i};
         quorl::pop_id(ctx);
     }
-    if (quorl::label_button(ctx, "Add column", button_kind(quorl::kButtonOutline, locked))) add_column(edit);
+    quorl::ButtonOptions add = button_kind(quorl::kButtonSecondary, locked);
+    add.icon = glyph_add_item;
+    if (quorl::label_button(ctx, "Add column", add)) add_column(edit);
     // The rows are drawn: now the one action of this frame may change the list.
     if (!asked || locked) return;
     switch (asked->first) {
@@ -487,7 +605,7 @@ void foreign_keys_tab(quorl::Ctx& ctx, TableEdit& edit, const EditProblems& prob
             muted(ctx, "Add a column first.");
         } else {
             quorl::EmptyStateOptions empty;
-            empty.icon = glyph_keys;
+            empty.icon = glyph_no_keys;
             empty.description = "A foreign key makes a column point at a row of another table, and keeps it true.";
             empty.action = "Add a foreign key";
             if (quorl::empty_state(ctx, "No foreign keys", empty) && !locked) add_foreign_key(edit);
@@ -506,8 +624,9 @@ void foreign_keys_tab(quorl::Ctx& ctx, TableEdit& edit, const EditProblems& prob
         if (foreign_key_row(ctx, key, args)) removed = i;
         quorl::pop_id(ctx);
     }
-    if (quorl::label_button(ctx, "Add foreign key", button_kind(quorl::kButtonOutline, locked || edit.columns.empty())))
-        add_foreign_key(edit);
+    quorl::ButtonOptions add = button_kind(quorl::kButtonSecondary, locked || edit.columns.empty());
+    add.icon = glyph_add_item;
+    if (quorl::label_button(ctx, "Add foreign key", add)) add_foreign_key(edit);
     if (removed && !locked) remove_foreign_key(edit, *removed);
 }
 

@@ -43,6 +43,12 @@ struct ColumnRowArgs {
 // One column of the edit; at most one action for the editor to apply.
 ColumnRowAction column_row(quorl::Ctx& ctx, EditColumn& column, const ColumnRowArgs& args);
 
+// What the foreign key card says an on-delete action does.
+std::string_view on_delete_explanation(OnDelete action);
+// The column a new key points at in its target: the first column of its
+// primary key, else its first column; nothing for a table without columns.
+std::vector<std::string> first_key_column(const TableInfo& table);
+
 struct ForeignKeyRowArgs {
     std::optional<std::string> problem;
     bool locked = false;

@@ -8,7 +8,9 @@
 #include <thread>
 
 #include "app/app.h"
+#include "app/hosts/db.h"
 #include "app/project/project.h"
+#include "app/viewframe.h"
 #include "space/views/spaces.h"
 #include "core/path.h"
 #include "tests/app/opened.h"
@@ -147,4 +149,25 @@ TEST(SpacesPopup, opens_from_its_command_and_closes_on_other_actions) {
     ASSERT_TRUE(app.views.popup);
     app::dispatch(app, views::act::ShowPage{0});
     EXPECT_FALSE(app.views.popup);
+}
+
+TEST(Dispatch, the_environment_switch_reaches_the_database_page_and_its_host) {
+    Fixture f;
+    EXPECT_EQ(app::frame_input(f.app).flags.environment, views::no_environment) << "no switch on the start page";
+    f.open();
+    EXPECT_EQ(app::frame_input(f.app).flags.environment, 0);
+    f.app.db.workspace.emplace();
+    struct Case {
+        views::act::Environment chosen;
+        std::uint8_t environment;
+    };
+    for (const Case c : {Case{views::act::Environment::Staging, 1}, Case{views::act::Environment::Prod, 2},
+                         Case{views::act::Environment::Local, 0}}) {
+        f.run(views::act::SetEnvironment{c.chosen});
+        EXPECT_EQ(f.app.project.environment, c.environment);
+        EXPECT_EQ(f.app.db.workspace->environment, c.environment) << "the open page changes at once";
+        EXPECT_EQ(app::db_host(f.app).environment, c.environment) << "a page opened later starts there";
+        EXPECT_EQ(app::frame_input(f.app).flags.environment, c.environment);
+    }
+    f.app.db.workspace.reset();
 }

@@ -3,7 +3,11 @@
 # a project whose .env points DATABASE_URL at a PostgreSQL server this script
 # starts opens from the start page; the App Manager's Database item opens the
 # page, which shows the first table's rows (screenshot); a double click on a
-# cell, typing and Enter write the new value, which psql then reads.
+# cell, typing and Enter write the new value, which psql then reads; a
+# boolean cell opens its check box, whose new value psql reads; a JSON
+# cell's open button shows the whole value in its sheet, and a double click
+# on it edits it in the long-value sheet, which psql reads back; the Insert
+# menu's insert sheet adds a row with the id typed and the rest defaulted.
 # $1 is the Linux build folder.
 set -uo pipefail
 build=${1:?usage: dbpage.sh <linux build folder>}
@@ -49,7 +53,8 @@ sql() {  # sql DATABASE STATEMENT: psql's unaligned rows
   PGPASSWORD="$password" "$pg_bin/psql" -X -q -t -A -h 127.0.0.1 -p "$port" -U postgres -d "$1" -c "$2"
 }
 sql postgres "create database shop" >/dev/null || fail "the database could not be made"
-sql shop "create table items (id integer primary key, name text); insert into items values (1, 'apple'), (2, 'plum')" \
+sql shop "create table items (id integer primary key, name text, ripe boolean not null default false, notes jsonb);
+  insert into items values (1, 'apple', false, '{\"size\": 3}'), (2, 'plum', true, null)" \
   >/dev/null || fail "the table could not be made"
 
 start_xvfb 402 471 "$work/xvfb.log" || fail "$xvfb_problem"
@@ -65,8 +70,10 @@ start_program
 open_project_by_load "$project"
 wait_for 20 view_shows "App Manager" || fail "the project page shows no App Manager: $(cat "$(view_dump)")"
 
-# The header's "+" (the glyph on the title's line furthest right) opens the
-# add-item menu; its Database entry opens the database page.
+# The card's Database row (the project's "pg" dependency puts it there)
+# opens the database page; without that row the header's "+" (the glyph on
+# the title's line furthest right) opens the add-item menu, whose Database
+# entry does.
 plus=$'\xee\x84\xbd'  # U+E13D
 header_plus() {
   local title_y
@@ -80,13 +87,18 @@ header_plus() {
 page_open() { view_shows "Tables" && view_shows "Diagram"; }
 for try in 1 2 3; do
   xdotool windowfocus --sync "$window" 2>/dev/null
+  if view_shows "Database"; then
+    click_view $(view_where "Database")
+    wait_for 5 page_open && break
+    continue
+  fi
   at=$(header_plus) || fail "the App Manager header has no + button: $(cat "$(view_dump)")"
   click_view $at
   wait_for 5 view_shows "Add to the App Manager" || continue
-  click_view $(view_where "Database")
+  click_view $(grep -- " Database\$" "$(view_dump)" | tail -n 1 | cut -d ' ' -f 1,2)
   wait_for 5 page_open && break
 done
-page_open || fail "a click on the Database item did not open the database page: $(cat "$(view_dump)")"
+page_open || fail "a click on the Database row or item did not open the database page: $(cat "$(view_dump)")"
 wait_for 30 view_shows "Connected" || fail "the page did not connect: $(cat "$(view_dump)")"
 wait_for 20 view_shows "apple" || fail "the first table's rows do not show: $(cat "$(view_dump)")"
 view_shows "shop" || fail "the header does not name the database shop: $(cat "$(view_dump)")"
@@ -113,5 +125,82 @@ wait_for 20 view_shows "1 row updated" || fail "the page did not say the row was
 wait_for 20 view_shows "pear" || fail "the grid does not show the new value: $(cat "$(view_dump)")"
 import -window root "$work/edited.png" 2>/dev/null || fail "no screenshot could be taken"
 
+double_click_text() {  # double_click_text TEXT: two clicks on the text shown
+  local x y X Y WIDTH HEIGHT SCREEN WINDOW
+  read -r x y <<<"$(view_where "$1")"
+  [[ -n "$x" ]] || return 1
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  xdotool mousemove $((X + x)) $((Y + y))
+  sleep 0.2
+  xdotool click --repeat 2 --delay 120 1
+}
+click_text() {  # click_text TEXT: a click on the text shown, or a failure naming it
+  local at
+  at=$(view_where "$1")
+  [[ -n "$at" ]] || fail "the window shows no $1: $(cat "$(view_dump)")"
+  click_view $at
+}
+
+# A boolean column that is never NULL is edited with a check box.
+wait_for 10 view_shows "false" || fail "the boolean cell does not read false: $(cat "$(view_dump)")"
+for try in 1 2 3; do
+  double_click_text "false"
+  wait_for 5 view_shows "True" && break
+done
+view_shows "True" || fail "a double click on a boolean cell showed no check box: $(cat "$(view_dump)")"
+import -window root "$work/bool-editor.png" 2>/dev/null || fail "no screenshot could be taken"
+click_text "True"
+click_text "Save"
+ripe() { [[ "$(sql shop "select ripe from items where id = 1")" == "t" ]]; }
+wait_for 20 ripe || fail "the ticked check box did not land in the database: $(sql shop "select * from items") $(cat "$(view_dump)")"
+
+# The JSON cell's open button shows the whole value in a sheet; Esc closes it.
+open_glyph=$'\xee\x84\x93'  # U+E113
+sheet_open() { view_shows "11 characters"; }
+for try in 1 2 3; do
+  at=$(view_where "$open_glyph") || true
+  [[ -n "$at" ]] || fail "the JSON cell has no open button: $(cat "$(view_dump)")"
+  click_view $at
+  wait_for 5 sheet_open && break
+done
+sheet_open || fail "the open button showed no whole-value sheet: $(cat "$(view_dump)")"
+view_shows "notes" && view_shows "jsonb" && view_shows "Copy" || fail "the value sheet is not titled with the column and its type: $(cat "$(view_dump)")"
+import -window root "$work/value-sheet.png" 2>/dev/null || fail "no screenshot could be taken"
+xdotool key --window "$window" Escape
+sheet_closed() { ! sheet_open && view_shows "Diagram"; }
+wait_for 10 sheet_closed || fail "Esc did not close the value sheet, or closed the page too: $(cat "$(view_dump)")"
+
+# A double click on the JSON cell edits it in the long-value sheet.
+edit_sheet_open() { view_shows "Set NULL" && view_shows "jsonb" && view_shows "Save"; }
+for try in 1 2 3; do
+  double_click_text '{"size": 3}' || fail "the JSON cell does not show its value: $(cat "$(view_dump)")"
+  wait_for 5 edit_sheet_open && break
+done
+edit_sheet_open || fail "a double click on a JSON cell opened no edit sheet: $(cat "$(view_dump)")"
+import -window root "$work/edit-sheet.png" 2>/dev/null || fail "no screenshot could be taken"
+xdotool key --window "$window" ctrl+a
+xdotool type --window "$window" --delay 40 '{"size": 5}'
+click_text "Save"
+resized() { [[ "$(sql shop "select notes->>'size' from items where id = 1")" == "5" ]]; }
+wait_for 20 resized || fail "the edited JSON did not land in the database: $(sql shop "select * from items") $(cat "$(view_dump)")"
+sheet_gone() { ! view_shows "Set NULL"; }
+wait_for 20 sheet_gone || fail "the edit sheet stayed open after its write: $(cat "$(view_dump)")"
+
+# The Insert menu's "Insert row" opens the insert sheet; the required id is
+# typed at once, the rest keep their defaults, and Save adds the row.
+insert_open() { view_shows "public.items" && view_shows "required"; }
+for try in 1 2 3; do
+  click_text "Insert"
+  wait_for 5 view_shows "Insert row" || continue
+  click_text "Insert row"
+  wait_for 5 insert_open && break
+done
+insert_open || fail "the Insert menu opened no insert sheet: $(cat "$(view_dump)")"
+import -window root "$work/insert-sheet.png" 2>/dev/null || fail "no screenshot could be taken"
+xdotool type --window "$window" --delay 40 "3"
+click_text "Save"
+inserted() { [[ "$(sql shop "select count(*) from items where id = 3 and ripe = false and name is null")" == "1" ]]; }
+wait_for 20 inserted || fail "the insert sheet did not add the row: $(sql shop "select * from items") $(cat "$(view_dump)")"
+
 quit_from_menu
-echo "dbpage.sh: the App Manager's Database item opened the page on the project's DATABASE_URL, it showed the first table's rows, and a cell edited by a double click, typing and Enter was read back by psql"
+echo "dbpage.sh: the App Manager's Database item opened the page on the project's DATABASE_URL, it showed the first table's rows, a cell edited by a double click, typing and Enter was read back by psql, a boolean cell's check box and a JSON cell's edit sheet wrote what psql read, the open button showed the whole value in its sheet, and the insert sheet added a row"

@@ -3,8 +3,9 @@
 # empty settings folder: a project whose .env points DATABASE_URL at a
 # PostgreSQL server this script starts opens from the start page, the App
 # Manager's Database item opens the page; in the SQL tab "select 1" run by
-# Ctrl+Enter shows "1 row", and the Diagram tab counts the schema's tables
-# and links (screenshots of both).
+# Ctrl+Enter shows "1 row"; after the title bar's switch chooses Staging an
+# UPDATE there is refused and psql reads the row unchanged; the Diagram tab
+# counts the schema's tables and links (screenshots of each).
 # $1 is the Linux build folder.
 set -uo pipefail
 build=${1:?usage: dbtabs.sh <linux build folder>}
@@ -68,8 +69,10 @@ start_program
 open_project_by_load "$project"
 wait_for 20 view_shows "App Manager" || fail "the project page shows no App Manager: $(cat "$(view_dump)")"
 
-# The header's "+" (the glyph on the title's line furthest right) opens the
-# add-item menu; its Database entry opens the database page.
+# The card's Database row (the project's "pg" dependency puts it there)
+# opens the database page; without that row the header's "+" (the glyph on
+# the title's line furthest right) opens the add-item menu, whose Database
+# entry does.
 plus=$'\xee\x84\xbd'  # U+E13D
 header_plus() {
   local title_y
@@ -83,13 +86,18 @@ header_plus() {
 page_open() { view_shows "Tables" && view_shows "Diagram"; }
 for try in 1 2 3; do
   xdotool windowfocus --sync "$window" 2>/dev/null
+  if view_shows "Database"; then
+    click_view $(view_where "Database")
+    wait_for 5 page_open && break
+    continue
+  fi
   at=$(header_plus) || fail "the App Manager header has no + button: $(cat "$(view_dump)")"
   click_view $at
   wait_for 5 view_shows "Add to the App Manager" || continue
-  click_view $(view_where "Database")
+  click_view $(grep -- " Database\$" "$(view_dump)" | tail -n 1 | cut -d ' ' -f 1,2)
   wait_for 5 page_open && break
 done
-page_open || fail "a click on the Database item did not open the database page: $(cat "$(view_dump)")"
+page_open || fail "a click on the Database row or item did not open the database page: $(cat "$(view_dump)")"
 wait_for 30 view_shows "Connected" || fail "the page did not connect: $(cat "$(view_dump)")"
 
 view_starts() { grep -q -- " $1" "$(view_dump)" 2>/dev/null; }  # a text that begins so
@@ -118,6 +126,19 @@ wait_for 20 one_row || fail "Ctrl+Enter on select 1 did not show 1 row: $(cat "$
 import -window root "$work/sql.png" 2>/dev/null || fail "no screenshot could be taken"
 [[ -s "$work/sql.png" ]] || fail "the screenshot is empty"
 
+# The title bar's environment switch: on Staging an UPDATE run in the SQL tab
+# is refused and the row stays as it was.
+click_text "Staging"
+click_view "$results_x" $(( (run_y + results_y) / 2 - 60 ))
+xdotool key --window "$window" ctrl+a
+xdotool type --window "$window" --delay 40 "update items set name = 'gone' where id = 1"
+xdotool key --window "$window" ctrl+Return
+refused() { view_shows "This query changes data" && view_shows "Writes are refused on Staging and Prod."; }
+wait_for 20 refused || fail "an UPDATE on Staging was not refused: $(cat "$(view_dump)")"
+[[ "$(sql shop "select name from items where id = 1")" == "apple" ]] ||
+  fail "an UPDATE on Staging changed the row: $(sql shop "select * from items")"
+import -window root "$work/staging.png" 2>/dev/null || fail "no screenshot could be taken"
+
 # The Diagram tab: three tables, two foreign keys.
 for try in 1 2 3; do
   click_text "Diagram"
@@ -129,4 +150,4 @@ import -window root "$work/diagram.png" 2>/dev/null || fail "no screenshot could
 [[ -s "$work/diagram.png" ]] || fail "the screenshot is empty"
 
 quit_from_menu
-echo "dbtabs.sh: from the start page the App Manager's Database item opened the page, select 1 run by Ctrl+Enter in the SQL tab showed 1 row, and the Diagram tab counted 3 tables and 2 links"
+echo "dbtabs.sh: from the start page the App Manager's Database item opened the page, select 1 run by Ctrl+Enter in the SQL tab showed 1 row, an UPDATE after choosing Staging was refused and left the row, and the Diagram tab counted 3 tables and 2 links"

@@ -239,7 +239,8 @@ TEST_F(DesignerOnServer, the_designer_creates_a_table_adds_a_column_and_a_drop_n
     const std::string name = "designed_" + testpg::Server::random_name();
     db::SchemaEditing& design = workspace_.page.design;
 
-    ASSERT_TRUE(frames_.click("New table"));
+    ASSERT_TRUE(frames_.click("Insert"));
+    ASSERT_TRUE(frames_.click("Create table"));
     ASSERT_TRUE(frames_until([&] { return design.editor.mode == db::EditorMode::full; }));
     design.editor.edit.name = name;
     frames_.frames(12);

@@ -114,15 +114,24 @@ TEST_F(PageOnServer, an_insert_adds_one_row) {
 }
 
 TEST_F(PageOnServer, the_insert_row_fields_add_one_row) {
+    ASSERT_TRUE(frames_.click("Insert"));
     ASSERT_TRUE(frames_.click("Insert row"));
     frames_.frames(2);
     ASSERT_TRUE(workspace_.page.insert_fields);
-    const auto id = frames_.where("id");
-    ASSERT_TRUE(id) << "the insert fields show no id";
-    frames_.click_at(id->first + 200, id->second);  // the id's value field
+    // The id column is required, so its whole-number field shows at once.
+    const quorl::Rect field = [&] {
+        quorl::push_label_id(frames_.ctx, "Insert row");
+        quorl::push_id(frames_.ctx, 0);
+        quorl::push_label_id(frames_.ctx, "v");
+        const std::uint32_t field_id = quorl::id_from_label(frames_.ctx, "n");
+        for (int i = 0; i < 3; ++i) quorl::pop_id(frames_.ctx);
+        return quorl::rect_of(frames_.ctx, field_id);
+    }();
+    ASSERT_GT(field.width, 0) << "the insert sheet shows no field for id";
+    frames_.click_at(field.x + field.width / 2, field.y + field.height / 2);
     quorl::text_typed(frames_.ctx, "12", 0);
     frames_.frames(2);
-    ASSERT_TRUE(frames_.click("Insert"));
+    ASSERT_TRUE(frames_.click("Save"));
     ASSERT_TRUE(run_until([&] { return !workspace_.page.job && !workspace_.page.insert_fields; }))
         << workspace_.page.write_error.value_or("the insert did not end");
     EXPECT_EQ(workspace_.page.notice, "1 row inserted");
@@ -134,9 +143,9 @@ TEST_F(PageOnServer, three_ticked_rows_go_after_the_confirmation) {
     workspace_.page.ticks = {1, 1, 0, 1};
     frames_.frames(2);
     ASSERT_TRUE(frames_.click("Delete 3 rows"));
-    ASSERT_TRUE(run_until([&] { return frames_.shows("Delete 3 rows? This cannot be undone."); }));
+    ASSERT_TRUE(run_until([&] { return frames_.shows("Delete 3 rows?"); }));
     EXPECT_EQ(trimmed(column_of("select count(*) from " + table_)), "4") << "nothing goes before the confirmation";
-    ASSERT_TRUE(frames_.click("Delete"));
+    ASSERT_TRUE(frames_.click("Delete 3 rows"));
     ASSERT_TRUE(run_until([&] { return !workspace_.page.job; }));
     EXPECT_EQ(workspace_.page.notice, "3 rows deleted");
     EXPECT_EQ(trimmed(column_of("select id from " + table_)), "3");

@@ -82,7 +82,7 @@ TEST(TableEditorView, a_new_table_shows_its_columns_and_review) {
     ASSERT_TRUE(s.click("Add a foreign key"));
     EXPECT_EQ(s.view.editor.edit.foreign_keys.size(), 1u);
     EXPECT_TRUE(s.frames.shows("On delete"));
-    ASSERT_TRUE(s.click("Remove this foreign key"));
+    ASSERT_TRUE(s.click_first("\xEE\x86\x8E"));  // the key card's remove button
     EXPECT_TRUE(s.view.editor.edit.foreign_keys.empty());
 }
 
@@ -97,16 +97,23 @@ TEST(TableEditorView, each_column_button_changes_the_edit) {
         for (const auto& c : s.view.editor.edit.columns) out.push_back(c.name);
         return out;
     };
-    ASSERT_TRUE(s.click_first("Move up"));  // the first row's is off
+    const std::string_view up = "\xEE\x81\x8A", down = "\xEE\x81\x82", remove = "\xEE\x86\x8E";
+    ASSERT_TRUE(s.click_first(up));  // the first card's is off
     EXPECT_EQ(names(), (std::vector<std::string>{"id", "qty", "column_1"}));
-    ASSERT_TRUE(s.click_first("Move down"));
+    ASSERT_TRUE(s.click_first(down));
     EXPECT_EQ(names(), (std::vector<std::string>{"qty", "id", "column_1"}));
-    ASSERT_TRUE(s.click_first("Remove this column"));
+    ASSERT_TRUE(s.click_first(remove));
     EXPECT_EQ(names(), (std::vector<std::string>{"id", "column_1"}));
+    ASSERT_TRUE(s.click_first("Nullable"));
+    EXPECT_FALSE(s.view.editor.edit.columns[0].nullable) << "a key column's switch is off";
+    ASSERT_TRUE(s.click_first("Primary key"));
+    EXPECT_FALSE(s.view.editor.edit.columns[0].primary_key);
+    EXPECT_FALSE(s.view.editor.edit.columns[0].nullable) << "unticking the key leaves nullable off";
     ASSERT_TRUE(s.click_first("Nullable"));
     EXPECT_TRUE(s.view.editor.edit.columns[0].nullable);
     ASSERT_TRUE(s.click_first("Primary key"));
-    EXPECT_FALSE(s.view.editor.edit.columns[0].primary_key);
+    EXPECT_TRUE(s.view.editor.edit.columns[0].primary_key);
+    EXPECT_FALSE(s.view.editor.edit.columns[0].nullable) << "ticking the key switches nullable off";
     ASSERT_TRUE(s.click_first("0"));  // the first row's default suggestion
     EXPECT_EQ(s.view.editor.edit.columns[0].default_value, "0");
     ASSERT_TRUE(s.click("Cancel"));
@@ -283,4 +290,171 @@ TEST(TableEditorView, the_remaining_buttons_each_do_what_they_say) {
         ASSERT_TRUE(s.click(c.button)) << c.what << ": no " << c.button;
         EXPECT_TRUE(c.done(s)) << c.what;
     }
+}
+
+namespace {
+
+// One column card over one column, with the designer's type choices.
+struct ColumnCard {
+    views::test::Frames frames;
+    db::EditColumn column;
+    std::vector<std::string> types{"text", "integer", "bigint", "boolean", "bigint identity", "varchar(255)"};
+    std::optional<std::string> stored;
+    explicit ColumnCard(db::EditColumn c, std::optional<std::string> stored_name = std::nullopt)
+        : column(std::move(c)), stored(std::move(stored_name)) {
+        frames.view = [this] {
+            db::ColumnRowArgs args;
+            args.types = &types;
+            args.stored_name = stored;
+            db::column_row(frames.ctx, column, args);
+        };
+        frames.frames(2);
+    }
+    bool click(std::string_view text) {
+        const bool found = frames.click(text);
+        frames.frames(2);
+        return found;
+    }
+};
+
+db::EditColumn edit_column(std::string name, std::string type) {
+    db::EditColumn c;
+    c.name = std::move(name);
+    c.type = std::move(type);
+    return c;
+}
+
+}  // namespace
+
+TEST(ColumnCardView, a_type_in_other_spelling_selects_its_choice_and_an_unknown_one_comes_first) {
+    ColumnCard capitals(edit_column("n", "INTEGER"));
+    EXPECT_TRUE(capitals.frames.shows("integer"));
+    EXPECT_FALSE(capitals.frames.shows("INTEGER"));
+    ColumnCard own(edit_column("code", "varchar(40)"));
+    EXPECT_TRUE(own.frames.shows("varchar(40)"));
+}
+
+TEST(ColumnCardView, an_identity_type_switches_nullable_off_and_a_key_keeps_it_off) {
+    db::EditColumn c = edit_column("id", "bigint identity");
+    db::choose_type(c, "bigint identity");
+    EXPECT_FALSE(c.nullable);
+    db::choose_type(c, "text");
+    EXPECT_FALSE(c.nullable) << "choosing text again leaves nullable off";
+    ColumnCard card(edit_column("id", "integer"));
+    ASSERT_TRUE(card.click("Primary key"));
+    EXPECT_TRUE(card.column.primary_key);
+    EXPECT_FALSE(card.column.nullable);
+    ASSERT_TRUE(card.click("Nullable"));
+    EXPECT_FALSE(card.column.nullable) << "the switch is off while the column is a key";
+}
+
+TEST(ColumnCardView, a_boolean_with_no_default_offers_false_and_true_until_one_is_typed) {
+    ColumnCard card(edit_column("done", "boolean"));
+    EXPECT_TRUE(card.frames.shows("Default to"));
+    ASSERT_TRUE(card.click("true"));
+    EXPECT_EQ(card.column.default_value, "true");
+    EXPECT_FALSE(card.frames.shows("Default to"));
+}
+
+TEST(ColumnCardView, the_rename_note_shows_only_while_the_name_differs) {
+    ColumnCard renamed(edit_column("amount", "integer"), "qty");
+    EXPECT_TRUE(renamed.frames.shows("Renamed from qty"));
+    renamed.column.name = "qty";
+    renamed.frames.frames(2);
+    EXPECT_FALSE(renamed.frames.shows("Renamed from qty"));
+    ColumnCard fresh(edit_column("column_1", "text"));
+    EXPECT_FALSE(fresh.frames.shows("Renamed from column_1"));
+}
+
+namespace {
+
+std::vector<db::TableInfo> key_targets() {
+    db::TableInfo pair;
+    pair.schema = "app";
+    pair.name = "pairs";
+    db::ColumnInfo a, b;
+    a.name = "a";
+    a.key_position = 2;
+    b.name = "b";
+    b.key_position = 1;
+    pair.columns = {a, b};
+    db::TableInfo plain;
+    plain.schema = "app";
+    plain.name = "logs";
+    db::ColumnInfo line;
+    line.name = "line";
+    plain.columns = {line};
+    db::TableInfo empty;
+    empty.schema = "app";
+    empty.name = "empty";
+    return {pair, plain, empty};
+}
+
+struct KeyCard {
+    views::test::Frames frames;
+    db::EditForeignKey key;
+    std::vector<db::EditColumn> columns{edit_column("owner", "integer"), edit_column("note", "text")};
+    std::vector<db::TableInfo> tables = key_targets();
+    bool removed = false;
+    explicit KeyCard(db::EditForeignKey k) : key(std::move(k)) {
+        columns[0].id = 1;
+        columns[1].id = 2;
+        frames.view = [this] {
+            db::ForeignKeyRowArgs args;
+            args.columns = &columns;
+            args.tables = &tables;
+            removed = db::foreign_key_row(frames.ctx, key, args) || removed;
+        };
+        frames.frames(2);
+    }
+};
+
+}  // namespace
+
+TEST(ForeignKeyCardView, a_target_points_at_the_first_column_of_its_primary_key) {
+    struct Case {
+        std::size_t table;
+        std::vector<std::string> columns;
+    };
+    const std::vector<db::TableInfo> tables = key_targets();
+    for (const Case& c : {Case{0, {"b"}}, Case{1, {"line"}}, Case{2, {}}})
+        EXPECT_EQ(db::first_key_column(tables[c.table]), c.columns) << tables[c.table].name;
+}
+
+TEST(ForeignKeyCardView, keep_as_it_is_is_offered_only_for_a_key_in_the_database) {
+    db::EditForeignKey stored;
+    stored.columns = {1};
+    stored.ref_schema = "app";
+    stored.ref_table = "logs";
+    stored.ref_columns = {"line"};
+    stored.stored_name = "items_owner_fkey";
+    stored.on_delete = db::OnDelete::unchanged;
+    KeyCard old_key(stored);
+    EXPECT_TRUE(old_key.frames.shows("Keep as it is"));
+    EXPECT_TRUE(old_key.frames.shows("The action it has now stays."));
+    KeyCard new_key(db::EditForeignKey{});
+    EXPECT_FALSE(new_key.frames.shows("Keep as it is"));
+    EXPECT_TRUE(new_key.frames.shows("No action"));
+    EXPECT_TRUE(new_key.frames.shows("Deleting a referenced row fails (checked at the end of the statement)."));
+}
+
+TEST(ForeignKeyCardView, a_composite_key_shows_both_lists_and_can_only_be_dropped) {
+    db::EditForeignKey composite;
+    composite.columns = {1, 2};
+    composite.ref_schema = "app";
+    composite.ref_table = "pairs";
+    composite.ref_columns = {"a", "b"};
+    composite.stored_name = "k";
+    KeyCard card(composite);
+    EXPECT_TRUE(card.frames.shows("composite"));
+    EXPECT_TRUE(card.frames.shows("(owner, note) → app.pairs (a, b)"));
+    EXPECT_TRUE(card.frames.shows("A key over several columns is kept as it is; drop it to replace it."));
+    ASSERT_TRUE(card.frames.click("\xEE\x86\x8E"));
+    EXPECT_TRUE(card.removed);
+}
+
+TEST(ForeignKeyCardView, each_on_delete_action_says_what_it_does) {
+    EXPECT_EQ(db::on_delete_explanation(db::OnDelete::cascade), "Deleting a referenced row deletes the rows that point to it.");
+    EXPECT_EQ(db::on_delete_explanation(db::OnDelete::set_null), "Deleting a referenced row sets the column to NULL here.");
+    EXPECT_EQ(db::on_delete_explanation(db::OnDelete::restrict_), "Deleting a referenced row fails at once.");
 }

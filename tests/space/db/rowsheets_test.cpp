@@ -1,0 +1,371 @@
+// The Data tab's sheets over the page: a long value's edit, the insert
+// sheet, the delete's confirmation and a cell's whole value, each drawn in
+// the page's frame over a helper that records what it is sent.
+#include "space/db/rowsheets.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "space/db/datatab.h"
+#include "space/db/page.h"
+#include "tests/space/db/recorder.h"
+#include "tests/space/views/frames.h"
+
+namespace {
+
+TEST(RowSheets, long_cells_are_cut_or_hold_json) {
+    struct Case {
+        std::string type, value;
+        bool long_cell;
+    };
+    const std::string eighty(80, 'x');
+    std::string accented;
+    for (int i = 0; i < 80; ++i) accented += "é";
+    for (const Case& c : {Case{"text", eighty, false}, Case{"text", eighty + "y", true}, Case{"text", accented, false},
+                          Case{"text", accented + "é", true}, Case{"jsonb", "42", true}, Case{"JSON", "1", true},
+                          Case{"jsonb", "", false}, Case{"text", " [1, 2] ", true}, Case{"text", "[1, 2", false},
+                          Case{"text", "{a}", true}, Case{"text", "plain", false}})
+        EXPECT_EQ(db::is_long_cell(c.type, c.value), c.long_cell) << c.type << " " << c.value.size();
+}
+
+TEST(RowSheets, boolean_cells_read_as_words) {
+    struct Case {
+        std::string type, value, shown;
+    };
+    for (const Case& c : {Case{"boolean", "t", "true"}, Case{"bool", "f", "false"}, Case{"BOOLEAN", "t", "true"},
+                          Case{"boolean", "x", "x"}, Case{"text", "t", "t"}, Case{"text", "a\tb\nc", "a b c"},
+                          Case{"text", std::string(80, 'x'), std::string(80, 'x')},
+                          Case{"text", std::string(81, 'x'), std::string(80, 'x') + "…"}})
+        EXPECT_EQ(db::shown_cell_text(c.type, c.value), c.shown) << c.type << " " << c.value;
+}
+
+TEST(RowSheets, the_whole_value_is_json_only_when_it_parses) {
+    struct Case {
+        std::string type, value;
+        bool json;
+    };
+    for (const Case& c : {Case{"jsonb", "42", true}, Case{"text", "{\"a\": [1]}", true}, Case{"text", "{not json}", false},
+                          Case{"text", "plain words", false}, Case{"json", "{", false}})
+        EXPECT_EQ(db::view_whole_value("c", c.type, c.value).json, c.json) << c.value;
+}
+
+TEST(RowSheets, the_column_choice_keeps_at_most_32_and_empty_means_all) {
+    auto names = [](std::size_t n) {
+        std::vector<std::string> out;
+        for (std::size_t i = 0; i < n; ++i) out.push_back("c" + std::to_string(i));
+        return out;
+    };
+    struct Case {
+        std::size_t columns;
+        std::vector<std::uint8_t> ticks;
+        std::size_t chosen;  // the list's length; 0 is all
+        std::string first;
+    };
+    const std::vector<std::uint8_t> all40(40, 1), none40(40, 0), all20(20, 1), none10(10, 0);
+    std::vector<std::uint8_t> some20(20, 0);
+    some20[3] = some20[7] = 1;
+    for (const Case& c : {Case{40, all40, 32, "c0"}, Case{40, none40, 32, "c0"}, Case{20, all20, 0, ""},
+                          Case{10, none10, 0, ""}, Case{20, some20, 2, "c3"}}) {
+        const std::vector<std::string> chosen = db::column_choice(names(c.columns), c.ticks);
+        EXPECT_EQ(chosen.size(), c.chosen) << c.columns;
+        if (!chosen.empty()) {
+            EXPECT_EQ(chosen.front(), c.first);
+        }
+    }
+    EXPECT_EQ(db::chosen_hint(40), "40 chosen: the first 32 are shown.");
+    EXPECT_EQ(db::chosen_hint(32), "32 chosen.");
+    EXPECT_EQ(db::chosen_hint(1), "1 chosen.");
+}
+
+TEST(RowSheets, delete_titles_and_progress) {
+    EXPECT_EQ(db::delete_title(1), "Delete this row?");
+    EXPECT_EQ(db::delete_title(1000), "Delete 1,000 rows?");
+    EXPECT_EQ(db::delete_progress(1, 1), "Deleting…");
+    EXPECT_EQ(db::delete_progress(3, 1000), "Deleting 3 of 1,000…");
+}
+
+db::TableInfo notes_table() {
+    db::TableInfo t;
+    t.schema = "public";
+    t.name = "notes";
+    db::ColumnInfo id;
+    id.name = "id";
+    id.type = "integer";
+    id.key_position = 1;
+    id.nullable = false;
+    id.default_value = "nextval('notes_id_seq')";
+    db::ColumnInfo body;
+    body.name = "body";
+    body.type = "jsonb";
+    db::ColumnInfo title;
+    title.name = "rank";
+    title.type = "integer";
+    title.nullable = false;
+    t.columns = {id, body, title};
+    return t;
+}
+
+// The page over the notes table with a client whose helper keeps requests.
+struct SheetPage {
+    db_test::OpenedClient helper;
+    views::test::Frames frames;
+    db::DbWorkspace workspace;
+    db::PageAsks asks;
+    SheetPage() {
+        workspace.address = "postgres://x/y";
+        workspace.connection = helper.connection;
+        workspace.page.table = notes_table();
+        workspace.page.shown = db::TablePick{"public", "notes"};
+        frames.view = [this] {
+            asks = {};
+            db::show_database_page(frames.ctx, &workspace, &helper.client, asks);
+        };
+        frames.frames(2);
+    }
+    db::DbPage& page() { return workspace.page; }
+    void esc() {
+        quorl::key_press(frames.ctx, quorl::kKeyEscape, 0);
+        frames.frame();
+        quorl::key_release(frames.ctx, quorl::kKeyEscape, 0);
+        frames.frame();
+    }
+    std::vector<db::WriteRowRequest> writes() const {
+        std::vector<db::WriteRowRequest> out;
+        for (const auto& [id, w] : helper.requests<db::WriteRowRequest>()) out.push_back(w);
+        return out;
+    }
+    void edit_body(std::string text) {
+        db::CellEdit edit;
+        edit.key = {{"id", "integer", "7"}};
+        edit.column = notes_table().columns[1];
+        edit.kind = db::CellKind::Json;
+        edit.multi_line = true;
+        edit.value = {text, false};
+        page().cell_original = edit.value;
+        page().cell_edit = edit;
+        frames.frames(2);
+    }
+};
+
+TEST(RowSheetsFrame, a_json_cell_opens_in_the_edit_sheet_and_esc_closes_it_but_not_the_page) {
+    SheetPage s;
+    s.edit_body("{\"a\": 1}");
+    ASSERT_TRUE(s.frames.shows("body"));
+    EXPECT_TRUE(s.frames.shows("jsonb"));
+    EXPECT_TRUE(s.frames.shows("Set NULL"));
+    s.esc();
+    EXPECT_FALSE(s.page().cell_edit);
+    EXPECT_FALSE(s.asks.close);
+}
+
+TEST(RowSheetsFrame, while_a_write_runs_the_edit_sheet_ignores_esc) {
+    SheetPage s;
+    s.edit_body("{\"a\": 1}");
+    s.page().job.emplace();
+    s.page().job->state = db::JobState::Waiting;
+    s.esc();
+    EXPECT_TRUE(s.page().cell_edit);
+    EXPECT_FALSE(s.asks.close);
+}
+
+TEST(RowSheetsFrame, saving_an_unchanged_value_closes_without_writing_and_a_change_writes) {
+    SheetPage s;
+    s.edit_body("{\"a\": 1}");
+    ASSERT_TRUE(s.frames.click("Save"));
+    EXPECT_FALSE(s.page().cell_edit);
+    EXPECT_TRUE(s.writes().empty());
+
+    s.edit_body("{\"a\": 1}");
+    s.page().cell_edit->value.text = "{\"a\": 2}";
+    ASSERT_TRUE(s.frames.click("Save"));
+    ASSERT_FALSE(s.writes().empty());
+    const db::WriteRowRequest sent = s.writes().back();
+    EXPECT_EQ(sent.kind, db::row_update);
+    ASSERT_EQ(sent.values.size(), 1u);
+    EXPECT_EQ(sent.values[0].value, "{\"a\": 2}");
+    EXPECT_EQ(sent.keys[0].value, "7");
+    EXPECT_TRUE(s.page().cell_edit) << "the sheet stays open until the write ends";
+}
+
+TEST(RowSheetsFrame, a_value_that_is_not_json_keeps_save_from_writing) {
+    SheetPage s;
+    s.edit_body("{\"a\": 1}");
+    s.page().cell_edit->value.text = "{\"a\": ";
+    s.frames.frame();
+    EXPECT_TRUE(s.frames.shows("Not valid JSON: unexpected the end at line 1, column 7"));
+    ASSERT_TRUE(s.frames.click("Save"));
+    EXPECT_TRUE(s.writes().empty());
+    EXPECT_TRUE(s.page().cell_edit);
+}
+
+TEST(RowSheetsFrame, the_insert_sheet_waits_for_required_columns_then_inserts) {
+    SheetPage s;
+    ASSERT_TRUE(s.frames.click("Insert"));
+    ASSERT_TRUE(s.frames.click("Insert row"));
+    ASSERT_TRUE(s.page().insert_fields);
+    EXPECT_TRUE(s.frames.shows("public.notes"));
+    EXPECT_TRUE(s.frames.shows("required"));
+    ASSERT_TRUE(s.frames.click("Save"));
+    EXPECT_TRUE(s.writes().empty()) << "rank is required and empty";
+    (*s.page().insert_fields)[2].value.text = "3";
+    s.frames.frame();
+    ASSERT_TRUE(s.frames.click("Save"));
+    ASSERT_FALSE(s.writes().empty());
+    const db::WriteRowRequest sent = s.writes().back();
+    EXPECT_EQ(sent.kind, db::row_insert);
+    ASSERT_EQ(sent.values.size(), 1u) << "columns left to their default are not sent";
+    EXPECT_EQ(sent.values[0].column, "rank");
+    EXPECT_EQ(sent.values[0].value, "3");
+}
+
+TEST(RowSheetsFrame, esc_closes_the_insert_sheet_and_keeps_the_page) {
+    SheetPage s;
+    ASSERT_TRUE(s.frames.click("Insert"));
+    ASSERT_TRUE(s.frames.click("Insert row"));
+    ASSERT_TRUE(s.page().insert_fields);
+    s.esc();
+    EXPECT_FALSE(s.page().insert_fields);
+    EXPECT_FALSE(s.asks.close);
+}
+
+void ask_delete(SheetPage& s, std::size_t rows) {
+    s.page().job.emplace();
+    db::WriteJob& job = *s.page().job;
+    job.kind = db::job_delete;
+    job.state = db::JobState::Confirming;
+    job.table = {"public", "notes"};
+    job.preview = "DELETE FROM public.notes WHERE id = $1";
+    for (std::size_t i = 0; i < rows; ++i) {
+        db::JobRow row;
+        row.kind = db::row_delete;
+        row.first = {{"id", "integer", std::to_string(i + 1)}};
+        job.rows.push_back(row);
+    }
+    s.frames.frames(2);
+}
+
+TEST(RowSheetsFrame, the_delete_sheet_names_its_rows_and_cancel_drops_the_job) {
+    struct Case {
+        std::size_t rows;
+        std::string_view title, button;
+    };
+    for (const Case& c : {Case{1, "Delete this row?", "Delete row"}, Case{1000, "Delete 1,000 rows?", "Delete 1,000 rows"}}) {
+        SheetPage s;
+        ask_delete(s, c.rows);
+        EXPECT_TRUE(s.frames.shows(c.title)) << c.rows;
+        EXPECT_TRUE(s.frames.shows(c.button)) << c.rows;
+        EXPECT_TRUE(s.frames.shows("This cannot be undone. At most 1,000 rows are deleted at a time."));
+        ASSERT_TRUE(s.frames.click("Cancel"));
+        EXPECT_FALSE(s.page().job);
+        EXPECT_TRUE(s.writes().empty());
+    }
+}
+
+TEST(RowSheetsFrame, confirming_a_delete_sends_its_rows) {
+    SheetPage s;
+    ask_delete(s, 3);
+    ASSERT_TRUE(s.frames.click("Show SQL"));
+    EXPECT_TRUE(s.frames.shows("and 2 more like it, one per row, run in order."));
+    ASSERT_TRUE(s.frames.click("Delete 3 rows"));
+    ASSERT_TRUE(s.page().job);
+    EXPECT_NE(s.page().job->state, db::JobState::Confirming);
+    const std::vector<db::WriteRowRequest> sent = s.writes();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.front().kind, db::row_delete);
+    EXPECT_FALSE(sent.front().first_row) << "the preview came before the confirmation";
+}
+
+TEST(RowSheetsFrame, a_failed_delete_says_nothing_was_deleted) {
+    SheetPage s;
+    ask_delete(s, 2);
+    s.page().job->state = db::JobState::Failed;
+    s.page().job->message = "permission denied for table notes";
+    s.page().job->detail = "42501";
+    s.frames.frames(2);
+    EXPECT_TRUE(s.frames.shows("The database refused this"));
+    EXPECT_TRUE(s.frames.shows("Nothing was deleted."));
+    ASSERT_TRUE(s.frames.click("Close"));
+    EXPECT_FALSE(s.page().job);
+}
+
+TEST(RowSheetsFrame, the_value_sheet_counts_characters_and_closes_by_esc) {
+    SheetPage s;
+    s.page().viewer = db::view_whole_value("note", "text", "x");
+    s.frames.frames(2);
+    EXPECT_TRUE(s.frames.shows("1 character"));
+    EXPECT_TRUE(s.frames.shows("Copy"));
+    s.esc();
+    EXPECT_FALSE(s.page().viewer);
+    EXPECT_FALSE(s.asks.close);
+}
+
+TEST(DataTabMenus, on_staging_the_menus_say_local_only_and_read_only) {
+    SheetPage s;
+    s.workspace.environment = 1;
+    s.frames.frames(2);
+    ASSERT_TRUE(s.frames.click("Insert"));
+    EXPECT_TRUE(s.frames.shows("Read-only"));
+    EXPECT_TRUE(s.frames.shows("Local only"));
+    ASSERT_TRUE(s.frames.click("Insert row"));
+    EXPECT_FALSE(s.page().insert_fields) << "a disabled item does nothing";
+}
+
+TEST(DataTabMenus, the_sort_popover_sorts_by_a_shown_column_and_clear_drops_it) {
+    SheetPage s;
+    ASSERT_TRUE(s.frames.click("Sort"));
+    ASSERT_TRUE(s.frames.shows("Sort rows by"));
+    s.page().sort_column_input = 2;  // rank
+    s.page().sort_direction_input = 1;
+    s.frames.frame();
+    ASSERT_TRUE(s.frames.click("Apply"));
+    s.frames.frame();
+    EXPECT_EQ(s.page().header_sort, 2);
+    EXPECT_TRUE(s.page().header_descending);
+    ASSERT_EQ(s.page().sort.size(), 1u);
+    EXPECT_EQ(s.page().sort[0].column, "rank");
+    EXPECT_TRUE(s.frames.shows("Sorted by rank ↓"));
+    ASSERT_TRUE(s.frames.click("Sort"));
+    ASSERT_TRUE(s.frames.click("Clear"));
+    s.frames.frame();
+    EXPECT_TRUE(s.page().sort.empty());
+    EXPECT_EQ(s.page().header_sort, -1);
+}
+
+TEST(DataTabMenus, a_sort_column_that_is_not_shown_keeps_the_popover_open) {
+    db::TableInfo t = notes_table();
+    EXPECT_EQ(db::sort_position(t, {}, "rank"), 2);
+    EXPECT_EQ(db::sort_position(t, {"id", "rank"}, "rank"), 1);
+    EXPECT_EQ(db::sort_position(t, {"id", "rank"}, "body"), std::nullopt);
+}
+
+TEST(DataTabMenus, a_wide_table_offers_its_columns_sheet_which_applies_on_done) {
+    SheetPage s;
+    db::TableInfo wide = notes_table();
+    for (int i = 0; i < 37; ++i) {
+        db::ColumnInfo c;
+        c.name = "extra" + std::to_string(i);
+        c.type = "text";
+        wide.columns.push_back(c);
+    }
+    s.page().table = wide;
+    s.page().chosen_columns.clear();
+    for (std::size_t i = 0; i < 32; ++i) s.page().chosen_columns.push_back(wide.columns[i].name);
+    s.frames.frames(2);
+    ASSERT_TRUE(s.frames.click("\xEE\x82\xB6")) << "the Table actions menu shows its glyph";
+    ASSERT_TRUE(s.frames.click("Columns shown (32 of 40)…"));
+    s.frames.frame();
+    ASSERT_TRUE(s.page().columns_open);
+    EXPECT_TRUE(s.frames.shows("Choose the columns to show: up to 32 of 40."));
+    EXPECT_TRUE(s.frames.shows("32 chosen."));
+    ASSERT_TRUE(s.frames.click("body"));  // unticks it
+    s.frames.frame();
+    EXPECT_TRUE(s.frames.shows("31 chosen."));
+    ASSERT_TRUE(s.frames.click("Done"));
+    EXPECT_FALSE(s.page().columns_open);
+    ASSERT_EQ(s.page().chosen_columns.size(), 31u);
+    EXPECT_EQ(std::ranges::find(s.page().chosen_columns, "body"), s.page().chosen_columns.end());
+}
+
+}  // namespace
