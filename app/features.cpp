@@ -199,6 +199,7 @@ void apply_refresh(App& app, const ProjectRefresh& refresh) {
     app.project.pending_scan.remap |= refresh.remap;
     // The files the brief counts may have come or gone.
     if (refresh.rescan || refresh.remap) scan::start_file_index(app.stack, scan_host(app));
+    if (refresh.rescan) scan::start_language_stats(app.stack, scan_host(app));
     tasks::page_files_changed(app.tasks.page);
     app.screen.needs_frame = true;
 }

@@ -12,6 +12,8 @@ void added_to_project(Work& work, const WorkHost& host, std::uint32_t task_id, s
     log_task(host, *task, "added to the project");
     save_tasks(work, host);
     if (host.refresh_git) host.refresh_git();
+    // What was merged may change how much of each language the project holds.
+    if (work.project && host.read_languages) host.read_languages();
 }
 
 }  // namespace tasks
