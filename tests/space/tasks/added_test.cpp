@@ -18,6 +18,7 @@ struct DoneTask {
     std::vector<agents::JobNotice> notices;
     int git_reads = 0;
     int language_reads = 0;
+    int service_finds = 0;
     std::uint32_t id = 0;
 
     DoneTask() {
@@ -26,6 +27,7 @@ struct DoneTask {
         host.notice = [this](agents::JobNotice notice) { notices.push_back(std::move(notice)); };
         host.refresh_git = [this] { ++git_reads; };
         host.read_languages = [this] { ++language_reads; };
+        host.find_what_runs = [this] { ++service_finds; };
         id = tasks::add_task(work.store, tasks::TaskKind::Feature, "edit docs", false, {}, 1u, 0);
         work.store.find(id)->stage = tasks::TaskStage::Done;
     }
@@ -47,6 +49,7 @@ TEST(AddedToProject, the_task_keeps_the_merge_text_says_so_and_is_saved) {
     EXPECT_EQ(t.log[0], "Task edit docs: added to the project");
     EXPECT_EQ(t.git_reads, 1);
     EXPECT_EQ(t.language_reads, 1);
+    EXPECT_EQ(t.service_finds, 1);
     EXPECT_TRUE(t.notices.empty());
     const tasks::LoadedTasks saved = tasks::load_tasks(*t.work.project);
     const tasks::Task* written = saved.store.find(t.id);
@@ -61,6 +64,7 @@ TEST(AddedToProject, a_task_that_is_gone_changes_nothing) {
     EXPECT_TRUE(t.log.empty());
     EXPECT_EQ(t.git_reads, 0);
     EXPECT_EQ(t.language_reads, 0);
+    EXPECT_EQ(t.service_finds, 0);
     EXPECT_FALSE(t.work.store.find(t.id)->merged);
     EXPECT_FALSE(std::filesystem::exists(t.folder / ".tessaloo" / "tasks.json"));
 }
