@@ -5,6 +5,7 @@
 
 #include "core/text.h"
 #include "core/utf8.h"
+#include "space/views/labeltext.h"
 #include "ui/widgets/badge.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/card.h"
@@ -54,6 +55,14 @@ bool matches_search(const Declared& d, std::string_view search) {
 std::string_view deps_filter_label(DepsFilter filter) {
     static constexpr std::string_view kLabels[] = {"Other", "Dev tools", "All", "Outdated", "Vulnerable"};
     return kLabels[static_cast<std::size_t>(filter)];
+}
+
+std::vector<std::string> deps_tab_labels(const std::vector<Declared>& declared, const UpdatesState& state) {
+    std::array<std::uint8_t, kDepsFilters> filters{};
+    for (std::size_t f = 0; f < kDepsFilters; ++f) filters[f] = static_cast<std::uint8_t>(f);
+    return views::filter_tab_labels(filters, [&](std::uint8_t f) -> std::uint64_t {
+        return deps_filter(static_cast<DepsFilter>(f), declared, state).size();
+    });
 }
 
 DepsFilter stored_filter(std::uint8_t byte) { return byte < kDepsFilters ? static_cast<DepsFilter>(byte) : DepsFilter::Other; }
@@ -329,13 +338,11 @@ void dependencies_view(quorl::Ctx& ctx, const DepsViewInputs& in, std::string& s
                             "requirements.txt, go.mod, composer.json, Gemfile, pubspec.yaml) declares a package.";
         quorl::empty_state(ctx, "No dependencies", empty);
     } else {
-        std::array<std::string, kDepsFilters> labels;
+        const std::vector<std::string> labels = deps_tab_labels(*declared, state.updates);
         std::array<std::string_view, kDepsFilters> items;
         std::array<std::vector<std::size_t>, kDepsFilters> entries;
         for (std::size_t f = 0; f < kDepsFilters; ++f) {
             entries[f] = deps_filter(static_cast<DepsFilter>(f), *declared, state.updates);
-            labels[f] = std::string(deps_filter_label(static_cast<DepsFilter>(f))) + " \xC2\xB7 " +
-                        std::to_string(entries[f].size());
             items[f] = labels[f];
         }
         auto selected = static_cast<std::int32_t>(stored_filter(filter));

@@ -38,6 +38,9 @@ std::string_view deps_filter_label(DepsFilter filter);
 // The entries of a filter, before the search, as indexes into `declared`.
 // Outdated and Vulnerable are empty while there is no check result.
 std::vector<std::size_t> deps_filter(DepsFilter filter, const std::vector<Declared>& declared, const UpdatesState& state);
+// The filter tabs' labels, "All · 1,234", one per filter in order, with
+// the number of entries each keeps.
+std::vector<std::string> deps_tab_labels(const std::vector<Declared>& declared, const UpdatesState& state);
 // A stored byte past the five filters reads as Other.
 DepsFilter stored_filter(std::uint8_t byte);
 // Whether the search text (trimmed, any case) is in the name, the manifest

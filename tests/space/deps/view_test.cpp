@@ -40,6 +40,14 @@ TEST(DependencyFilters, pick_entries_by_use_newer_releases_and_known_issues) {
     EXPECT_EQ(deps::stored_filter(9), DepsFilter::Other);
 }
 
+TEST(DependencyFilters, the_tabs_count_what_each_filter_keeps_with_thousands_grouped) {
+    std::vector<deps::Declared> declared(1234, deps::Declared{"npm", "a", "1.0.0", "package.json", false, true});
+    declared.push_back({"npm", "eslint", "^8.0.0", "package.json", true, true});
+    EXPECT_EQ(deps::deps_tab_labels(declared, deps::UpdatesState{}),
+              (std::vector<std::string>{"Other \xC2\xB7 1,234", "Dev tools \xC2\xB7 1", "All \xC2\xB7 1,235",
+                                        "Outdated \xC2\xB7 0", "Vulnerable \xC2\xB7 0"}));
+}
+
 TEST(DependencyFilters, search_ignores_case_and_reads_the_ecosystem_word) {
     const deps::Declared react{"npm", "React-DOM", "^18", "web/package.json", false, false};
     EXPECT_TRUE(deps::matches_search(react, " react "));
