@@ -710,6 +710,7 @@ void dispatch(App& app, const Action& action) {
                 agents::choose_manager_agent(app.manager, manager_host(app), agent_kind_of(m.agent));
                 full_repaint(app);
             },
+            [&](const act::SetManagerModel& m) { agents::choose_manager_model(app.manager, manager_host(app), m.index); },
             [&](const act::OpenManagerFiles&) { agents::open_manager_files(app.manager, manager_host(app)); },
             [&](const act::SaveProjectFile& f) { agents::save_prompt_file(manager_host(app), f.path, f.text); },
             [&](const act::WriteIndexTask&) { add_index_task(app); },

@@ -200,6 +200,7 @@ void apply_refresh(App& app, const ProjectRefresh& refresh) {
     app.project.pending_scan.remap |= refresh.remap;
     // The files the brief counts may have come or gone.
     if (refresh.rescan || refresh.remap) scan::start_file_index(app.stack, scan_host(app));
+    if (refresh.rescan) scan::start_language_stats(app.stack, scan_host(app));
     tasks::page_files_changed(app.tasks.page);
     app.screen.needs_frame = true;
 }
@@ -235,7 +236,12 @@ bool agents_event(App& app, AppEvent& event) {
     if (!reported) return false;
     if (auto* tool = std::get_if<agents::ToolAsked>(reported))
         term::give_ui_answer(*tool->answer, agents::answer_manager_tool(manager_host(app), tool->request));
-    else
+    else if (auto* listed = std::get_if<agents::ModelsListed>(reported)) {
+        if (same_project(app, listed->project)) {
+            agents::apply_model_list(app.manager, std::move(listed->models));
+            app.screen.needs_frame = true;
+        }
+    } else
         apply_work_event(app.tasks.work, work_host(app, app.project), app.manager, manager_host(app), event);
     return true;
 }

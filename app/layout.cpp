@@ -22,6 +22,8 @@ namespace app {
 
 namespace {
 
+constexpr float status_row_gap = 8;  // between the panes and the status row
+
 tasks::ColumnOrder page_columns(const ColumnOrder& order) {
     return {tasks::ColumnKind(order[0]), tasks::ColumnKind(order[1]), tasks::ColumnKind(order[2])};
 }
@@ -84,8 +86,20 @@ TopBand app_top_band(const App& app) {
     return TopBand::none;
 }
 
+std::optional<core::Rect> status_row_rect(const App& app) {
+    if (!tasks::terminals_page_shown(app.tasks.page, app.tasks.work, project_in_view(app))) return std::nullopt;
+    const core::Rect area = pane_area(app.screen.frame_width, app.screen.frame_height, app.window.scale, app_top_band(app));
+    const std::int32_t h = std::min(px(status_row_units, app.window.scale), std::max(area.h, 0));
+    core::Rect row{area.x, area.y + area.h - h, area.w, h};
+    if (auto chat = manager_chat_rect(app))
+        row.w = std::max(0, agents::left_of_manager_chat(*chat, app.window.scale) - row.x);
+    return row;
+}
+
 core::Rect app_pane_area(const App& app) {
-    return pane_area(app.screen.frame_width, app.screen.frame_height, app.window.scale, app_top_band(app));
+    core::Rect area = pane_area(app.screen.frame_width, app.screen.frame_height, app.window.scale, app_top_band(app));
+    if (auto row = status_row_rect(app)) area.h = std::max(0, row->y - px(status_row_gap, app.window.scale) - area.y);
+    return area;
 }
 
 bool space_canvas_shown(const App& app) {

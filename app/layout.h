@@ -36,7 +36,13 @@ std::optional<core::Rect> note_card_place(const App& app);
 // What lies between the top bar and the panes now: the "Terminals" bar of
 // the project page's full-page mode, a space's header strip, or nothing.
 TopBand app_top_band(const App& app);
-// The area the panes of the current view are laid out in.
+// The status row's band at the foot of the project's terminals page, in
+// window pixels, as high as `status_row_units`; none while the project's
+// task page, another space or no project is shown.
+inline constexpr float status_row_units = 30;
+std::optional<core::Rect> status_row_rect(const App& app);
+// The area the panes of the current view are laid out in, above the status
+// row while it shows.
 core::Rect app_pane_area(const App& app);
 // A space on screen lays its terminals out on a board (not offered yet).
 bool space_canvas_shown(const App& app);

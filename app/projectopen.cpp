@@ -131,6 +131,7 @@ void restore_project(App& app, Project& project, ProjectRead read, const Opening
     scan::start_project_brief(app.stack, scan_host(app));
     license::forget_report(app.license);
     scan::start_project_scan(app.stack, true, true, scan_host(app));
+    agents::list_manager_models(manager_host(app));
     // A project opens on its task page, ready for the task box.
     db::close_database_page(app.db);
     redis::forget_browser(app.redis);

@@ -166,7 +166,34 @@ std::optional<views::AddNodeModel> terminals_add_node(const App& app) {
     return agents::terminals_add_node(app.project.roles, place);
 }
 
+// The reads of the open project the status row's "Indexing" counts: its
+// file list, its languages, the scan's lists and routes, and the code map.
+constexpr std::uint8_t indexing_parts = 5;
+
 }  // namespace
+
+std::optional<views::StatusModel> status_model(const App& app) {
+    const std::optional<core::Rect> row = status_row_rect(app);
+    if (!row) return std::nullopt;
+    views::StatusModel status;
+    status.row = *row;
+    const scan::StackState& stack = app.stack;
+    const std::uint8_t running = static_cast<std::uint8_t>(
+        stack.file_index_reading + stack.languages_reading + (stack.scan.pending != 0 && stack.scan.lists_pending) +
+        (stack.scan.pending != 0 && stack.scan.routes_pending) + app.code_map.running);
+    if (running > 0)
+        status.progress = views::StatusProgress{"Indexing", static_cast<std::uint8_t>((indexing_parts - running) * 100 / indexing_parts)};
+    views::LanguageSummary summary;
+    if (stack.languages) {
+        summary.read = true;
+        summary.files = stack.languages->file_count;
+        summary.folders = stack.languages->folder_count;
+        for (const scan::LanguageShare& language : stack.languages->languages)
+            summary.languages.push_back({language.name, language.bytes, language.colour});
+    }
+    status.languages = std::move(summary);
+    return status;
+}
 
 std::optional<Clock::time_point> next_card_activity_change(const App& app, Clock::time_point now) {
     if (!board_shown(app) || !app.ui.view.ui) return std::nullopt;
@@ -268,7 +295,8 @@ views::FrameInput frame_input(const App& app) {
         if (!tasks::task_page_shown(app.tasks.page, app.tasks.work, project_in_view(app)) && !board_shown(app))
             space.strip = strip_model(app_card_inputs(app), pane_content_rect(app), app.terminals.panes);
         add_space_header(app, space);
-        if (!space.cards.empty() || space.strip.state != 2 || space.grid_header.can_add != 2)
+        space.status = status_model(app);
+        if (!space.cards.empty() || space.strip.state != 2 || space.grid_header.can_add != 2 || space.status)
             in.space = std::move(space);
     }
     // The Manager chat of the shown session, beside the terminals or the page.

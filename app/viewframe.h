@@ -21,6 +21,12 @@ inline constexpr std::uint64_t project_tab = 0;
 
 views::FrameInput frame_input(const App& app);
 
+// The status row under the project's terminals: "Indexing" while the
+// project's files, languages, scan or code map are read, and the summary
+// of its languages ("Reading files…" until they are measured); none where
+// the row does not show.
+std::optional<views::StatusModel> status_model(const App& app);
+
 // When a card's "Working" badge next goes off (its agent quiet long enough);
 // none while no board card shows one that will.
 std::optional<std::chrono::steady_clock::time_point> next_card_activity_change(const App& app,

@@ -32,8 +32,11 @@ agents::ManagerHost manager_host(App& app) {
         schedule_workspace_save(app.project, Project::Clock::now());
     };
     host.tools_found = [&app](agents::AgentToolPaths located, agents::AgentKind preferred) {
+        const bool moved = app.tasks.work.tools.located != located;
         app.tasks.work.tools.located = std::move(located);
         app.tasks.work.tools.preferred = preferred;
+        // A tool installed or gone offers other models.
+        if (moved) agents::list_manager_models(manager_host(app));
     };
     host.toast = [&app](std::string title, std::string detail, int level) {
         app.project.toasts.push_back({std::move(title), std::move(detail), level});
@@ -70,6 +73,10 @@ agents::ManagerHost manager_host(App& app) {
         return workers;
     };
     // Runs on the listener's thread: it reaches the App only through its events.
+    host.try_start_thread = [](std::function<void()> body) { return agents::try_start_job_thread(std::move(body)); };
+    host.post_models = [wake](std::string project, agents::AgentModels models) {
+        return !wake_app(wake, agents::ModelsListed{std::move(project), std::move(models)});
+    };
     host.post_tool_call = [wake](agents::ToolRequest request,
                                  std::shared_ptr<std::promise<agents::ToolAnswer>> answer) {
         return !wake_app(wake, agents::ToolAsked{std::move(request), std::move(answer)});

@@ -368,6 +368,11 @@ tasks::WorkHost work_host(App& app, Project& project) {
         // The Git panel's status and history, read again by its own job.
         git::refresh_git(app.git, git::GitPanelAction::ReadAgain, git_host(app));
     };
+    host.read_languages = [&app] { scan::start_language_stats(app.stack, scan_host(app)); };
+    host.find_what_runs = [&app] {
+        if (app.services.work.store.entries.empty())
+            services::apply_action(app.services, services::FindWhatRuns{false}, services_host(app));
+    };
     host.repaint = [&app] { app.screen.needs_frame = true; };
     return host;
 }

@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "space/agents/handback.h"
+#include "space/agents/modellist.h"
 #include "space/agents/toolrelay.h"
 
 namespace agents {
@@ -26,6 +27,12 @@ struct ToolAsked {
     std::shared_ptr<std::promise<std::expected<std::string, std::string>>> answer;
 };
 
-using Event = std::variant<AgentLineArrived, ToolAsked>;
+// The models the coding-agent tools offer, listed for that project.
+struct ModelsListed {
+    std::string project;
+    AgentModels models;
+};
+
+using Event = std::variant<AgentLineArrived, ToolAsked, ModelsListed>;
 
 }  // namespace agents

@@ -43,6 +43,7 @@ struct ManagerChat {
     std::unique_ptr<AgentSession> session;
     bool set_up = false;   // a start is stored; the process runs from the first message on
     AgentKind agent = AgentKind::ClaudeCode;
+    std::string model;  // the model the stored start passes; empty: the tool picks
     std::optional<std::uint64_t> run;  // the Manager number of the stored start
     bool shown = false;    // the panel is open
     std::vector<std::string> activity;  // oldest first

@@ -5,6 +5,7 @@
 
 #include "core/json.h"
 #include "core/path.h"
+#include "space/agents/modellist.h"
 
 namespace agents {
 
@@ -123,7 +124,14 @@ std::vector<std::pair<std::string, std::string>> manager_bridge_env(const Manage
 }
 
 ManagerLaunchConfig manager_launch_config(const ManagerLaunchInput& input) {
-    return input.agent == AgentKind::Codex ? codex_config(input) : claude_config(input);
+    ManagerLaunchConfig config = input.agent == AgentKind::Codex ? codex_config(input) : claude_config(input);
+    // A name that could read as an option, or carry anything but a model's
+    // letters, is never passed: the tool then picks its own.
+    if (model_name_usable(input.model)) {
+        config.args.push_back("--model");
+        config.args.push_back(input.model);
+    }
+    return config;
 }
 
 std::string toml_quote(std::string_view text) {

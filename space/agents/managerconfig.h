@@ -28,6 +28,7 @@ struct ManagerLaunchInput {
     std::string manager_md;      // .tessaloo/manager.md in the project folder
     std::string instructions;    // the text of that file, or the built-in one
     std::string run_folder;      // where the Claude Code files go
+    std::string model;           // passed as the tool's model; empty: the tool picks
 };
 
 struct ManagerLaunchConfig {

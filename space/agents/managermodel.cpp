@@ -57,6 +57,11 @@ views::ManagerChatModel manager_chat_model(const agents::ManagerChats& state, co
     // Every Manager start gets the read-only tool list: once one ran, it
     // ran read only.
     model.read_only = chat->set_up;
+    if (agent) {
+        for (const agents::ModelChoice& choice : agents::manager_models(state, *agent))
+            model.models.push_back({choice.label, choice.description});
+        model.model = static_cast<std::uint32_t>(agents::chosen_model_index(state, *agent));
+    }
     return model;
 }
 

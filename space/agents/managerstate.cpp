@@ -57,6 +57,17 @@ void end_run(ManagerChats& state, const ManagerHost& host, ManagerChat& chat) {
     chat.run.reset();
 }
 
+// The model a start passes for `agent`: the chosen one while its list still
+// offers it and it is a plain name, else none (the tool picks).
+std::string usable_model(const ManagerChats& state, AgentKind agent) {
+    if (agent == AgentKind::None) return {};
+    const std::string& chosen = state.model[static_cast<std::size_t>(agent)];
+    if (!model_name_usable(chosen)) return {};
+    for (const ModelChoice& offered : manager_models(state, agent))
+        if (offered.id == chosen) return chosen;
+    return {};
+}
+
 // Steps of a (re)start: the tool, the prompt, the run's files; false when a
 // toast says why it did not start.
 bool start_manager(ManagerChats& state, const ManagerHost& host, std::size_t session, ManagerChat& chat) {
@@ -92,6 +103,7 @@ bool start_manager(ManagerChats& state, const ManagerHost& host, std::size_t ses
     input.project = context.project->folder;
     input.manager_md = manager_md;
     input.instructions = *instructions;
+    input.model = usable_model(state, *wanted);
     auto config = begin_manager_run(*state.runs, host.settings_dir(), plat::own_process_id(), input);
     if (!config) {
         host.toast("The manager can't start", config.error(), 4);
@@ -102,6 +114,7 @@ bool start_manager(ManagerChats& state, const ManagerHost& host, std::size_t ses
     if (*wanted != chat.agent) agent.conversation.session_id.reset();  // the other tool cannot resume it
     stop_manager_process(chat);
     end_run(state, host, chat);
+    chat.model = input.model;
     agent.kind = *wanted;
     agent.program = *context.tool(*wanted);
     agent.arguments = std::move(config->args);
@@ -162,7 +175,8 @@ void send_to_manager(ManagerChats& state, const ManagerHost& host, std::string_v
     const std::size_t session = context.project->active_session;
     if (!chat->turn()) {
         const std::optional<AgentKind> wanted = wanted_agent(context, session);
-        const bool runs_wanted = chat->set_up && wanted && chat->agent == *wanted;
+        const bool runs_wanted = chat->set_up && wanted && chat->agent == *wanted &&
+                                 chat->model == usable_model(state, *wanted);
         if (!runs_wanted && !start_manager(state, host, session, *chat)) return;
     }
     AgentSession& agent = *chat->session;
@@ -206,6 +220,45 @@ void choose_manager_agent(ManagerChats& state, const ManagerHost& host, AgentKin
                    std::string(tool_name(agent)) + " answers your next message, in a new conversation.", 0);
     host.repaint();
 }
+
+const std::vector<ModelChoice>& manager_models(const ManagerChats& state, AgentKind agent) {
+    static const std::vector<ModelChoice> none;
+    if (agent == AgentKind::ClaudeCode) return state.models.claude;
+    if (agent == AgentKind::Codex) return state.models.codex;
+    return none;
+}
+
+std::size_t chosen_model_index(const ManagerChats& state, AgentKind agent) {
+    if (agent == AgentKind::None) return 0;
+    const std::vector<ModelChoice>& models = manager_models(state, agent);
+    const std::string& chosen = state.model[static_cast<std::size_t>(agent)];
+    for (std::size_t i = 0; i < models.size(); ++i)
+        if (models[i].id == chosen) return i;
+    return 0;
+}
+
+void choose_manager_model(ManagerChats& state, const ManagerHost& host, std::size_t index) {
+    const std::optional<AgentKind> agent = manager_chosen_agent(host.context());
+    if (!agent || *agent == AgentKind::None) return;
+    const std::vector<ModelChoice>& models = manager_models(state, *agent);
+    if (index >= models.size()) return;
+    state.model[static_cast<std::size_t>(*agent)] = models[index].id;
+    host.repaint();
+}
+
+void list_manager_models(const ManagerHost& host) {
+    const ManagerContext context = host.context();
+    if (!context.project || !host.try_start_thread || !host.post_models) return;
+    const std::optional<std::string> claude = context.tool(AgentKind::ClaudeCode);
+    const std::optional<std::string> codex = context.tool(AgentKind::Codex);
+    const bool started = host.try_start_thread([post = host.post_models, project = context.project->folder, claude, codex] {
+        post(project, list_agent_models(claude, codex));
+    });
+    if (!started)
+        host.toast("The models were not listed", "The system could not start a thread for it.", 3);
+}
+
+void apply_model_list(ManagerChats& state, AgentModels models) { state.models = std::move(models); }
 
 void close_manager_chats(ManagerChats& state, const ManagerHost& host) {
     for (ManagerChat& chat : state.chats) {

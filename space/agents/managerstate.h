@@ -26,6 +26,7 @@
 #include "space/agents/commandline.h"
 #include "space/agents/managerchat.h"
 #include "space/agents/managerrun.h"
+#include "space/agents/modellist.h"
 #include "space/agents/projectroles.h"
 #include "space/agents/toolserver.h"
 #include "space/agents/workerlist.h"
@@ -55,6 +56,10 @@ struct ManagerChats {
     // When the agent tools were last searched for, and since when an install is awaited.
     std::optional<Clock::time_point> tools_searched_at;
     std::optional<Clock::time_point> tool_wait_since;
+    // The models each tool offers, as the last list found them, and the one
+    // chosen for each (Claude Code, Codex): empty lets the tool pick.
+    AgentModels models;
+    std::array<std::string, 2> model;
 };
 
 // Where each coding-agent tool was found: Claude Code, Codex.
@@ -100,6 +105,10 @@ struct ManagerHost {
     // Called on the listener's thread: hands a tool call to the UI thread,
     // which answers it through `answer`; false when the window has closed.
     std::function<bool(ToolRequest request, std::shared_ptr<std::promise<ToolAnswer>> answer)> post_tool_call;
+    // Runs a job off the UI thread; false when no thread could be made.
+    std::function<bool(std::function<void()>)> try_start_thread;
+    // From a job's thread: the models the tools offer for that project.
+    std::function<bool(std::string project, AgentModels models)> post_models;
 };
 
 // A file of the open project's folder, by its name relative to the folder.
@@ -128,6 +137,19 @@ void stop_manager(ManagerChats& state, const ManagerHost& host, std::size_t sess
 void new_manager_chat(ManagerChats& state, const ManagerHost& host);
 // The agent the shown session's Manager is to run, saved with the workspace.
 void choose_manager_agent(ManagerChats& state, const ManagerHost& host, AgentKind agent);
+// The models the Manager's picker offers for an agent (Claude Code's or
+// Codex's list), and the position of the chosen one in it (0, the tool's own
+// pick, when the chosen one is no longer listed).
+const std::vector<ModelChoice>& manager_models(const ManagerChats& state, AgentKind agent);
+std::size_t chosen_model_index(const ManagerChats& state, AgentKind agent);
+// The model at `index` of the shown session's agent's list is the one its
+// Manager runs from the next message on; an index past the list changes nothing.
+void choose_manager_model(ManagerChats& state, const ManagerHost& host, std::size_t index);
+// Lists the models the located tools offer, on a job thread; nothing
+// without an open project. A thread that cannot start says so.
+void list_manager_models(const ManagerHost& host);
+// A list came back: it replaces the one before.
+void apply_model_list(ManagerChats& state, AgentModels models);
 // Ends every chat's process and run (the project closes, or the program ends).
 void close_manager_chats(ManagerChats& state, const ManagerHost& host);
 

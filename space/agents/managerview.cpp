@@ -267,12 +267,19 @@ bool manager_composer(quorl::Ctx& ctx, const ManagerChatModel& m, int rows, std:
     o.disabled = !installed(m);
     o.streaming = m.busy;
     o.hide_attach = true;
+    std::vector<quorl::ModelChoice> models;
+    for (const views::ChatModelChoice& choice : m.models) models.push_back({choice.label, choice.description, {}, {}});
+    std::int32_t chosen = static_cast<std::int32_t>(m.model);
+    o.models = models;
+    o.selected_model = &chosen;
     if (std::exchange(view.focus_request, false)) {
         quorl::request_focus(ctx, quorl::id_from_label(ctx, "mgr-composer") ^ quorl::kComposerAreaKey);
         quorl::set_composer_selection(ctx, "mgr-composer", view.composer.size(), view.composer.size());
     }
     const std::uint32_t did = quorl::prompt_composer(ctx, "mgr-composer", view.composer, o);
     if (did & quorl::kComposerStop) actions.push_back(act::StopManager{});
+    if ((did & quorl::kComposerModelChanged) && chosen >= 0 && static_cast<std::uint32_t>(chosen) != m.model)
+        actions.push_back(act::SetManagerModel{static_cast<std::uint32_t>(chosen)});
     if (!(did & quorl::kComposerSend)) return false;
     std::string text = trim_text(std::exchange(view.composer, {}));
     if (text.empty()) return false;

@@ -1,5 +1,7 @@
 #include "space/agents/modellist.h"
 
+#include <cctype>
+
 #include "core/file.h"
 #include "core/json.h"
 #include "core/path.h"
@@ -177,6 +179,14 @@ AgentModels list_agent_models(const std::optional<std::string>& claude, const st
     if (codex) models.codex = codex_models();
     models.listed = true;
     return models;
+}
+
+bool model_name_usable(std::string_view id) {
+    if (id.empty() || id.size() > kLongestModelName || id.front() == '-') return false;
+    for (const char c : id)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-' && c != '_' && c != ':' && c != '/')
+            return false;
+    return true;
 }
 
 }  // namespace agents

@@ -65,6 +65,13 @@ std::string upper_first(std::string_view name);
 // again ("&", "^", "%" or a quote) is never run.
 bool help_runnable(std::string_view program);
 
+inline constexpr std::size_t kLongestModelName = 100;
+
+// Whether a model id may be handed to a tool as the value of its model
+// option: 1 to 100 ASCII letters, digits and ".-_:/", never starting with
+// "-" (it would read as an option).
+bool model_name_usable(std::string_view id);
+
 AgentModels list_agent_models(const std::optional<std::string>& claude, const std::optional<std::string>& codex,
                               std::chrono::milliseconds help_limit = kHelpTimeLimit);
 

@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "space/scan/install.h"
+#include "space/scan/languages.h"
 #include "space/scan/probes.h"
 #include "space/scan/result.h"
 #include "space/scan/state.h"
@@ -27,6 +28,12 @@ struct FileIndexDone {
     std::uint64_t serial = 0;
     FileIndex index;
 };
+// The project's languages, measured for the read of that serial number.
+struct LanguagesDone {
+    std::string project;
+    std::uint64_t serial = 0;
+    LanguageStats stats;
+};
 // The Stack card's jobs for a project: the runtime probe's report, or a
 // tool's install command's output line or end.
 struct StackJobReport {
@@ -34,6 +41,6 @@ struct StackJobReport {
     std::variant<ProjectProbeReport, std::string, InstallNotice> report;
 };
 
-using Event = std::variant<ProjectScanDone, FileIndexDone, StackJobReport>;
+using Event = std::variant<ProjectScanDone, FileIndexDone, LanguagesDone, StackJobReport>;
 
 }  // namespace scan

@@ -4,9 +4,11 @@
 // runtime probe and install command.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "space/scan/languages.h"
 #include "space/scan/requirement.h"
 #include "space/scan/result.h"
 #include "space/scan/runtimecard.h"
@@ -21,6 +23,11 @@ struct StackState {
     std::uint64_t file_index_serial = 0;  // of the newest read asked for
     bool file_index_reading = false;      // that read has not come back
     bool file_index_again = false;        // the files changed while it ran
+    // The project's languages by size with its file and folder counts, as
+    // the status row shows them; none until the first measure comes back.
+    std::optional<LanguageStats> languages;
+    std::uint64_t languages_serial = 0;  // of the newest measure asked for
+    bool languages_reading = false;
     // What the PATH runs of the tools the apps ask for, and whether an
     // install command the Stack card started still runs.
     RuntimeProbeState runtime_probe;

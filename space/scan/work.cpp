@@ -83,7 +83,10 @@ void start_project_brief(StackState& stack, const ScanHost& host) {
     stack.file_index = {};
     stack.file_index_reading = false;
     stack.file_index_again = false;
+    stack.languages.reset();
+    stack.languages_reading = false;
     start_file_index(stack, host);
+    start_language_stats(stack, host);
 }
 
 void start_file_index(StackState& stack, const ScanHost& host) {
@@ -105,6 +108,21 @@ void apply_file_index(StackState& stack, FileIndexDone& done, const ScanHost& ho
     stack.file_index = std::move(done.index);
     write_project_brief(stack, host);
     if (std::exchange(stack.file_index_again, false)) start_file_index(stack, host);
+}
+
+void start_language_stats(StackState& stack, const ScanHost& host) {
+    if (!host.project || !host.can_report) return;
+    const std::uint64_t serial = ++stack.languages_serial;
+    stack.languages_reading = true;
+    host.start_thread([send = host.send, serial, folder = *host.project] {
+        send(LanguagesDone{folder, serial, language_stats(folder)});
+    });
+}
+
+void apply_language_stats(StackState& stack, LanguagesDone& done) {
+    if (done.serial != stack.languages_serial) return;
+    stack.languages_reading = false;
+    stack.languages = std::move(done.stats);
 }
 
 void write_project_brief(const StackState& stack, const ScanHost& host) {
@@ -195,6 +213,7 @@ void apply_event(StackState& stack, Event& event, const ScanHost& host) {
     }
     if (auto* step = std::get_if<ProjectScanDone>(&event)) apply_scan_step(stack, *step, host);
     if (auto* index = std::get_if<FileIndexDone>(&event)) apply_file_index(stack, *index, host);
+    if (auto* languages = std::get_if<LanguagesDone>(&event)) apply_language_stats(stack, *languages);
     host.frame();
 }
 

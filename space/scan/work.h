@@ -58,6 +58,12 @@ void start_file_index(StackState& stack, const ScanHost& host);
 // A list came back: it becomes the file index and the brief is written
 // again. A list of an earlier read is dropped.
 void apply_file_index(StackState& stack, FileIndexDone& done, const ScanHost& host);
+// Measures the open project's languages on a job thread; the newest
+// measure asked for is the one kept.
+void start_language_stats(StackState& stack, const ScanHost& host);
+// A measure came back: it becomes the shown languages unless a newer one
+// was asked for meanwhile.
+void apply_language_stats(StackState& stack, LanguagesDone& done);
 // Builds the brief from the open project's name, scan and file index and
 // writes it unless it holds that text already; a failed write is shown.
 void write_project_brief(const StackState& stack, const ScanHost& host);

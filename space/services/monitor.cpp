@@ -1,12 +1,12 @@
 #include "space/services/monitor.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "core/text.h"
 #include "plat/paths.h"
+#include "space/views/labeltext.h"
 #include "ui/widgets/data.h"
 #include "ui/widgets/sheet.h"
 #include "ui/widgets/table.h"
@@ -46,23 +46,6 @@ std::uint64_t cpu_delta(const ProcessRecord& record, const CpuTimes& before) {
 
 std::chrono::seconds interval_of(const ResourceMonitor& monitor) {
     return monitor.slow_mode ? kSlowSampleInterval : kSampleInterval;
-}
-
-std::string memory_text(std::uint64_t bytes) {
-    char text[32];
-    const double mb = static_cast<double>(bytes) / (1024.0 * 1024.0);
-    if (mb >= 1024)
-        std::snprintf(text, sizeof text, "%.1f GB", mb / 1024);
-    else
-        std::snprintf(text, sizeof text, "%.1f MB", mb);
-    return text;
-}
-
-std::string cpu_text(const ProcessRow& row) {
-    if (!row.cpu_known) return "\xe2\x80\x94";  // an em dash: no share yet
-    char text[16];
-    std::snprintf(text, sizeof text, "%.1f%%", static_cast<double>(row.cpu_share));
-    return text;
 }
 
 }  // namespace
@@ -238,8 +221,8 @@ void processes_window(quorl::Ctx& ctx, ResourceMonitor& monitor, MonitorClock::t
     for (const ProcessRow& row : monitor.rows) {
         quorl::table_row(ctx, false);
         quorl::table_text(ctx, row.name);
-        quorl::table_text(ctx, cpu_text(row));
-        quorl::table_text(ctx, memory_text(row.memory));
+        quorl::table_text(ctx, views::cpu_share_text(row.cpu_known ? std::optional<float>(row.cpu_share) : std::nullopt));
+        quorl::table_text(ctx, views::memory_text(row.memory));
         quorl::table_text(ctx, std::to_string(row.id));
     }
     quorl::end_table(ctx);

@@ -98,7 +98,7 @@ void rename_row(quorl::Ctx& ctx, services::ServiceEntry& entry, ServiceRowsState
 }
 
 void title_column(quorl::Ctx& ctx, const services::ServiceEntry& entry, const services::ProjectPostgres& postgres,
-                  const std::vector<services::ServiceEntry>& all) {
+                  const std::vector<services::ServiceEntry>& all, const scan::ScanResult* scan) {
     quorl::Style column;
     column.width = quorl::fill();
     column.gap = 6;
@@ -144,6 +144,8 @@ void title_column(quorl::Ctx& ctx, const services::ServiceEntry& entry, const se
         small_label(ctx, "It could not start", kFailed, quorl::kFontRegular, 12, true);
     } else if (!entry.record.postgres && !exit_reason_line(entry)) {
         small_label(ctx, service_folder_text(entry.record), kDetail, quorl::kFontMono, 12, true);
+        if (const std::string detail = service_detail(entry.record, scan); !detail.empty())
+            small_label(ctx, detail, kDetail, quorl::kFontRegular, 12, true);
     }
     quorl::end_container(ctx);
     quorl::end_container(ctx);
@@ -406,7 +408,8 @@ std::expected<std::vector<std::string>, std::string> apply_service_edit(services
 }
 
 std::optional<std::uint64_t> draw_service_rows(quorl::Ctx& ctx, services::ServicesStore& store,
-                                               ServiceRowsState& state, std::vector<services::ServiceAction>& actions) {
+                                               ServiceRowsState& state, std::vector<services::ServiceAction>& actions,
+                                               const scan::ScanResult* scan) {
     std::optional<std::uint64_t> remove;
     for (services::ServiceEntry& entry : store.entries) {
         quorl::push_id(ctx, std::uint32_t(entry.id));
@@ -428,7 +431,7 @@ std::optional<std::uint64_t> draw_service_rows(quorl::Ctx& ctx, services::Servic
         if (state.rename.open && state.rename.id == entry.id) {
             rename_row(ctx, entry, state, actions);
         } else {
-            title_column(ctx, entry, store.postgres, store.entries);
+            title_column(ctx, entry, store.postgres, store.entries, scan);
             run_buttons(ctx, entry, store.postgres, state, actions);
             if (more_menu(ctx, entry, state, store.postgres.names_database) && !remove) remove = entry.id;
         }

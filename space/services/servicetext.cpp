@@ -9,6 +9,7 @@
 #include "core/text.h"
 #include "space/pg/hints.h"
 #include "space/views/dialogs.h"
+#include "space/views/labeltext.h"
 
 namespace services {
 
@@ -193,6 +194,21 @@ std::string_view service_icon(const services::ServiceRecord& record) {
 std::string service_folder_text(const services::ServiceRecord& record) {
     if (record.site) return "Static site \xC2\xB7 " + (record.dir.empty() ? std::string() : record.dir + "/") + "index.html";
     return record.dir.empty() ? std::string("./") : record.dir + "/";
+}
+
+std::string service_detail(const services::ServiceRecord& record, const scan::ScanResult* scan) {
+    if (!scan || record.site || record.postgres) return {};
+    for (const scan::App& app : scan->apps) {
+        if (app.dir != record.dir) continue;
+        std::vector<std::string> parts;
+        if (app.framework) parts.push_back(views::name_with_version(*app.framework, app.version));
+        for (const scan::LibraryUse& lib : app.libs)
+            if (lib.role == scan::LibraryRole::Ui) parts.push_back(views::name_with_version(lib.name, lib.version));
+        std::string detail;
+        for (const std::string& part : parts) detail += (detail.empty() ? "" : " \xC2\xB7 ") + part;
+        return detail;
+    }
+    return {};
 }
 
 std::string clean_service_dir(std::string_view typed) {

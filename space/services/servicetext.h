@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "space/scan/result.h"
 #include "space/services/store.h"
 
 namespace services {
@@ -59,6 +60,10 @@ std::string service_row_hint(const services::ServiceEntry& entry, const services
 std::string_view service_icon(const services::ServiceRecord& record);
 // "Static site · web/index.html", "web/", "./".
 std::string service_folder_text(const services::ServiceRecord& record);
+// What the scan found the app in the service's folder built on: its
+// framework and UI libraries, each with its version, joined by " · "
+// ("Next.js 14.2 · react 18.2.0"); empty without a scan or such an app.
+std::string service_detail(const services::ServiceRecord& record, const scan::ScanResult* scan);
 
 // The edit dialog's folder as it is stored: blanks and "/" or "\" trimmed
 // from both ends, every "\" turned into "/".

@@ -5,6 +5,7 @@
 
 #include "core/utf8.h"
 #include "space/tasks/display.h"
+#include "space/views/labeltext.h"
 #include "space/tasks/taskbox.h"
 #include "space/tasks/texts.h"
 #include "ui/widgets/composer.h"
@@ -53,7 +54,7 @@ void card_composer(quorl::Ctx& ctx, std::span<const AgentChoice> agents, CardCom
     }
 
     std::vector<std::string> names;
-    for (const Attachment& a : prompt.attachments) names.push_back(attachment_name(a.text));
+    for (const Attachment& a : prompt.attachments) names.push_back(views::attachment_label(static_cast<std::uint8_t>(a.kind), a.text));
     std::vector<std::string_view> chips(names.begin(), names.end());
     const std::string placeholder = "Ask about " + std::string(title) + "… paste a picture or a link";
     quorl::ComposerOptions options;

@@ -9,6 +9,7 @@
 
 #include "space/agents/avatar.h"
 #include "space/tasks/display.h"
+#include "space/views/labeltext.h"
 #include "space/tasks/hitarea.h"
 #include "space/tasks/rows.h"
 #include "space/tasks/texts.h"
@@ -438,7 +439,8 @@ DetailsAnswer task_details_body(quorl::Ctx& ctx, const DetailsInputs& in, Task& 
             const std::string& entry = task.files[i];
             quorl::BadgeOptions chip;
             chip.icon = is_address(entry) ? icon::link : is_picture(entry) ? icon::picture : icon::file;
-            badge_with_tip(ctx, "attachment", attachment_name(entry), chip, entry);
+            const std::uint8_t kind = is_address(entry) ? views::kLinkChip : 1;
+            badge_with_tip(ctx, "attachment", views::attachment_label(kind, entry), chip, entry);
             quorl::pop_id(ctx);
         }
         quorl::end_container(ctx);

@@ -46,16 +46,6 @@ ChangeEntry change_entry(std::string_view line) {
     return {std::move(status), std::string(line.substr(tab + 1))};
 }
 
-std::string attachment_name(std::string_view entry) {
-    if (entry.starts_with("http://") || entry.starts_with("https://")) {
-        while (entry.starts_with("https://")) entry.remove_prefix(8);
-        while (entry.starts_with("http://")) entry.remove_prefix(7);
-        return std::string(entry);
-    }
-    std::string_view name = last_part(entry);
-    return std::string(name.empty() ? entry : name);
-}
-
 bool is_picture(std::string_view path) {
     const std::string lower = core::ascii_lower(path);
     for (std::string_view end : {".png", ".jpg", ".gif", ".jpeg", ".webp"})

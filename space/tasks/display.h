@@ -1,6 +1,6 @@
 #pragma once
-// Display texts the backlog views share: ages, change lines, attachment
-// names, folder and path shortening, and the parsed markdown a view keeps
+// Display texts the backlog views share: ages, change lines, pictures,
+// folder and path shortening, and the parsed markdown a view keeps
 // between frames. Pure functions; none touches the task store.
 
 #include <cstddef>
@@ -26,8 +26,6 @@ struct ChangeEntry {
 };
 ChangeEntry change_entry(std::string_view line);
 
-// An address without its scheme, or a path's file name.
-std::string attachment_name(std::string_view entry);
 // Ends with .png, .jpg, .gif, .jpeg or .webp, in any case.
 bool is_picture(std::string_view path);
 // At most the last two folders: "…/work/shop/".

@@ -6,6 +6,7 @@
 #include "core/text.h"
 #include "core/utf8.h"
 #include "space/tasks/display.h"
+#include "space/views/labeltext.h"
 #include "space/tasks/texts.h"
 #include "ui/widgets/composer.h"
 #include "ui/widgets/controls.h"
@@ -254,7 +255,7 @@ void task_box(quorl::Ctx& ctx, const TaskBoxInputs& inputs, TaskBoxState& state,
         quorl::set_composer_selection(ctx, "task-box", state.text.size(), state.text.size());
     }
     std::vector<std::string> names;
-    for (const Attachment& a : state.attachments) names.push_back(attachment_name(a.text));
+    for (const Attachment& a : state.attachments) names.push_back(views::attachment_label(static_cast<std::uint8_t>(a.kind), a.text));
     std::vector<std::string_view> chips(names.begin(), names.end());
     quorl::ComposerOptions options;
     options.placeholder = inputs.agent_installed

@@ -117,6 +117,8 @@ struct WorkHost {
     std::function<agents::SharedSink()> new_sink;
     std::function<std::uint64_t()> now;                     // seconds since the Unix epoch
     std::function<void()> refresh_git;
+    std::function<void()> read_languages;  // measures the open project's languages again
+    std::function<void()> find_what_runs;  // looks for the project's services when it lists none
     std::function<void()> repaint;
 };
 

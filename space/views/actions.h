@@ -83,6 +83,7 @@ struct AskManager { std::string text; };
 struct StopManager {};
 struct NewManagerChat {};
 struct SetManagerAgent { core::AgentKind agent = core::AgentKind::ClaudeCode; };
+struct SetManagerModel { std::uint32_t index = 0; };  // in the picker's list
 struct InstallAgent { core::AgentKind agent = core::AgentKind::ClaudeCode; };
 struct OpenManagerFiles {};
 struct SaveProjectFile { std::string path, text; };  // relative to the project folder
@@ -115,7 +116,7 @@ using OverlayAction =
                  act::NewTerminal, act::ZoomStep, act::FitAllTerminals, act::ToggleManager, act::OpenFolder,
                  act::OpenLink, act::NewTerminalOf, act::ScrollStrip, act::ShowWaiting, act::ChangeFolder,
                  act::ToggleNotes, act::ClearTerminal, act::CloseTerminal, act::ToggleCollapse, act::NoteFormat,
-                 act::SaveSpace, act::AskManager, act::StopManager, act::NewManagerChat, act::SetManagerAgent,
+                 act::SaveSpace, act::AskManager, act::StopManager, act::NewManagerChat, act::SetManagerAgent, act::SetManagerModel,
                  act::InstallAgent, act::OpenManagerFiles, act::ToggleLog, act::OpenRoles, act::WriteIndexTask,
                  act::OpenRecent, act::RemoveRecent, act::SaveRole, act::ApproveRole,
                  act::DeleteRole, act::QuitApp, act::SaveProjectFile, act::ShowMainWindow>;

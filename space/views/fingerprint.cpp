@@ -157,6 +157,12 @@ void feed(core::SipHasher& h, const SpaceInput& s) {
     h.write_bool(m.busy);
     h.write_bool(m.fixed);
     h.write_bool(m.read_only);
+    h.write_u64(m.models.size());
+    for (const ChatModelChoice& choice : m.models) {
+        h.write_text(choice.label);
+        h.write_text(choice.description);
+    }
+    h.write_u32(m.model);
     h.write_u32(s.strip.state);
     h.write_u64(s.strip.waiting);
     h.write_text(s.strip.waiting_agent);

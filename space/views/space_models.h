@@ -156,9 +156,18 @@ struct ChatTool {
 struct ChatNotice { std::string text; };  // "Stopped." or the agent's error
 using ChatItem = std::variant<ChatUser, ChatAnswer, ChatThinking, ChatTool, ChatNotice>;
 
+// One model the Manager's picker offers.
+struct ChatModelChoice {
+    std::string label, description;
+};
+
 struct ManagerChatModel {
     std::uint64_t agent_state = 2;  // 0 no agent chosen, 1 chosen, 2 no panel
     std::uint64_t agent = 0;        // 0 Claude Code, 1 Codex
+    // The models the chosen agent's tool offers, and the position of the one
+    // its Manager runs; no picker while the list is empty.
+    std::vector<ChatModelChoice> models;
+    std::uint32_t model = 0;
     core::Rect rect;
     std::optional<std::vector<ChatItem>> thread;
     bool installed[2] = {false, false};

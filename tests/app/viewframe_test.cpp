@@ -5,12 +5,16 @@
 #include "app/app.h"
 #include "app/dispatch.h"
 #include "core/file.h"
+#include "app/features.h"
+#include "app/layout.h"
 #include "core/path.h"
 #include "space/agents/tools.h"
 #include "tests/core/temp_folder.h"
+#include "tests/app/opened.h"
 #include "tests/plat/env_fixture.h"
 
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -205,4 +209,68 @@ TEST(ViewFrame, the_menus_hooks_item_flips_the_hooks_setting) {
         EXPECT_EQ(app::frame_input(app).flags.hooks_installed, std::string_view(written).ends_with("true"));
     }
     std::filesystem::remove_all(dir);
+}
+
+namespace {
+
+void write_bytes(const std::filesystem::path& file, std::size_t bytes) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << std::string(bytes, 'x');
+}
+
+// Applies what the project's jobs send until `done` holds; false when it never did.
+template <class Done>
+bool apply_until(test::OpenedApp& w, Done done) {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (;;) {
+        while (auto event = w.channel.events.try_receive()) app::feature_event(app::feature_table(), w.app, *event);
+        if (done() || std::chrono::steady_clock::now() >= give_up) return done();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+}  // namespace
+
+TEST(ViewFrame, the_status_row_under_the_project_terminals_indexes_then_sums_up_the_languages) {
+    test::OpenedApp w;
+    w.app.screen.frame_width = 1280;
+    w.app.screen.frame_height = 800;
+    write_bytes(w.project / "main.go", 300);
+    write_bytes(w.project / "web" / "app.ts", 100);
+    write_bytes(w.project / "web" / "lib" / "util.ts", 50);
+    w.open();
+    // The project's page lies over the terminals: no row.
+    EXPECT_FALSE(app::status_model(w.app));
+    EXPECT_FALSE(app::status_row_rect(w.app));
+    w.app.tasks.page.page.full_page = true;
+
+    std::optional<views::StatusModel> reading = app::status_model(w.app);
+    ASSERT_TRUE(reading);
+    ASSERT_TRUE(reading->progress);
+    EXPECT_EQ(reading->progress->label, "Indexing");
+    EXPECT_LT(reading->progress->percent, 100);
+    ASSERT_TRUE(reading->languages);
+    EXPECT_FALSE(reading->languages->read);
+
+    ASSERT_TRUE(apply_until(w, [&] {
+        const auto status = app::status_model(w.app);
+        return status && !status->progress && status->languages->read;
+    }));
+    const views::FrameInput in = app::frame_input(w.app);
+    ASSERT_TRUE(in.space && in.space->status);
+    const views::StatusModel& status = *in.space->status;
+    EXPECT_EQ(status.languages->files, 3u);
+    EXPECT_EQ(status.languages->folders, 2u);
+    ASSERT_EQ(status.languages->languages.size(), 2u);
+    EXPECT_EQ(status.languages->languages[0].name, "Go");
+    EXPECT_EQ(status.languages->languages[0].bytes, 300u);
+    EXPECT_EQ(status.languages->languages[1].name, "TypeScript");
+    EXPECT_EQ(status.languages->languages[1].bytes, 150u);
+    EXPECT_NE(status.languages->languages[0].colour, status.languages->languages[1].colour);
+    // The row lies at the foot of the window, below the panes' area.
+    const core::Rect area = app::app_pane_area(w.app);
+    EXPECT_GT(status.row.h, 0);
+    EXPECT_LE(status.row.y + status.row.h, 800);
+    EXPECT_LT(area.y + area.h, status.row.y);
+    EXPECT_FALSE(status.server_box);
 }

@@ -53,8 +53,9 @@ open_once() {
 }
 
 # Colours in the corner where notices stand: one when none shows.
+# Above the status row at the terminals' foot.
 notice_colours() {
-  convert "$work/shot.png" -crop 360x100+904+682 +repage -format %k info:
+  convert "$work/shot.png" -crop 360x70+904+682 +repage -format %k info:
 }
 
 # The agent numbers of the tasks in the tasks.json $1, then of their jobs.

@@ -58,6 +58,9 @@ unset TESSALOO_STATS ANTHROPIC_API_KEY OPENAI_API_KEY
 source "$(dirname "$0")/lib/program.sh"
 
 shows() { view_shows "$1"; }
+# The stand-in's runs as an agent: the "--help" the model list asks of it
+# when the project opens is none.
+agent_runs() { grep -L -x -- "--help" "$work"/log/claude-*.args 2>/dev/null; }
 hidden() { ! view_shows "$1"; }
 # The rightmost place the text $1 is drawn: the chat lies at the window's right.
 rightmost() { grep -- " $1\$" "$(view_dump)" | sort -n -k 1 | tail -n 1 | cut -d ' ' -f 1,2; }
@@ -88,7 +91,7 @@ xdotool key --window "$window" Return
 wait_for 20 shows "The shop sells bread." || fail "the answer was not drawn: $(cat "$(view_dump)")"
 shows "what does it do, hello" || fail "the question is not in the thread"
 shows "Read only" || fail "a Manager that ran shows no Read only badge"
-args=$(ls "$work"/log/claude-*.args 2>/dev/null | head -n 1)
+args=$(agent_runs | head -n 1)
 [[ -n "$args" ]] || fail "the stand-in never started"
 grep -qx -- "--tools" "$args" && grep -qx "Read,Grep,Glob" "$args" || fail "the Manager started without its read-only tools: $(cat "$args")"
 grep -q "what does it do, hello" "$work"/log/claude-*.input || fail "the stand-in did not get the question"
@@ -131,7 +134,7 @@ wait_for hidden "Manager prompt and project files" || fail "the dialog stayed af
 # The chat was left open: after a restart it is open again, and the next
 # message goes on with the conversation the stand-in began.
 stop_program
-ls "$work"/log/claude-*.args >"$work/before.txt"
+agent_runs >"$work/before.txt"
 start_program shop
 wait_for 20 shows "Ask about the project" || fail "the chat left open is closed after a restart: $(cat "$(view_dump)")"
 send=$(rightmost "$send_glyph")
@@ -142,7 +145,7 @@ sleep 0.3
 xdotool type --window "$window" --delay 30 "and now, hello"
 xdotool key --window "$window" Return
 wait_for 20 shows "The shop sells bread." || fail "the restarted chat drew no answer: $(cat "$(view_dump)")"
-args=$(ls "$work"/log/claude-*.args | grep -v -x -F -f "$work/before.txt" | head -n 1)
+args=$(agent_runs | grep -v -x -F -f "$work/before.txt" | head -n 1)
 [[ -n "$args" ]] || fail "the restarted chat started no agent"
 grep -A1 -x -- "--resume" "$args" | grep -qx sess-1 || fail "the restarted chat did not go on with its conversation: $(cat "$args")"
 

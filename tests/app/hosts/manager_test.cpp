@@ -8,6 +8,8 @@
 
 #include "app/app.h"
 #include "app/dispatch.h"
+#include "app/events.h"
+#include "app/features.h"
 #include "app/panes/cards.h"
 #include "app/viewframe.h"
 #include "space/agents/managertools.h"
@@ -128,4 +130,33 @@ TEST(ManagerTools, the_window_lists_the_shown_sessions_terminals_and_leaves_a_sp
     EXPECT_EQ(agents::answer_manager_tool(app::manager_host(app), {"2", "0", "list_workers"}),
               "[{\"kind\":\"shell\",\"agent\":null,\"folder\":\"/work/shop\",\"state\":\"idle\"},"
               "{\"kind\":\"claude\",\"agent\":\"claude\",\"folder\":\"/work/shop/api\",\"state\":\"working\"}]");
+}
+
+TEST(ManagerPanel, the_chat_offers_the_listed_models_of_its_agent_and_keeps_the_one_picked) {
+    app::App app = with_project();
+    app.tasks.work.tools.located[0] = "/usr/bin/claude";
+    app.manager.chats[0].shown = true;
+    EXPECT_TRUE(app::frame_input(app).space->manager.models.empty()) << "no picker before the list comes";
+
+    agents::AgentModels models;
+    models.claude = {{"", "Default", "Claude's own pick", 0}, {"opus", "Opus", "The latest of this model", 0}};
+    models.codex = {{"", "Default", "Codex's own pick", 0}};
+    models.listed = true;
+    // The list comes back as the job's event; one of another project is dropped.
+    app::AppEvent other = agents::Event{agents::ModelsListed{"/tmp/elsewhere", models}};
+    app::feature_event(app::feature_table(), app, other);
+    EXPECT_TRUE(app.manager.models.claude.empty());
+    app::AppEvent listed = agents::Event{agents::ModelsListed{"/tmp/shop", models}};
+    app::feature_event(app::feature_table(), app, listed);
+
+    views::FrameInput in = app::frame_input(app);
+    ASSERT_EQ(in.space->manager.models.size(), 2u);
+    EXPECT_EQ(in.space->manager.models[1].label, "Opus");
+    EXPECT_EQ(in.space->manager.model, 0u);
+
+    app::dispatch(app, views::act::SetManagerModel{1});
+    EXPECT_EQ(app.manager.model[0], "opus");
+    EXPECT_EQ(app::frame_input(app).space->manager.model, 1u);
+    app::dispatch(app, views::act::SetManagerModel{7});
+    EXPECT_EQ(app.manager.model[0], "opus") << "a position past the list changes nothing";
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "app/app.h"
 #include "app/dispatch.h"
@@ -13,7 +14,9 @@
 #include "core/path.h"
 #include "plat/host.h"
 #include "space/agents/projectacts.h"
+#include "space/tasks/added.h"
 #include "space/tasks/cardactions.h"
+#include "space/tasks/store.h"
 #include "tests/app/opened.h"
 #include "tests/app/tempdir.h"
 #include "tests/plat/env_fixture.h"
@@ -64,3 +67,28 @@ TEST(ProjectActions, github_set_up_without_the_github_cli_says_how_to_get_it) {
 }
 
 }  // namespace
+
+TEST(ProjectActions, work_added_to_a_project_that_runs_nothing_measures_its_languages_and_finds_what_runs) {
+    Opened o;
+    o.open();
+    ASSERT_TRUE(o.app.services.work.store.entries.empty());
+    // What the merge brought in: an app with a dev script.
+    {
+        std::ofstream(o.project / "package.json") << R"({ "name": "shop", "scripts": { "dev": "node server.js" } })";
+        std::ofstream(o.project / "server.js") << "require('http').createServer().listen(3000);\n";
+    }
+    const std::uint32_t id = tasks::add_task(o.app.tasks.work.store, tasks::TaskKind::Feature, "serve it", false, {}, 1u, 0);
+    const std::uint64_t measures = o.app.stack.languages_serial;
+    tasks::added_to_project(o.app.tasks.work, app::work_host(o.app, o.app.project), id, "m1");
+    EXPECT_TRUE(o.app.tasks.work.store.find(id)->merged);
+    EXPECT_GT(o.app.stack.languages_serial, measures) << "the languages are measured again";
+    ASSERT_EQ(o.app.services.work.store.entries.size(), 1u) << "the new app's dev command is found";
+    EXPECT_NE(o.app.services.work.store.entries[0].record.cmd.find("dev"), std::string::npos)
+        << o.app.services.work.store.entries[0].record.cmd;
+
+    // With a service listed, nothing is looked for again.
+    std::filesystem::create_directories(o.project / "api");
+    std::ofstream(o.project / "api" / "package.json") << R"({ "name": "api", "scripts": { "dev": "node a.js" } })";
+    tasks::added_to_project(o.app.tasks.work, app::work_host(o.app, o.app.project), id, "m2");
+    EXPECT_EQ(o.app.services.work.store.entries.size(), 1u);
+}

@@ -73,14 +73,20 @@ struct AgentWindow {
         }
         return done();
     }
-    // The saved start of each run of a stand-in ("claude" or "codex").
+    // The saved start of each run of a stand-in ("claude" or "codex"); the
+    // "--help" the model list asks of a tool when a project opens is no run.
     std::vector<core::Json> runs(const std::string& tool) {
         std::vector<core::Json> found;
         for (const auto& entry : fs::directory_iterator(root / "log")) {
             const std::string file = entry.path().filename().string();
             if (!file.starts_with(tool + "-") || !file.ends_with(".args")) continue;
             auto text = core::read_file(core::path_to_utf8(entry.path()));
-            if (auto json = text ? core::json_parse(*text) : std::nullopt) found.push_back(*json);
+            auto json = text ? core::json_parse(*text) : std::nullopt;
+            if (!json) continue;
+            const core::Json* args = json->get("args");
+            const auto* list = args ? args->as_array() : nullptr;
+            if (list && list->size() == 1 && (*list)[0].is_string() && *(*list)[0].as_string() == "--help") continue;
+            found.push_back(*json);
         }
         return found;
     }

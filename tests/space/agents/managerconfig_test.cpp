@@ -6,6 +6,7 @@
 
 #include "core/json.h"
 #include "core/path.h"
+#include "space/agents/modellist.h"
 
 using agents::AgentKind;
 using agents::ManagerLaunchInput;
@@ -125,4 +126,41 @@ TEST(ManagerLaunchConfig, the_first_manager_of_the_first_session_counts_from_zer
     EXPECT_EQ(env[3], (std::pair<std::string, std::string>{"TESSALOO_MANAGER_ID", "0"}));
     in.session = 4;
     EXPECT_EQ(agents::manager_bridge_env(in)[2].second, "5");
+}
+
+TEST(ManagerLaunchConfig, a_chosen_model_is_passed_only_when_it_is_a_plain_name) {
+    struct Case {
+        std::string model;
+        bool passed;
+    } cases[] = {
+        {"opus", true},
+        {"claude-sonnet-4-5-20250929", true},
+        {"gpt-5.1-codex", true},
+        {"org/model:latest_2", true},
+        {"", false},
+        {"-p", false},
+        {"--dangerously-skip-permissions", false},
+        {"opus x", false},
+        {"opus;rm", false},
+        {"op\nus", false},
+        {"\xC3\xA9", false},
+        {std::string(agents::kLongestModelName, 'a'), true},
+        {std::string(agents::kLongestModelName + 1, 'a'), false},
+    };
+    for (AgentKind agent : {AgentKind::ClaudeCode, AgentKind::Codex}) {
+        const std::size_t plain = agents::manager_launch_config(input(agent)).args.size();
+        for (const Case& c : cases) {
+            ManagerLaunchInput in = input(agent);
+            in.model = c.model;
+            const std::vector<std::string> args = agents::manager_launch_config(in).args;
+            EXPECT_EQ(agents::model_name_usable(c.model), c.passed) << c.model;
+            if (c.passed) {
+                ASSERT_EQ(args.size(), plain + 2) << c.model;
+                EXPECT_EQ(args[plain], "--model");
+                EXPECT_EQ(args[plain + 1], c.model);
+            } else {
+                EXPECT_EQ(args.size(), plain) << c.model;
+            }
+        }
+    }
 }

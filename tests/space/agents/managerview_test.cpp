@@ -202,3 +202,28 @@ TEST(ManagerPanel, no_agent_offers_claude_code) {
 
 }  // namespace
 }  // namespace agents
+
+namespace agents {
+namespace {
+
+TEST(ManagerPanel, the_composer_picks_among_the_listed_models) {
+    ManagerScreen s;
+    s.settle();
+    EXPECT_FALSE(s.shows("Default")) << "no picker without a list";
+    s.input.space->manager.models = {{"Default", "Claude's own pick"}, {"Opus", "The latest of this model"}};
+    s.input.space->manager.model = 1;
+    s.settle();
+    const auto trigger = s.where_last("Opus");
+    ASSERT_TRUE(trigger) << "the picker names the chosen model";
+    s.click(trigger->first, trigger->second);
+    s.settle();
+    const auto other = s.where_last("Default");
+    ASSERT_TRUE(other) << "its menu lists every model";
+    s.click(other->first, other->second);
+    const auto chosen = take_action<views::act::SetManagerModel>(s);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->index, 0u);
+}
+
+}  // namespace
+}  // namespace agents

@@ -101,7 +101,7 @@ TEST(ScanWork, a_file_list_asked_meanwhile_comes_after_and_an_earlier_one_is_dro
     scan::start_project_brief(stack, h.host());
     scan::start_file_index(stack, h.host());  // asked while the first list runs
     EXPECT_TRUE(stack.file_index_again);
-    ASSERT_EQ(h.threads.size(), 1u);
+    ASSERT_EQ(h.threads.size(), 2u) << "one list, and the languages";
 
     scan::Event stale = scan::FileIndexDone{project.dir(), stack.file_index_serial - 1, {}};
     scan::apply_event(stack, stale, h.host());
@@ -110,10 +110,43 @@ TEST(ScanWork, a_file_list_asked_meanwhile_comes_after_and_an_earlier_one_is_dro
 
     project.write("docs/guide.md", "# Guide\n");
     h.run_next(stack);
-    ASSERT_EQ(h.threads.size(), 1u) << "the second list was asked for once the first came back";
+    ASSERT_EQ(h.threads.size(), 2u) << "the second list was asked for once the first came back";
+    h.run_next(stack);  // the languages
+    EXPECT_TRUE(stack.file_index_reading);
     h.run_next(stack);
     EXPECT_FALSE(stack.file_index_reading);
     EXPECT_NE(project.read(".tessaloo/brief.md").find("2 files in 2 folders."), std::string::npos);
+}
+
+TEST(ScanWork, the_languages_are_measured_when_the_project_opens_and_the_newest_measure_is_kept) {
+    ProjectFolder project;
+    project.write("main.go", std::string(300, 'x'));
+    project.write("web/app.ts", std::string(100, 'x'));
+    Host h;
+    h.project = project.dir();
+    scan::StackState stack;
+    stack.languages = scan::LanguageStats{{{"Rust", 5, 0}}, {}, {}, 1, 0, 0, true};  // the project before
+    scan::start_project_brief(stack, h.host());
+    EXPECT_FALSE(stack.languages) << "another project's languages are not this one's";
+    EXPECT_TRUE(stack.languages_reading);
+    h.run_next(stack);  // the file list
+    scan::start_language_stats(stack, h.host());  // asked again while the first measure runs
+    ASSERT_EQ(h.threads.size(), 2u);
+    h.run_next(stack);
+    EXPECT_FALSE(stack.languages) << "a measure of an earlier read is dropped";
+    EXPECT_TRUE(stack.languages_reading);
+    h.run_next(stack);
+    EXPECT_FALSE(stack.languages_reading);
+    ASSERT_TRUE(stack.languages);
+    EXPECT_EQ(stack.languages->file_count, 2u);
+    EXPECT_EQ(stack.languages->folder_count, 1u);
+    ASSERT_EQ(stack.languages->languages.size(), 2u);
+    EXPECT_EQ(stack.languages->languages[0].name, "Go");
+    EXPECT_EQ(stack.languages->languages[1].bytes, 100u);
+
+    scan::Event other = scan::LanguagesDone{"/elsewhere", stack.languages_serial, {}};
+    scan::apply_event(stack, other, h.host());
+    EXPECT_EQ(stack.languages->file_count, 2u) << "a measure of another folder is dropped";
 }
 
 TEST(ScanWork, the_brief_is_written_only_while_it_is_wanted) {

@@ -307,7 +307,7 @@ TEST(ProcessesWindow, lists_the_tree_and_asks_to_be_drawn_again_when_the_next_sa
     FakeSnapshots fake;
     fake.queue = {snapshot(100 * kSecond, {record(10, 0, 64ull << 20, "tessaloo.exe"), record(11, 0, 3 << 20, "node.exe")}),
                   snapshot(102 * kSecond, {record(10, kSecond / 2, 64ull << 20, "tessaloo.exe"),
-                                           record(11, kSecond / 4, 3 << 20, "node.exe")})};
+                                           record(11, kSecond / 5, 3 << 20, "node.exe")})};
     const auto probe = fake.probe();
     services::ResourceMonitor monitor;
     Window w;
@@ -327,14 +327,15 @@ TEST(ProcessesWindow, lists_the_tree_and_asks_to_be_drawn_again_when_the_next_sa
     EXPECT_TRUE(w.shows("Processes"));
     EXPECT_TRUE(w.shows("tessaloo and everything it started: 2 processes. CPU is each one's share of the whole machine."));
     EXPECT_TRUE(w.shows("node"));
-    EXPECT_TRUE(w.shows("64.0 MB"));
-    EXPECT_TRUE(w.shows("\xe2\x80\x94")) << "no share before a second sample";
+    EXPECT_TRUE(w.shows("64 MB"));
+    EXPECT_TRUE(w.shows("3 MB"));
+    EXPECT_TRUE(w.shows("\xE2\x80\xA6")) << "no share before a second sample";
 
     quorl::begin_frame(w.ctx, 1.0f / 60);
     services::processes_window(w.ctx, monitor, t0 + seconds(1), probe);
     quorl::end_frame(w.ctx);
-    EXPECT_TRUE(w.shows("25.0%"));  // half a second of two
-    EXPECT_TRUE(w.shows("12.5%"));
+    EXPECT_TRUE(w.shows("25%"));  // half a second of two
+    EXPECT_TRUE(w.shows("10%"));
     EXPECT_TRUE(w.shows("11"));
 
     quorl::key_press(w.ctx, quorl::kKeyEscape, 0);

@@ -218,13 +218,14 @@ struct RowsScreen {
     std::vector<std::uint64_t> removals;
     RowsProject folder;
     std::string project = folder.path;
+    scan::ScanResult scan;
     RowsScreen() {
         frames.view = [this] {
             quorl::Style holder;
             holder.width = quorl::fixed(520);
             holder.height = quorl::fixed(400);
             quorl::column(frames.ctx, holder);
-            if (auto removed = draw_service_rows(frames.ctx, work.store, state, actions)) removals.push_back(*removed);
+            if (auto removed = draw_service_rows(frames.ctx, work.store, state, actions, &scan)) removals.push_back(*removed);
             quorl::end_container(frames.ctx);
             draw_service_windows(frames.ctx, work, project, state, actions);
         };
@@ -266,6 +267,31 @@ std::optional<quorl::HitRect> hit_at(const quorl::Ctx& ctx, float x, float y, st
     for (const quorl::HitRect& h : ctx.hits)
         if ((h.flags & flags) && x >= h.x && x < h.x + h.width && y >= h.y && y < h.y + h.height) top = h;
     return top;
+}
+
+TEST(ServiceRows, a_row_names_what_the_scan_found_its_app_built_on) {
+    RowsScreen s;
+    scan::App web;
+    web.dir = "web";
+    web.framework = "Next.js";
+    web.version = "14.2";
+    web.libs = {{"react", "18.2.0", scan::LibraryRole::Ui},
+                {"next-auth", "4.0", scan::LibraryRole::Auth},
+                {"tailwindcss", "", scan::LibraryRole::Ui}};
+    scan::App api;
+    api.dir = "api";
+    api.framework = "FastAPI";
+    s.scan.apps = {web, api};
+    s.add("Web").record.dir = "web";
+    s.add("Api").record.dir = "api";
+    s.add("Worker").record.dir = "worker";
+    s.frames.frames(2);
+    EXPECT_TRUE(s.frames.shows("Next.js 14.2 \xC2\xB7 react 18.2.0 \xC2\xB7 tailwindcss"));
+    EXPECT_TRUE(s.frames.shows("FastAPI")) << "a framework without a version is its name alone";
+    EXPECT_FALSE(s.frames.shows("FastAPI "));
+    EXPECT_FALSE(s.frames.shows("next-auth 4.0"));
+    EXPECT_EQ(services::service_detail(s.work.store.entries[2].record, &s.scan), "");
+    EXPECT_EQ(services::service_detail(s.work.store.entries[0].record, nullptr), "");
 }
 
 TEST(ServiceRows, the_more_menus_items_are_painted_on_their_own_hit_regions) {

@@ -34,26 +34,7 @@ TEST(BacklogText, ChangeEntry) {
     EXPECT_EQ(tasks::change_entry("\xC3\xA9\tx"), (ChangeEntry{"\xC3\xA9", "x"}));
 }
 
-TEST(BacklogText, AttachmentNameAndPicture) {
-    struct Case {
-        const char* entry;
-        const char* name;
-    };
-    const Case cases[] = {
-        {"https://example.com/a", "example.com/a"},
-        {"https://http://x", "x"},
-        {"https://https://y", "y"},
-        // Every https:// goes before any http://, so a later https:// stays.
-        {"http://https://z", "https://z"},
-        {"https://", ""},
-        {".tessaloo/attachments/shot.png", "shot.png"},
-        {"C:\\Users\\me\\notes.txt", "notes.txt"},
-        {"docs/", "docs/"},
-        {"plain", "plain"},
-        {"ftp://host/file", "file"},
-    };
-    for (const Case& c : cases) EXPECT_EQ(tasks::attachment_name(c.entry), c.name) << c.entry;
-
+TEST(BacklogText, Picture) {
     for (const char* yes : {"a.png", "B.JPG", "c.gif", "d.Jpeg", "e.webp"}) EXPECT_TRUE(tasks::is_picture(yes)) << yes;
     for (const char* no : {"a.svg", "png", "a.png.txt", ""}) EXPECT_FALSE(tasks::is_picture(no)) << no;
 }

@@ -150,6 +150,19 @@ TEST(TaskBoxFrames, BlankTextSendsNothingButAChipAloneDoes) {
     EXPECT_TRUE(box.state.attachments.empty());
 }
 
+TEST(TaskBoxFrames, ChipsShowTheNameOfTheirFileOrTheAddressWithoutItsScheme) {
+    Box box;
+    box.state.pending = {{tasks::AttachmentKind::File, "/home/u/bad\xFFname.txt"},
+                         {tasks::AttachmentKind::File, "/home/u/drafts/"},
+                         {tasks::AttachmentKind::Link, "https://http://example.com/a"}};
+    box.screen.frames(2);
+    ASSERT_EQ(box.state.attachments.size(), 3u);
+    EXPECT_TRUE(box.screen.text_node("bad\xEF\xBF\xBDname.txt"));
+    EXPECT_TRUE(box.screen.text_node("drafts"));
+    EXPECT_TRUE(box.screen.text_node("example.com/a"));
+    EXPECT_FALSE(box.screen.text_node("/home/u/drafts/"));
+}
+
 TEST(TaskBoxFrames, AttachGivesTheKeyboardBackToTheBox) {
     Box box;
     box.type("Fix the chart");

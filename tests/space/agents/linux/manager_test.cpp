@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <thread>
@@ -359,4 +360,41 @@ TEST(ManagerChat, another_agent_answers_the_next_message_in_a_new_conversation) 
     EXPECT_FALSE(w.chat().set_up);
     EXPECT_EQ(w.chat().activity.back(), "New manager chat");
     EXPECT_FALSE(fs::exists(w.settings() / "manager" / fs::path(first_run).filename()));
+}
+
+// The model each run of the stand-in was started with, "" for none, sorted
+// (the runs' files come in no order).
+std::vector<std::string> run_models(ManagerProject& w) {
+    std::vector<std::string> models;
+    for (const core::Json& run : w.runs("claude")) {
+        const std::vector<std::string> args = texts(run.get("args"));
+        const auto at = std::find(args.begin(), args.end(), "--model");
+        models.push_back(at != args.end() && at + 1 != args.end() ? *(at + 1) : "");
+    }
+    std::sort(models.begin(), models.end());
+    return models;
+}
+
+TEST(ManagerChat, a_model_picked_from_the_list_starts_the_next_message_with_it) {
+    if (!has_python()) GTEST_SKIP() << "the stand-in tools need /usr/bin/python3";
+    ManagerProject w("model", {"claude"});
+    w.state.models.claude = {{"", "Default", "Claude's own pick", 0}, {"opus", "Opus", "The latest of this model", 0},
+                             {"--verbose", "Odd", "", 0}};
+    w.state.models.listed = true;
+    agents::send_to_manager(w.state, w.host(), "hello");
+    ASSERT_TRUE(w.pump_until([&] { return w.runs("claude").size() == 1 && !w.chat().turn(); }));
+    EXPECT_EQ(run_models(w), (std::vector<std::string>{""})) << "the default passes no model";
+
+    agents::choose_manager_model(w.state, w.host(), 1);
+    EXPECT_EQ(agents::chosen_model_index(w.state, AgentKind::ClaudeCode), 1u);
+    agents::send_to_manager(w.state, w.host(), "again hello");
+    ASSERT_TRUE(w.pump_until([&] { return w.runs("claude").size() == 2 && !w.chat().turn(); }))
+        << "another model restarts the Manager";
+    EXPECT_EQ(run_models(w), (std::vector<std::string>{"", "opus"}));
+
+    // A listed name that reads as an option is never passed.
+    agents::choose_manager_model(w.state, w.host(), 2);
+    agents::send_to_manager(w.state, w.host(), "once more hello");
+    ASSERT_TRUE(w.pump_until([&] { return w.runs("claude").size() == 3 && !w.chat().turn(); }));
+    EXPECT_EQ(run_models(w), (std::vector<std::string>{"", "", "opus"}));
 }
