@@ -270,8 +270,10 @@ views::FrameInput frame_input(const App& app) {
     f.can_zoom_in = std::size_t{app.terminals.zoom_step} + 1 < zoom_factors.size();
     f.can_zoom_out = app.terminals.zoom_step > 0 ? 1 : 0;
     f.not_saved = app.project.save_problem;
-    // The environment switch stands in the title bar while a project is open.
-    if (app.project.open) f.environment = app.project.environment;
+    // The environment switch stands in the title bar while the database page
+    // is open: the environment is where that page reads and writes. (Shown on
+    // every page, it covered the Eco switch in a title bar of 1280.)
+    if (app.project.open && app.db.workspace) f.environment = app.project.environment;
     f.maximised = app.ui.view.maximized && *app.ui.view.maximized;
     f.preferred_agent = app.settings.derived.agent == CodingAgent::Codex ? 1 : 0;
     // The agent menus offer Install or the agent by what the last search found.

@@ -155,8 +155,9 @@ TEST(Dispatch, the_environment_switch_reaches_the_database_page_and_its_host) {
     Fixture f;
     EXPECT_EQ(app::frame_input(f.app).flags.environment, views::no_environment) << "no switch on the start page";
     f.open();
-    EXPECT_EQ(app::frame_input(f.app).flags.environment, 0);
+    EXPECT_EQ(app::frame_input(f.app).flags.environment, views::no_environment) << "no switch off the database page";
     f.app.db.workspace.emplace();
+    EXPECT_EQ(app::frame_input(f.app).flags.environment, 0);
     struct Case {
         views::act::Environment chosen;
         std::uint8_t environment;
