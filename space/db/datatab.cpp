@@ -27,7 +27,6 @@ constexpr std::string_view glyph_edit = "\xEE\x87\xB9";    // U+E1F9
 constexpr std::string_view glyph_lock = "\xEE\x84\x8B";    // U+E10B
 constexpr std::string_view glyph_warning = "\xEE\x81\xB7"; // U+E077
 constexpr std::string_view glyph_delete = "\xEE\x86\x8E";  // U+E18E
-constexpr std::string_view glyph_plus = "\xEE\x84\xBD";    // U+E13D
 constexpr std::string_view glyph_filter = "\xEE\x83\x9C";  // U+E0DC
 constexpr std::string_view glyph_close = "\xEE\x86\xB2";   // U+E1B2
 constexpr std::string_view glyph_open = "\xEE\x84\x93";    // U+E113

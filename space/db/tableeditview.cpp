@@ -27,7 +27,6 @@ constexpr std::string_view glyph_keys = "\xEE\x82\x88";     // U+E088
 constexpr std::string_view glyph_review = "\xEE\x82\xBA";   // U+E0BA
 constexpr std::string_view glyph_agent = "\xEE\x86\xB4";    // U+E1B4
 constexpr std::string_view glyph_run = "\xEE\x84\xBC";      // U+E13C
-constexpr std::string_view glyph_table = "\xEE\x83\xA9";    // U+E0E9
 constexpr std::string_view glyph_up = "\xEE\x81\x8A";       // U+E04A
 constexpr std::string_view glyph_down = "\xEE\x81\x82";     // U+E042
 constexpr std::string_view glyph_remove = "\xEE\x86\x8E";   // U+E18E
