@@ -9,6 +9,7 @@
 
 #include "app/app.h"
 #include "app/frame.h"
+#include "app/layout.h"
 #include "app/panes/pane.h"
 #include "app/panes/termpaint.h"
 #include "core/palette.h"

@@ -10,6 +10,7 @@
 
 #include "app/app.h"
 #include "app/frame.h"
+#include "app/layout.h"
 #include "term/keys.h"
 #include "app/panes/pane.h"
 #include "core/palette.h"
