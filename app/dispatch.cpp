@@ -716,8 +716,8 @@ void dispatch(App& app, const Action& action) {
             [&](const act::WriteIndexTask&) { add_index_task(app); },
             [&](const Repaint&) { full_repaint(app); },
             [&](const act::SetEnvironment& e) {
-                app.project.environment = std::min<std::uint8_t>(static_cast<std::uint8_t>(e.environment), 2);
-                if (app.db.workspace) app.db.workspace->environment = app.project.environment;
+                app.db.environment = std::min<std::uint8_t>(static_cast<std::uint8_t>(e.environment), 2);
+                if (app.db.workspace) app.db.workspace->environment = app.db.environment;
                 full_repaint(app);
             },
             // The settings dialog's set-up questions, kept and written as the wizard's are.

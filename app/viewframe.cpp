@@ -273,7 +273,7 @@ views::FrameInput frame_input(const App& app) {
     // The environment switch stands in the title bar while the database page
     // is open: the environment is where that page reads and writes. (Shown on
     // every page, it covered the Eco switch in a title bar of 1280.)
-    if (app.project.open && app.db.workspace) f.environment = app.project.environment;
+    if (app.project.open && app.db.workspace) f.environment = app.db.environment;
     f.maximised = app.ui.view.maximized && *app.ui.view.maximized;
     f.preferred_agent = app.settings.derived.agent == CodingAgent::Codex ? 1 : 0;
     // The agent menus offer Install or the agent by what the last search found.

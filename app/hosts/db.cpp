@@ -20,7 +20,7 @@ db::DbHost db_host(App& app) {
         host.send = [wake = app.wake](db::Event event) { wake_app(wake, std::move(event)); };
     }
     host.settings = plat::settings_dir();
-    host.environment = app.project.environment;
+    host.environment = app.db.environment;
     if (app.project.open)
         host.database_url = [folder = app.project.open->folder] { return agents::database_url_for(std::nullopt, folder); };
     host.repaint = [&app] { app.screen.needs_frame = true; };

@@ -82,9 +82,6 @@ struct Project {
     std::optional<OpeningProject> opening;
     std::uint64_t opens = 0;
     bool recent_refusal_told = false;  // a refused save of recent.json was shown
-    // Where the project's data lives, as the title bar's switch chose it:
-    // 0 Local, 1 Staging, 2 Prod. Only Local lets the database page write.
-    std::uint8_t environment = 0;
 
     // Its role files and the user's approvals of them, its folder watch
     // and the scan it asked for, the task lifecycle's activity lines and

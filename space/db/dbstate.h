@@ -35,6 +35,9 @@ struct DbState {
     std::optional<std::string> history_project;
     // The database page while it is open.
     std::optional<DbWorkspace> workspace;
+    // Where the project's data lives, as the title bar's switch chose it:
+    // 0 Local, 1 Staging, 2 Prod. Only Local lets the page write.
+    std::uint8_t environment = 0;
     std::uint64_t revision = 0;  // counts what changes the page: answers, requests
 };
 

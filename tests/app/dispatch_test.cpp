@@ -165,7 +165,7 @@ TEST(Dispatch, the_environment_switch_reaches_the_database_page_and_its_host) {
     for (const Case c : {Case{views::act::Environment::Staging, 1}, Case{views::act::Environment::Prod, 2},
                          Case{views::act::Environment::Local, 0}}) {
         f.run(views::act::SetEnvironment{c.chosen});
-        EXPECT_EQ(f.app.project.environment, c.environment);
+        EXPECT_EQ(f.app.db.environment, c.environment);
         EXPECT_EQ(f.app.db.workspace->environment, c.environment) << "the open page changes at once";
         EXPECT_EQ(app::db_host(f.app).environment, c.environment) << "a page opened later starts there";
         EXPECT_EQ(app::frame_input(f.app).flags.environment, c.environment);
