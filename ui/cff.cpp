@@ -2,6 +2,7 @@
 
 #include "ui/cff.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace quorl {
@@ -25,13 +26,6 @@ std::int64_t subroutine_bias(std::uint32_t count) {
     if (count < 1240) return 107;
     if (count < 33900) return 1131;
     return 32768;
-}
-
-ByteCursor cff_subroutine(std::span<const std::uint8_t> data, ByteCursor index, std::int32_t n) {
-    const std::uint32_t count = index.empty() ? 0 : cff_index_count(data, index);
-    const std::int64_t item = static_cast<std::int64_t>(n) + subroutine_bias(count);
-    if (item < 0 || item >= count) return {};
-    return cff_index_item(data, index, item);
 }
 
 // Font DICT of a glyph in a CID-keyed font; -1 when FDSelect names none.
@@ -150,29 +144,34 @@ ByteCursor cff_private_subrs(std::span<const std::uint8_t> data, ByteCursor cff,
 // ---- OutlineBuilder --------------------------------------------------------------
 
 void OutlineBuilder::measure(std::int32_t px, std::int32_t py) {
-    if (px > max_x || !started) max_x = px;
-    if (py > max_y || !started) max_y = py;
-    if (px < min_x || !started) min_x = px;
-    if (py < min_y || !started) min_y = py;
-    started = true;
+    if (!started) {
+        min_x = max_x = px;
+        min_y = max_y = py;
+        started = true;
+        return;
+    }
+    max_x = std::max(max_x, px);
+    max_y = std::max(max_y, py);
+    min_x = std::min(min_x, px);
+    min_y = std::min(min_y, py);
 }
 
 void OutlineBuilder::produce(std::uint8_t kind, float px, float py, float cx1, float cy1, float cx2,
                              float cy2) {
     const std::int32_t ix = to_i32(px), iy = to_i32(py);
+    measure(ix, iy);
+    ++vertex_count;
+    if (kind != kVertexCubic) {
+        if (!bounds_mode) vertices.push_back(Vertex{low16(ix), low16(iy), 0, 0, 0, 0, kind});
+        return;
+    }
     const std::int32_t icx = to_i32(cx1), icy = to_i32(cy1);
     const std::int32_t icx1 = to_i32(cx2), icy1 = to_i32(cy2);
-    if (bounds_mode) {
-        measure(ix, iy);
-        if (kind == kVertexCubic) {
-            measure(icx, icy);
-            measure(icx1, icy1);
-        }
-    } else {
-        vertices.push_back(Vertex{low16(ix), low16(iy), low16(icx), low16(icy), low16(icx1),
-                                  low16(icy1), kind});
+    measure(icx, icy);
+    measure(icx1, icy1);
+    if (!bounds_mode) {
+        vertices.push_back(Vertex{low16(ix), low16(iy), low16(icx), low16(icy), low16(icx1), low16(icy1), kind});
     }
-    ++vertex_count;
 }
 
 void OutlineBuilder::cs_close() {
@@ -204,28 +203,87 @@ void OutlineBuilder::cs_curve_to(float dx1, float dy1, float dx2, float dy2, flo
 
 // ---- interpreter -----------------------------------------------------------------
 
+namespace {
+
+// The bytes of a window that lie in the data, read through plain pointers:
+// the interpreter's inner loop. A read at the end gives 0 and does not move.
+// Where a window runs past the data, the old byte-by-byte reader gave zeros
+// there; a zero operator fails the run just as running out of bytes does.
+struct CharstringBytes {
+    const std::uint8_t* p = nullptr;
+    const std::uint8_t* end = nullptr;
+
+    bool more() const { return p < end; }
+    std::uint8_t next() { return p < end ? *p++ : 0; }
+    void skip(std::size_t n) { p = n < static_cast<std::size_t>(end - p) ? p + n : end; }
+};
+
+CharstringBytes bytes_of(std::span<const std::uint8_t> data, ByteCursor window) {
+    const std::uint64_t size = data.size();
+    const std::uint64_t from = std::min(size, window.offset + static_cast<std::uint64_t>(window.cursor));
+    const std::uint64_t to = std::min(size, window.offset + static_cast<std::uint64_t>(window.size));
+    return CharstringBytes{data.data() + from, data.data() + std::max(from, to)};
+}
+
+// A subroutine INDEX with its count and bias worked out once per run.
+struct Subroutines {
+    ByteCursor index;
+    std::uint32_t count = 0;
+    std::int64_t bias = 0;
+
+    explicit Subroutines(std::span<const std::uint8_t> data, ByteCursor at)
+        : index(at), count(at.empty() ? 0 : cff_index_count(data, at)), bias(subroutine_bias(count)) {}
+
+    ByteCursor item(std::span<const std::uint8_t> data, std::int32_t n) const {
+        const std::int64_t i = static_cast<std::int64_t>(n) + bias;
+        if (i < 0 || i >= count) return {};
+        return cff_index_item(data, index, i);
+    }
+};
+
+}  // namespace
+
 bool run_charstring(const FontInfo& font, std::uint32_t glyph, OutlineBuilder& c) {
     const std::span<const std::uint8_t> data = font.bytes();
     float s[kCharstringStack];
     int sp = 0;
-    ByteCursor returns[kCharstringCallDepth];
+    CharstringBytes returns[kCharstringCallDepth];
     int depth = 0;
     bool in_header = true;
     int mask_bits = 0;
-    ByteCursor local_subrs = font.subrs;
+    Subroutines local_subrs(data, font.subrs);
     bool local_subrs_chosen = false;
+    const Subroutines global_subrs(data, font.gsubrs);
     std::int64_t work = 0;
 
     // A glyph past the INDEX would run whatever bytes its offsets point at.
     if (glyph >= cff_index_count(data, font.charstrings)) return false;
-    ByteCursor b = cff_index_item(data, font.charstrings, glyph);
-    if (b.empty()) return false;
+    const ByteCursor item = cff_index_item(data, font.charstrings, glyph);
+    if (item.empty()) return false;
+    CharstringBytes b = bytes_of(data, item);
 
-    while (b.cursor < b.size) {
+    while (b.more()) {
         if (++work > kCharstringWorkLimit) return false;
+        const int b0 = b.next();
+        if (b0 >= 32) {  // the common one-byte to five-byte numbers
+            float value = 0;
+            if (b0 <= 246) {
+                value = static_cast<float>(b0 - 139);
+            } else if (b0 <= 250) {
+                value = static_cast<float>((b0 - 247) * 256 + b.next() + 108);
+            } else if (b0 <= 254) {
+                value = static_cast<float>(-(b0 - 251) * 256 - b.next() - 108);
+            } else {
+                std::uint32_t fixed = 0;
+                for (int k = 0; k < 4; ++k) fixed = (fixed << 8) | b.next();
+                value = static_cast<float>(static_cast<std::int32_t>(fixed)) / 65536.0f;
+            }
+            if (sp >= kCharstringStack) return false;
+            s[sp++] = value;
+            continue;
+        }
         int i = 0;
         bool clear_stack = true;
-        const int b0 = b.read8(data);
         switch (b0) {
         case 1: case 3: case 18: case 23:  // hstem, vstem, hstemhm, vstemhm
             mask_bits += sp / 2;
@@ -233,7 +291,7 @@ bool run_charstring(const FontInfo& font, std::uint32_t glyph, OutlineBuilder& c
         case 19: case 20:  // hintmask, cntrmask
             if (in_header) mask_bits += sp / 2;
             in_header = false;
-            b.skip((mask_bits + 7) / 8);
+            b.skip(static_cast<std::size_t>((mask_bits + 7) / 8));
             break;
         case 21:  // rmoveto
             if (sp < 2) return false;
@@ -316,19 +374,19 @@ bool run_charstring(const FontInfo& font, std::uint32_t glyph, OutlineBuilder& c
                 if (!font.fdselect.empty()) {
                     const int fd = fdselect_entry(data, font.fdselect, glyph);
                     const bool known = fd >= 0 && static_cast<std::uint32_t>(fd) < cff_index_count(data, font.fontdicts);
-                    local_subrs = !known ? ByteCursor{}
-                                         : cff_private_subrs(data, font.cff,
-                                                             cff_index_item(data, font.fontdicts, fd));
+                    local_subrs = Subroutines(data, !known ? ByteCursor{}
+                                                           : cff_private_subrs(data, font.cff,
+                                                                               cff_index_item(data, font.fontdicts, fd)));
                 }
                 local_subrs_chosen = true;
             }
             if (sp < 1) return false;
             const std::int32_t n = to_i32(s[--sp]);
             if (depth == kCharstringCallDepth) return false;
-            const ByteCursor target = cff_subroutine(data, b0 == 10 ? local_subrs : font.gsubrs, n);
+            const ByteCursor target = (b0 == 10 ? local_subrs : global_subrs).item(data, n);
             if (target.empty()) return false;
             returns[depth++] = b;
-            b = target;
+            b = bytes_of(data, target);
             clear_stack = false;
             break;
         }
@@ -341,8 +399,8 @@ bool run_charstring(const FontInfo& font, std::uint32_t glyph, OutlineBuilder& c
             c.cs_close();
             return true;
         case 12: {  // escape
-            if (b.cursor >= b.size) return false;
-            const int b1 = b.read8(data);
+            if (!b.more()) return false;
+            const int b1 = b.next();
             switch (b1) {
             case 34:  // hflex
                 if (sp < 7) return false;
@@ -380,23 +438,16 @@ bool run_charstring(const FontInfo& font, std::uint32_t glyph, OutlineBuilder& c
             }
             break;
         }
-        case 0: case 2: case 9: case 13: case 15: case 16: case 17:
-            return false;
-        default: {  // numbers: 28 and 32 to 255
-            float value = 0;
-            if (b0 == 255) {
-                value = static_cast<float>(static_cast<std::int32_t>(b.read32(data))) / 65536.0f;
-            } else if (b0 == 28) {
-                value = static_cast<std::int16_t>(b.read16(data));
-            } else {
-                b.skip(-1);
-                value = static_cast<std::int16_t>(cff_operand(data, b));
-            }
+        case 28: {  // a 16-bit number
+            const int hi = b.next();
+            const auto value = static_cast<std::int16_t>(static_cast<std::uint16_t>(hi << 8 | b.next()));
             if (sp >= kCharstringStack) return false;
             s[sp++] = value;
             clear_stack = false;
             break;
         }
+        default:  // 0, 2, 9, 13, 15, 16, 17; numbers from 32 are read above
+            return false;
         }
         if (clear_stack) sp = 0;
     }

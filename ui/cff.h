@@ -36,8 +36,8 @@ std::uint32_t cff_operand(std::span<const std::uint8_t> data, ByteCursor& b);
 // The local Subrs INDEX named by a Top or font DICT's Private entry.
 ByteCursor cff_private_subrs(std::span<const std::uint8_t> data, ByteCursor cff, ByteCursor dict);
 
-// Receives a charstring's outline. In bounds mode it only counts vertices and
-// measures them; otherwise it appends them.
+// Receives a charstring's outline: it always counts the vertices and measures
+// their box; outside bounds mode it also appends them.
 struct OutlineBuilder {
     bool bounds_mode = false;
     bool started = false;
@@ -74,8 +74,8 @@ constexpr std::int64_t kCharstringWorkLimit = 1 << 16;
 // endchar, false on any error (the builder keeps what was produced).
 bool run_charstring(const FontInfo& font, std::uint32_t glyph, OutlineBuilder& builder);
 
-// A CFF glyph's outline (counted, then built at its exact size) and, when box
-// is given, the box of the counting run: the same box glyph_box gives.
+// A CFF glyph's outline and, when box is given, the box measured in the same
+// run: the same box glyph_box gives.
 std::vector<Vertex> cff_outline(const FontInfo& font, std::uint32_t glyph, GlyphBox* box);
 
 }  // namespace quorl

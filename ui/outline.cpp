@@ -16,6 +16,8 @@ namespace {
 constexpr int kMaxCompositeDepth = 8;
 constexpr int kMaxComponents = 1024;
 constexpr std::size_t kMaxOutlineVertices = 1 << 18;
+// Vertices reserved for a CFF outline before its run: most Latin glyphs fit.
+constexpr std::size_t kCffOutlineReserve = 64;
 
 constexpr std::uint8_t kOnCurve = 0x01;
 constexpr std::uint8_t kXShort = 0x02;
@@ -260,14 +262,11 @@ std::optional<GlyphBox> glyph_box(const FontInfo& font, std::uint32_t glyph) {
 }
 
 std::vector<Vertex> cff_outline(const FontInfo& font, std::uint32_t glyph, GlyphBox* box) {
-    OutlineBuilder counter;
-    counter.bounds_mode = true;
-    const bool counted = run_charstring(font, glyph, counter);
-    if (box) *box = counted ? GlyphBox{counter.min_x, counter.min_y, counter.max_x, counter.max_y} : GlyphBox{};
-    if (!counted) return {};
     OutlineBuilder builder;
-    builder.vertices.reserve(static_cast<std::size_t>(counter.vertex_count));
-    if (!run_charstring(font, glyph, builder)) return {};
+    builder.vertices.reserve(kCffOutlineReserve);
+    const bool ran = run_charstring(font, glyph, builder);
+    if (box) *box = ran ? GlyphBox{builder.min_x, builder.min_y, builder.max_x, builder.max_y} : GlyphBox{};
+    if (!ran) return {};
     return std::move(builder.vertices);
 }
 
