@@ -11,10 +11,10 @@ namespace {
 
 // Truncation toward zero with saturation; not-a-number gives 0.
 std::int32_t to_i32(float v) {
+    constexpr float kTwoTo31 = 2147483648.0f;
+    if (v > -kTwoTo31 && v < kTwoTo31) [[likely]] return static_cast<std::int32_t>(v);
     if (std::isnan(v)) return 0;
-    if (v >= 2147483647.0f) return 2147483647;
-    if (v <= -2147483648.0f) return -2147483647 - 1;
-    return static_cast<std::int32_t>(v);
+    return v > 0 ? 2147483647 : -2147483647 - 1;
 }
 
 std::int16_t low16(std::int32_t v) {
@@ -143,17 +143,16 @@ ByteCursor cff_private_subrs(std::span<const std::uint8_t> data, ByteCursor cff,
 
 // ---- OutlineBuilder --------------------------------------------------------------
 
+GlyphBox OutlineBuilder::box() const {
+    if (min_x > max_x) return GlyphBox{};  // nothing measured
+    return GlyphBox{min_x, min_y, max_x, max_y};
+}
+
 void OutlineBuilder::measure(std::int32_t px, std::int32_t py) {
-    if (!started) {
-        min_x = max_x = px;
-        min_y = max_y = py;
-        started = true;
-        return;
-    }
-    max_x = std::max(max_x, px);
-    max_y = std::max(max_y, py);
     min_x = std::min(min_x, px);
+    max_x = std::max(max_x, px);
     min_y = std::min(min_y, py);
+    max_y = std::max(max_y, py);
 }
 
 void OutlineBuilder::produce(std::uint8_t kind, float px, float py, float cx1, float cy1, float cx2,

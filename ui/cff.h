@@ -3,6 +3,7 @@
 // behind the outlines of CFF-flavoured fonts. Internal to the font reader.
 
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -40,15 +41,15 @@ ByteCursor cff_private_subrs(std::span<const std::uint8_t> data, ByteCursor cff,
 // their box; outside bounds mode it also appends them.
 struct OutlineBuilder {
     bool bounds_mode = false;
-    bool started = false;
     float first_x = 0;
     float first_y = 0;
     float x = 0;
     float y = 0;
-    std::int32_t min_x = 0;
-    std::int32_t max_x = 0;
-    std::int32_t min_y = 0;
-    std::int32_t max_y = 0;
+    // Empty (min above max) until the first vertex.
+    std::int32_t min_x = std::numeric_limits<std::int32_t>::max();
+    std::int32_t max_x = std::numeric_limits<std::int32_t>::min();
+    std::int32_t min_y = std::numeric_limits<std::int32_t>::max();
+    std::int32_t max_y = std::numeric_limits<std::int32_t>::min();
     std::vector<Vertex> vertices;
     std::int32_t vertex_count = 0;
 
@@ -56,6 +57,8 @@ struct OutlineBuilder {
     void cs_line_to(float dx, float dy);
     void cs_curve_to(float dx1, float dy1, float dx2, float dy2, float dx3, float dy3);
     void cs_close();
+    // The box of the vertices so far; all zero before the first.
+    GlyphBox box() const;
 
 private:
     void produce(std::uint8_t kind, float x, float y, float cx1, float cy1, float cx2, float cy2);
@@ -74,8 +77,9 @@ constexpr std::int64_t kCharstringWorkLimit = 1 << 16;
 // endchar, false on any error (the builder keeps what was produced).
 bool run_charstring(const FontInfo& font, std::uint32_t glyph, OutlineBuilder& builder);
 
-// A CFF glyph's outline and, when box is given, the box measured in the same
-// run: the same box glyph_box gives.
-std::vector<Vertex> cff_outline(const FontInfo& font, std::uint32_t glyph, GlyphBox* box);
+// A CFF glyph's outline into `outline` (replacing what it held, reusing its
+// memory; empty when the charstring fails) and, when box is given, the box
+// measured in the same run: the same box glyph_box gives.
+void cff_outline(const FontInfo& font, std::uint32_t glyph, GlyphBox* box, std::vector<Vertex>& outline);
 
 }  // namespace quorl

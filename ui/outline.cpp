@@ -252,7 +252,7 @@ std::optional<GlyphBox> glyph_box(const FontInfo& font, std::uint32_t glyph) {
         OutlineBuilder bounds;
         bounds.bounds_mode = true;
         if (!run_charstring(font, glyph, bounds)) return GlyphBox{};
-        return GlyphBox{bounds.min_x, bounds.min_y, bounds.max_x, bounds.max_y};
+        return bounds.box();
     }
     const std::int32_t g = glyph_offset(font, glyph);
     if (g < 0) return std::nullopt;
@@ -261,17 +261,23 @@ std::optional<GlyphBox> glyph_box(const FontInfo& font, std::uint32_t glyph) {
                     font_i16(font, at + 8)};
 }
 
-std::vector<Vertex> cff_outline(const FontInfo& font, std::uint32_t glyph, GlyphBox* box) {
+void cff_outline(const FontInfo& font, std::uint32_t glyph, GlyphBox* box, std::vector<Vertex>& outline) {
     OutlineBuilder builder;
+    builder.vertices = std::move(outline);
+    builder.vertices.clear();
     builder.vertices.reserve(kCffOutlineReserve);
     const bool ran = run_charstring(font, glyph, builder);
-    if (box) *box = ran ? GlyphBox{builder.min_x, builder.min_y, builder.max_x, builder.max_y} : GlyphBox{};
-    if (!ran) return {};
-    return std::move(builder.vertices);
+    if (box) *box = ran ? builder.box() : GlyphBox{};
+    outline = std::move(builder.vertices);
+    if (!ran) outline.clear();
 }
 
 std::vector<Vertex> glyph_outline(const FontInfo& font, std::uint32_t glyph) {
-    if (font.is_cff()) return cff_outline(font, glyph, nullptr);
+    if (font.is_cff()) {
+        std::vector<Vertex> outline;
+        cff_outline(font, glyph, nullptr, outline);
+        return outline;
+    }
     Budget budget;
     return outline_of(font, glyph, 0, budget);
 }

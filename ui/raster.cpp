@@ -38,9 +38,43 @@ struct ActiveEdge {
     float fx = 0, fdx = 0, fdy = 0, direction = 0, sy = 0, ey = 0;
 };
 
-struct Flattener {
+// Working memory of one thread's rasterisations, kept between glyphs so that
+// a glyph allocates nothing once the buffers have grown to its size.
+struct Scratch {
+    std::vector<Vertex> outline;
     std::vector<Point> points;
     std::vector<int> contour_lengths;
+    std::vector<Edge> edges;
+    std::vector<float> area;
+    std::vector<float> fill;
+    std::vector<ActiveEdge> active;
+
+    // A buffer grown past this by one huge glyph is given back afterwards.
+    static constexpr std::size_t kKeepBytes = std::size_t{1} << 16;
+
+    template <typename T>
+    static void trim(std::vector<T>& v) {
+        if (v.capacity() * sizeof(T) > kKeepBytes) std::vector<T>().swap(v);
+    }
+    void trim_all() {
+        trim(outline);
+        trim(points);
+        trim(contour_lengths);
+        trim(edges);
+        trim(area);
+        trim(fill);
+        trim(active);
+    }
+};
+
+Scratch& thread_scratch() {
+    thread_local Scratch scratch;
+    return scratch;
+}
+
+struct Flattener {
+    std::vector<Point>& points;
+    std::vector<int>& contour_lengths;
     float flatness = 0;  // squared distance in font units
     bool overflow = false;
 
@@ -302,11 +336,13 @@ int floor_to_int(float v) {
     return static_cast<int>(std::clamp(f, -kLimit, kLimit));
 }
 
+// Written without branches (not-a-number gives 0, 255 and above give 255)
+// so that a row's conversion vectorises.
 std::uint8_t coverage_byte(float v) {
-    const auto k = static_cast<float>(static_cast<double>(std::fabs(v)) * 255.0 + 0.5);
-    if (std::isnan(k)) return 0;
-    if (k >= 255.0f) return 255;
-    return static_cast<std::uint8_t>(k);
+    float k = static_cast<float>(static_cast<double>(std::fabs(v)) * 255.0 + 0.5);
+    k = k >= 255.0f ? 255.0f : k;
+    k = k == k ? k : 0.0f;
+    return static_cast<std::uint8_t>(static_cast<std::int32_t>(k));
 }
 
 }  // namespace
@@ -322,9 +358,20 @@ void rasterize_glyph(const FontInfo& font, std::span<std::uint8_t> buffer, std::
         std::abort();
     }
 
-    // For CFF glyphs the outline's counting run already measures the box.
+    Scratch& scratch = thread_scratch();
+    struct Trim {
+        Scratch& s;
+        ~Trim() { s.trim_all(); }
+    } trim_after{scratch};
+
+    // For CFF glyphs the outline's run also measures the box.
     GlyphBox cff_box;
-    const std::vector<Vertex> outline = font.is_cff() ? cff_outline(font, glyph, &cff_box) : glyph_outline(font, glyph);
+    std::vector<Vertex>& outline = scratch.outline;
+    if (font.is_cff()) {
+        cff_outline(font, glyph, &cff_box, outline);
+    } else {
+        outline = glyph_outline(font, glyph);
+    }
     bool has_move = false;
     for (const Vertex& v : outline) has_move = has_move || v.kind == kVertexMove;
     if (!has_move) return;
@@ -336,12 +383,15 @@ void rasterize_glyph(const FontInfo& font, std::span<std::uint8_t> buffer, std::
         iy0 = floor_to_int(-static_cast<float>(box->y1) * scale_y + shift_y);
     }
 
-    Flattener f;
+    scratch.points.clear();
+    scratch.contour_lengths.clear();
+    Flattener f{scratch.points, scratch.contour_lengths};
     const float scale = std::fmin(scale_x, scale_y);
     f.flatness = (0.35f / scale) * (0.35f / scale);
     flatten(outline, f);
 
-    std::vector<Edge> edges;
+    std::vector<Edge>& edges = scratch.edges;
+    edges.clear();
     if (!f.overflow) {
         edges.reserve(f.points.size() + 1);
         std::size_t base = 0;
@@ -368,9 +418,12 @@ void rasterize_glyph(const FontInfo& font, std::span<std::uint8_t> buffer, std::
     sentinel.y0 = static_cast<float>(iy0 + h + 1);
     edges.push_back(sentinel);
 
-    std::vector<float> area(static_cast<std::size_t>(w));
-    std::vector<float> fill(static_cast<std::size_t>(w) + 1);
-    std::vector<ActiveEdge> active;  // newest first
+    std::vector<float>& area = scratch.area;
+    std::vector<float>& fill = scratch.fill;
+    area.assign(static_cast<std::size_t>(w), 0.0f);
+    fill.assign(static_cast<std::size_t>(w) + 1, 0.0f);
+    std::vector<ActiveEdge>& active = scratch.active;  // newest first
+    active.clear();
     std::size_t next = 0;
     std::int64_t work = 0;
     for (int j = 0; j < h; ++j) {
@@ -406,11 +459,13 @@ void rasterize_glyph(const FontInfo& font, std::span<std::uint8_t> buffer, std::
         }
 
         std::uint8_t* row = buffer.data() + offset + static_cast<std::size_t>(j) * static_cast<std::size_t>(stride);
+        // The running sum first, then the conversion, which vectorises.
         float sum = 0;
         for (int i = 0; i < w; ++i) {
             sum += fill[static_cast<std::size_t>(i)];
-            row[i] = coverage_byte(area[static_cast<std::size_t>(i)] + sum);
+            area[static_cast<std::size_t>(i)] += sum;
         }
+        for (int i = 0; i < w; ++i) row[i] = coverage_byte(area[static_cast<std::size_t>(i)]);
         for (ActiveEdge& e : active) e.fx += e.fdx;
     }
 }

@@ -181,6 +181,63 @@ TEST(Rasterize, a_skew_leans_the_outline_right_as_it_rises) {
     }
 }
 
+// A CFF-flavoured font record of one charstring that draws a square and then
+// meets an operator that does not exist, so that its run fails.
+quorl::FontInfo failing_cff_font() {
+    Cs cs;
+    cs.n(0).n(0).op(21).n(8).n(0).op(5).n(0).n(8).op(5).n(-8).n(0).op(5).op(0).op(14);
+    quorl::FontInfo font;
+    Bytes data = cff_index({cs.bytes});
+    font.charstrings = quorl::ByteCursor{0, static_cast<std::int32_t>(data.size()), 0};
+    font.cff = font.charstrings;
+    font.data = std::move(data);
+    font.num_glyphs = 1;
+    return font;
+}
+
+TEST(Rasterize, a_glyph_draws_the_same_whatever_was_drawn_before) {
+    namespace bf = quorl::builtin_fonts;
+    const auto geist = quorl::parse_font({bf::geist_medium_otf().begin(), bf::geist_medium_otf().end()});
+    const auto inter = quorl::parse_font({bf::inter_regular_ttf().begin(), bf::inter_regular_ttf().end()});
+    ASSERT_TRUE(geist && inter);
+    const float geist_px = 1.0f / quorl::units_per_em(*geist), inter_px = 1.0f / quorl::units_per_em(*inter);
+    const Bitmap geist_o = render(*geist, quorl::glyph_index(*geist, 'o'), 16 * geist_px);
+    const Bitmap inter_g = render(*inter, quorl::glyph_index(*inter, 'g'), 13 * inter_px, 0.25f);
+    ASSERT_GT(geist_o.w, 0);
+    ASSERT_GT(inter_g.w, 0);
+
+    struct Before {
+        const char* name;
+        const quorl::FontInfo& font;
+        std::uint32_t code_point;
+        float pixels_per_em;
+        bool inked;
+    };
+    const Before befores[] = {
+        {"a large CFF glyph", *geist, 'W', 900 * geist_px, true},
+        {"a large TrueType glyph", *inter, '@', 700 * inter_px, true},
+        {"a small CFF glyph", *geist, '.', 9 * geist_px, true},
+        {"an empty glyph", *inter, ' ', 16 * inter_px, false},
+    };
+    for (const Before& b : befores) {
+        EXPECT_EQ(render(b.font, quorl::glyph_index(b.font, b.code_point), b.pixels_per_em).w > 0, b.inked) << b.name;
+        EXPECT_EQ(render(*geist, quorl::glyph_index(*geist, 'o'), 16 * geist_px).pixels, geist_o.pixels) << b.name;
+        EXPECT_EQ(render(*inter, quorl::glyph_index(*inter, 'g'), 13 * inter_px, 0.25f).pixels, inter_g.pixels)
+            << b.name;
+    }
+}
+
+TEST(Rasterize, a_failing_charstring_draws_nothing_after_a_drawn_glyph) {
+    namespace bf = quorl::builtin_fonts;
+    const auto geist = quorl::parse_font({bf::geist_medium_otf().begin(), bf::geist_medium_otf().end()});
+    ASSERT_TRUE(geist);
+    ASSERT_GT(render(*geist, quorl::glyph_index(*geist, 'o'), 32.0f / quorl::units_per_em(*geist)).w, 0);
+    const quorl::FontInfo broken = failing_cff_font();
+    std::vector<std::uint8_t> pixels(64, 0xAA);
+    quorl::rasterize_glyph(broken, pixels, 0, 8, 8, 8, 1.0f, 1.0f, 0, 8, 0);
+    EXPECT_EQ(pixels, std::vector<std::uint8_t>(64, 0xAA));
+}
+
 TEST(BuiltinFonts, rendered_glyphs_carry_the_outline_area) {
     namespace bf = quorl::builtin_fonts;
     struct Case {
