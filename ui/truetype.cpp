@@ -17,10 +17,6 @@ constexpr std::size_t kMinFontBytes = 12;
 constexpr std::uint64_t kTableDirectory = 12;
 constexpr std::uint64_t kTableRecordSize = 16;
 
-std::uint8_t byte_at(std::span<const std::uint8_t> data, std::uint64_t at) {
-    return at < data.size() ? data[at] : 0;
-}
-
 bool tag_is(const FontInfo& font, std::uint64_t at, const char (&tag)[5]) {
     // A tag that runs past the data matches nothing.
     if (at > font.data.size() || font.data.size() - at < 4) return false;
@@ -92,55 +88,6 @@ bool acceptable_cmap(std::uint16_t platform, std::uint16_t encoding) {
 }
 
 }  // namespace
-
-// ---- ByteCursor --------------------------------------------------------------
-
-std::uint8_t ByteCursor::read8(std::span<const std::uint8_t> data) {
-    if (cursor >= size) return 0;
-    const std::uint8_t value = byte_at(data, offset + static_cast<std::uint64_t>(cursor));
-    ++cursor;
-    return value;
-}
-
-std::uint8_t ByteCursor::peek8(std::span<const std::uint8_t> data) const {
-    if (cursor >= size) return 0;
-    return byte_at(data, offset + static_cast<std::uint64_t>(cursor));
-}
-
-std::uint32_t ByteCursor::read_n(std::span<const std::uint8_t> data, int n) {
-    std::uint32_t value = 0;
-    for (int i = 0; i < n; ++i) value = (value << 8) | read8(data);
-    return value;
-}
-
-std::uint32_t ByteCursor::read16(std::span<const std::uint8_t> data) { return read_n(data, 2); }
-
-std::uint32_t ByteCursor::read32(std::span<const std::uint8_t> data) { return read_n(data, 4); }
-
-void ByteCursor::seek(std::int64_t position) {
-    cursor = (position >= 0 && position < size) ? static_cast<std::int32_t>(position) : size;
-}
-
-ByteCursor ByteCursor::range(std::int64_t o, std::int64_t s) const {
-    if (o < 0 || s < 0 || o > size || s > size - o) return {};
-    return ByteCursor{offset + static_cast<std::uint64_t>(o), static_cast<std::int32_t>(s), 0};
-}
-
-// ---- reads ---------------------------------------------------------------------
-
-std::uint8_t font_u8(const FontInfo& font, std::uint64_t at) { return byte_at(font.data, at); }
-
-std::uint16_t font_u16(const FontInfo& font, std::uint64_t at) {
-    return static_cast<std::uint16_t>(byte_at(font.data, at) << 8 | byte_at(font.data, at + 1));
-}
-
-std::int16_t font_i16(const FontInfo& font, std::uint64_t at) {
-    return static_cast<std::int16_t>(font_u16(font, at));
-}
-
-std::uint32_t font_u32(const FontInfo& font, std::uint64_t at) {
-    return static_cast<std::uint32_t>(font_u16(font, at)) << 16 | font_u16(font, at + 2);
-}
 
 // ---- parse_font ----------------------------------------------------------------
 

@@ -35,17 +35,35 @@ struct ByteCursor {
 
     bool empty() const { return size == 0; }
 
-    std::uint8_t read8(std::span<const std::uint8_t> data);
-    std::uint8_t peek8(std::span<const std::uint8_t> data) const;
-    std::uint32_t read16(std::span<const std::uint8_t> data);
-    std::uint32_t read32(std::span<const std::uint8_t> data);
+    std::uint8_t read8(std::span<const std::uint8_t> data) {
+        if (cursor >= size) return 0;
+        const std::uint64_t at = offset + static_cast<std::uint64_t>(cursor);
+        ++cursor;
+        return at < data.size() ? data[at] : 0;
+    }
+    std::uint8_t peek8(std::span<const std::uint8_t> data) const {
+        if (cursor >= size) return 0;
+        const std::uint64_t at = offset + static_cast<std::uint64_t>(cursor);
+        return at < data.size() ? data[at] : 0;
+    }
     // n successive bytes, big-endian (n above 4 keeps only the low 32 bits).
-    std::uint32_t read_n(std::span<const std::uint8_t> data, int n);
+    std::uint32_t read_n(std::span<const std::uint8_t> data, int n) {
+        std::uint32_t value = 0;
+        for (int i = 0; i < n; ++i) value = (value << 8) | read8(data);
+        return value;
+    }
+    std::uint32_t read16(std::span<const std::uint8_t> data) { return read_n(data, 2); }
+    std::uint32_t read32(std::span<const std::uint8_t> data) { return read_n(data, 4); }
     // Out-of-window positions put the cursor at the end.
-    void seek(std::int64_t position);
+    void seek(std::int64_t position) {
+        cursor = (position >= 0 && position < size) ? static_cast<std::int32_t>(position) : size;
+    }
     void skip(std::int64_t count) { seek(static_cast<std::int64_t>(cursor) + count); }
     // The sub-window [o, o + s); empty unless it lies inside this window.
-    ByteCursor range(std::int64_t o, std::int64_t s) const;
+    ByteCursor range(std::int64_t o, std::int64_t s) const {
+        if (o < 0 || s < 0 || o > size || s > size - o) return {};
+        return ByteCursor{offset + static_cast<std::uint64_t>(o), static_cast<std::int32_t>(s), 0};
+    }
 };
 
 // ---- parsed font -----------------------------------------------------------
@@ -99,10 +117,19 @@ struct TypoMetrics {
 std::optional<TypoMetrics> typo_metrics(const FontInfo& font);
 
 // Big-endian reads at absolute offsets of the font data, zero past its end.
-std::uint8_t font_u8(const FontInfo& font, std::uint64_t at);
-std::uint16_t font_u16(const FontInfo& font, std::uint64_t at);
-std::int16_t font_i16(const FontInfo& font, std::uint64_t at);
-std::uint32_t font_u32(const FontInfo& font, std::uint64_t at);
+// Inline: outline and table reading call them for every byte.
+inline std::uint8_t font_u8(const FontInfo& font, std::uint64_t at) {
+    return at < font.data.size() ? font.data[at] : 0;
+}
+inline std::uint16_t font_u16(const FontInfo& font, std::uint64_t at) {
+    return static_cast<std::uint16_t>(font_u8(font, at) << 8 | font_u8(font, at + 1));
+}
+inline std::int16_t font_i16(const FontInfo& font, std::uint64_t at) {
+    return static_cast<std::int16_t>(font_u16(font, at));
+}
+inline std::uint32_t font_u32(const FontInfo& font, std::uint64_t at) {
+    return static_cast<std::uint32_t>(font_u16(font, at)) << 16 | font_u16(font, at + 2);
+}
 
 // Read straight from the head and hhea tables.
 inline std::uint16_t units_per_em(const FontInfo& font) { return font_u16(font, font.head + 18); }
