@@ -754,6 +754,14 @@ void data_tab(quorl::Ctx& ctx, TabFrame& frame) {
         const ResultRow* cells = window.row(std::size_t(double_clicked->first - first));
         if (cells) ask_edit(page, frame.schema, double_clicked->first, *cells, shown, double_clicked->second);
     }
+    // F2 edits the selected row in the selected column, wrapped into the shown ones.
+    const std::optional<std::int32_t> f2_at = f2_column(page.selected_column, shown.size());
+    if (ctx.key_presses[quorl::kKeyF2] && f2_at && writable && page.selected_row >= 0 && !page.cell_edit &&
+        !page.job) {
+        const RowsView selected = rows_window(&frame.client, RowSource{frame.connection, nullptr}, row_query(page),
+                                              std::uint64_t(page.selected_row), 1);
+        if (const ResultRow* cells = selected.row(0)) ask_edit(page, frame.schema, page.selected_row, *cells, shown, *f2_at);
+    }
     if (delete_asked && !page.job) {
         std::vector<JobRow> changes =
             ticked_deletes(page, window, std::uint64_t(std::max(first, 0)), shown, frame.client, frame.connection);

@@ -102,6 +102,47 @@ TEST_F(PageOnServer, a_double_clicked_cell_saved_with_enter_updates_its_row) {
     EXPECT_EQ(trimmed(column_of("select count(*) from " + table_ + " where n = 42")), "1");
 }
 
+TEST_F(PageOnServer, f2_edits_the_selected_rows_cell_in_the_selected_column_wrapped) {
+    const auto at = frames_.where("7");
+    ASSERT_TRUE(at);
+    frames_.click_at(at->first, at->second);  // one click selects the row (id 3)
+    ASSERT_FALSE(workspace_.page.cell_edit);
+    struct Case {
+        std::int32_t column;  // the selected column; the table shows three
+        const char* name;
+        const char* value;
+    };
+    const Case cases[] = {{1, "n", "7"}, {5, "name", "c"}, {3, "id", "3"}, {-1, "id", "3"}};
+    for (const Case& c : cases) {
+        workspace_.page.cell_edit.reset();
+        workspace_.page.selected_column = c.column;
+        quorl::key_press(frames_.ctx, quorl::kKeyF2, 0);
+        frames_.frame();
+        ASSERT_TRUE(workspace_.page.cell_edit) << c.column << ": " << workspace_.page.status_error.value_or("no edit");
+        EXPECT_EQ(workspace_.page.cell_edit->column.name, c.name) << c.column;
+        EXPECT_EQ(workspace_.page.cell_edit->value.text, c.value) << c.column;
+    }
+    // F2 while an edit is open keeps that edit.
+    workspace_.page.selected_column = 1;
+    quorl::key_press(frames_.ctx, quorl::kKeyF2, 0);
+    frames_.frame();
+    ASSERT_TRUE(workspace_.page.cell_edit);
+    EXPECT_EQ(workspace_.page.cell_edit->column.name, "id");
+}
+
+TEST_F(PageOnServer, f2_with_no_shown_columns_does_nothing) {
+    const auto at = frames_.where("7");
+    ASSERT_TRUE(at);
+    frames_.click_at(at->first, at->second);
+    ASSERT_GE(workspace_.page.selected_row, 0);
+    workspace_.page.chosen_columns = {"a column that is gone"};
+    frames_.frames(2);
+    quorl::key_press(frames_.ctx, quorl::kKeyF2, 0);
+    frames_.frame();
+    EXPECT_FALSE(workspace_.page.cell_edit);
+    EXPECT_FALSE(workspace_.page.status_error);
+}
+
 TEST_F(PageOnServer, an_insert_adds_one_row) {
     std::vector<db::JobRow> rows(1);
     rows[0].kind = db::row_insert;
@@ -157,6 +198,9 @@ TEST_F(PageOnServer, on_staging_every_write_is_refused) {
     EXPECT_TRUE(frames_.shows("Writes are refused on Staging and Prod"));
     double_click("7");
     EXPECT_FALSE(workspace_.page.cell_edit);
+    quorl::key_press(frames_.ctx, quorl::kKeyF2, 0);
+    frames_.frame();
+    EXPECT_FALSE(workspace_.page.cell_edit) << "F2 opens no edit either";
     workspace_.page.ticks = {1, 1, 1, 1};
     frames_.frames(2);
     EXPECT_FALSE(frames_.shows("Delete 4 rows"));
