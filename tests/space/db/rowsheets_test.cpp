@@ -12,6 +12,7 @@
 #include "space/db/page.h"
 #include "tests/space/db/recorder.h"
 #include "tests/space/views/frames.h"
+#include "ui/widgets/toasts.h"
 
 namespace {
 
@@ -267,6 +268,7 @@ TEST(RowSheetsFrame, confirming_a_delete_sends_its_rows) {
     SheetPage s;
     ask_delete(s, 3);
     ASSERT_TRUE(s.frames.click("Show SQL"));
+    s.frames.frames(60);  // the disclosure opens and the centred sheet settles
     EXPECT_TRUE(s.frames.shows("and 2 more like it, one per row, run in order."));
     ASSERT_TRUE(s.frames.click("Delete 3 rows"));
     ASSERT_TRUE(s.page().job);
@@ -275,6 +277,44 @@ TEST(RowSheetsFrame, confirming_a_delete_sends_its_rows) {
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(sent.front().kind, db::row_delete);
     EXPECT_FALSE(sent.front().first_row) << "the preview came before the confirmation";
+}
+
+TEST(RowSheetsFrame, show_sql_discloses_the_preview_and_a_closed_sheet_forgets_it) {
+    SheetPage s;
+    ask_delete(s, 3);
+    const char* more = "and 2 more like it, one per row, run in order.";
+    EXPECT_FALSE(s.frames.shows(more)) << "closed at first";
+    // The disclosure opens and closes with a spring, and the centred sheet
+    // follows its height: each click waits for both to settle.
+    ASSERT_TRUE(s.frames.click("Show SQL"));
+    s.frames.frames(60);
+    EXPECT_TRUE(s.page().show_sql);
+    EXPECT_TRUE(s.frames.shows(more));
+    ASSERT_TRUE(s.frames.click("Show SQL"));
+    s.frames.frames(60);
+    EXPECT_FALSE(s.page().show_sql);
+    EXPECT_FALSE(s.frames.shows(more));
+    ASSERT_TRUE(s.frames.click("Show SQL"));
+    s.frames.frames(60);
+    ASSERT_TRUE(s.frames.click("Cancel"));
+    EXPECT_FALSE(s.page().job);
+    EXPECT_FALSE(s.page().show_sql) << "the next delete sheet opens with it closed";
+}
+
+TEST(RowSheetsFrame, the_page_notice_is_one_success_toast_taken_when_shown) {
+    SheetPage s;
+    for (const char* text : {"Dropped table notes", "Migration task added to the backlog"}) {
+        s.page().notice = text;
+        s.frames.frames(3);
+        EXPECT_FALSE(s.page().notice) << text;
+        std::size_t shown = 0;
+        for (const quorl::Toast& toast : quorl::toast_queue(s.frames.ctx).toasts)
+            if (toast.title == text) {
+                ++shown;
+                EXPECT_EQ(toast.kind, quorl::kToastSuccess) << text;
+            }
+        EXPECT_EQ(shown, 1u) << text;
+    }
 }
 
 TEST(RowSheetsFrame, a_failed_delete_says_nothing_was_deleted) {

@@ -77,6 +77,10 @@ TEST(TableEditorView, a_new_table_shows_its_columns_and_review) {
     EXPECT_FALSE(s.frames.shows("How to make the change")) << "no migration tool is known";
     ASSERT_TRUE(s.click("Back"));
     EXPECT_EQ(s.view.editor.tab, db::EditorTab::columns);
+    ASSERT_TRUE(s.click("Show SQL")) << "the footer's way to the statements";
+    EXPECT_EQ(s.view.editor.tab, db::EditorTab::review);
+    EXPECT_FALSE(s.frames.shows("Show SQL")) << "the Review tab shows them already";
+    ASSERT_TRUE(s.click("Back"));
     ASSERT_TRUE(s.click("Foreign keys"));
     EXPECT_TRUE(s.frames.shows("No foreign keys"));
     ASSERT_TRUE(s.click("Add a foreign key"));
