@@ -317,6 +317,32 @@ TEST(RowSheetsFrame, the_page_notice_is_one_success_toast_taken_when_shown) {
     }
 }
 
+TEST(RowSheetsFrame, the_toast_keeps_clear_of_an_open_sheet) {
+    SheetPage s;
+    ASSERT_TRUE(s.frames.click("Insert"));
+    ASSERT_TRUE(s.frames.click("Insert row"));
+    s.frames.frames(30);  // the panel slides in
+    ASSERT_TRUE(s.page().insert_fields);
+    const auto node_of = [&](std::string_view text) -> const quorl::Node* {
+        const quorl::Node* found = nullptr;
+        for (const quorl::Node& n : s.frames.ctx.nodes)
+            if ((n.flags & quorl::kTextNode) && std::string_view(s.frames.ctx.text_arena).substr(n.text_start, n.text_length) == text)
+                found = &n;
+        return found;
+    };
+    const quorl::Node* title = node_of("Insert row");
+    const quorl::Node* save = node_of("Save");
+    ASSERT_TRUE(title && save);
+    s.page().notice = "1 row inserted";
+    s.frames.frames(30);
+    const quorl::Node* toast = node_of("1 row inserted");
+    ASSERT_TRUE(toast) << "the toast shows beside the sheet";
+    const bool over_save = toast->x < save->x + save->w && save->x < toast->x + toast->w &&
+                           toast->y < save->y + save->h && save->y < toast->y + toast->h;
+    EXPECT_FALSE(over_save) << "the toast covers the sheet's Save";
+    EXPECT_LE(toast->x + toast->w, title->x) << "the toast stands left of the panel";
+}
+
 TEST(RowSheetsFrame, a_failed_delete_says_nothing_was_deleted) {
     SheetPage s;
     ask_delete(s, 2);
