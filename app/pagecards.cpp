@@ -12,6 +12,7 @@
 #include "space/linux/dialogs.h"
 #include "space/linux/messages.h"
 #include "app/hosts/checks.h"
+#include "app/hosts/db.h"
 #include "core/siphash.h"
 #include "space/agents/handback.h"
 #include "space/bench/bench.h"
@@ -188,6 +189,7 @@ tasks::CardContent database_page_card(App& app) {
         db::PageAsks asks;
         db::DbHelperClient* client = app.db.client ? &*app.db.client : nullptr;
         app.db.workspace->history = &app.db.history;
+        app.db.workspace->migration_tool = project_migration_tool(app);
         db::show_database_page(ctx, &*app.db.workspace, client, asks);
         app.db.workspace->history = nullptr;
         for (db::HistoryEntry& entry : asks.runs)

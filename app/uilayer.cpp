@@ -95,9 +95,13 @@ views::KeyEvent key_event(const App& app, const std::variant<plat::KeyCode, std:
     if (const auto* text = std::get_if<std::string>(&key)) {
         event.key = *text;
     } else {
-        const auto code = static_cast<std::uint8_t>(std::get<plat::KeyCode>(key));
-        event.key = code <= static_cast<std::uint8_t>(views::PickerKey::PageDown) ? static_cast<views::PickerKey>(code)
-                                                                                  : views::PickerKey::Insert;
+        const plat::KeyCode named = std::get<plat::KeyCode>(key);
+        const auto code = static_cast<std::uint8_t>(named);
+        // The views know F2 of the function keys; the others count as Insert,
+        // which they ignore.
+        if (named == plat::KeyCode::F2) event.key = views::PickerKey::F2;
+        else event.key = code <= static_cast<std::uint8_t>(views::PickerKey::PageDown) ? static_cast<views::PickerKey>(code)
+                                                                                     : views::PickerKey::Insert;
     }
     return event;
 }

@@ -46,9 +46,10 @@ enum Key : std::uint8_t {
     kKeyA = 15, kKeyB, kKeyC, kKeyD, kKeyE, kKeyF, kKeyG, kKeyH, kKeyI, kKeyJ, kKeyK, kKeyL, kKeyM,
     kKeyN, kKeyO, kKeyP, kKeyQ, kKeyR, kKeyS, kKeyT, kKeyU, kKeyV, kKeyW, kKeyX, kKeyY, kKeyZ,
     kKey0 = 41, kKey1, kKey2, kKey3, kKey4, kKey5, kKey6, kKey7, kKey8, kKey9,
+    kKeyF2 = 51, // edits the selected cell of a grid
 };
-constexpr int kKeyCount = 51;
-static_assert(kKeyZ == 40 && kKey9 == 50);
+constexpr int kKeyCount = 52;
+static_assert(kKeyZ == 40 && kKey9 == 50 && kKeyF2 == kKeyCount - 1);
 
 enum Modifier : std::uint32_t { kShift = 1, kCtrl = 2, kAlt = 4 };
 

@@ -189,8 +189,6 @@ void status_line(quorl::Ctx& ctx, const DbPage& page, const std::optional<std::s
     if (page.status_error) {
         quorl::text(ctx, glyph_warning, 4, 12, quorl::theme_marker(16), false);
         quorl::text(ctx, *page.status_error, 0, 12, quorl::theme_marker(16), false);
-    } else if (page.notice) {
-        quorl::text(ctx, *page.notice, 0, 12, quorl::theme_marker(7), false);
     } else {
         quorl::text(ctx, guard ? glyph_lock : glyph_edit, 4, 12, quorl::theme_marker(7), false);
         quorl::text(ctx, guard ? std::string_view(*guard)
@@ -217,7 +215,6 @@ void ask_edit(DbPage& page, const SchemaSnapshot* schema, std::int32_t row, cons
     page.cell_edit = std::move(*edit);
     page.status_error.reset();
     page.write_error.reset();
-    page.notice.reset();
 }
 
 // The ticked rows' keys, at most 1000, as delete changes.
@@ -272,6 +269,12 @@ struct FilterInputs {
     std::string value;
 };
 
+// The Filter and Sort buttons are filled while what they set is in force,
+// and outlined otherwise.
+std::uint8_t toolbar_button_variant(bool in_force) {
+    return in_force ? quorl::kButtonSecondary : quorl::kButtonOutline;
+}
+
 // The Filter button, its popover and the chips of the filters in force.
 void filter_controls(quorl::Ctx& ctx, DbPage& page, bool& esc_used) {
     const std::uint32_t popup_id = quorl::id_from_label(ctx, "db-filter");
@@ -281,6 +284,7 @@ void filter_controls(quorl::Ctx& ctx, DbPage& page, bool& esc_used) {
     quorl::ButtonOptions button;
     button.icon = glyph_filter;
     button.size = quorl::kSizeSmall;
+    button.variant = toolbar_button_variant(!page.filters.empty());
     button.selected = open;
     if (quorl::label_button(ctx, label, button)) quorl::set_popup_open(ctx, popup_id, !open);
     const std::uint32_t anchor = ctx.last_interactive_id;
@@ -351,7 +355,7 @@ void sort_controls(quorl::Ctx& ctx, DbPage& page) {
     quorl::ButtonOptions button;
     button.icon = glyph_sort;
     button.size = quorl::kSizeSmall;
-    button.variant = page.sort.empty() ? quorl::kButtonSecondary : quorl::kButtonAuto;
+    button.variant = toolbar_button_variant(!page.sort.empty());
     button.selected = open;
     if (quorl::label_button(ctx, "Sort", button)) quorl::set_popup_open(ctx, popup_id, !open);
     quorl::PopupShow show;
@@ -583,7 +587,6 @@ void data_tab(quorl::Ctx& ctx, TabFrame& frame) {
                 new_row_field(column, enum_labels(frame.schema ? frame.schema->enum_types : no_enums, column)));
         page.insert_fields = std::move(fields);
         page.write_error.reset();
-        page.notice.reset();
     }
     if (!page.shown || !page.table) {
         no_table(ctx, frame);
@@ -753,6 +756,14 @@ void data_tab(quorl::Ctx& ctx, TabFrame& frame) {
     if (double_clicked && writable && !page.job) {
         const ResultRow* cells = window.row(std::size_t(double_clicked->first - first));
         if (cells) ask_edit(page, frame.schema, double_clicked->first, *cells, shown, double_clicked->second);
+    }
+    // F2 edits the selected row in the selected column, wrapped into the shown ones.
+    const std::optional<std::int32_t> f2_at = f2_column(page.selected_column, shown.size());
+    if (ctx.key_presses[quorl::kKeyF2] && f2_at && writable && page.selected_row >= 0 && !page.cell_edit &&
+        !page.job) {
+        const RowsView selected = rows_window(&frame.client, RowSource{frame.connection, nullptr}, row_query(page),
+                                              std::uint64_t(page.selected_row), 1);
+        if (const ResultRow* cells = selected.row(0)) ask_edit(page, frame.schema, page.selected_row, *cells, shown, *f2_at);
     }
     if (delete_asked && !page.job) {
         std::vector<JobRow> changes =

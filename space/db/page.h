@@ -98,7 +98,8 @@ struct DbPage {
     std::optional<std::string> write_error;
     std::optional<WriteJob> job;
     std::optional<std::vector<NewRowField>> insert_fields;  // the open insert sheet
-    std::optional<std::string> notice;  // a finished write, shown once
+    // A finished write, schema change or hand-off: taken and shown once as a toast.
+    std::optional<std::string> notice;
     std::optional<ValueViewer> viewer;  // a cell's whole value in its sheet
     bool show_sql = false;              // the delete sheet shows its statement
     bool columns_open = false;          // the Columns sheet, with one tick per column

@@ -14,10 +14,12 @@
 #include "ui/widgets/button.h"
 #include "ui/widgets/code.h"
 #include "ui/widgets/controls.h"
+#include "ui/widgets/data.h"
 #include "ui/widgets/field.h"
 #include "ui/widgets/jsonview.h"
 #include "ui/widgets/progress.h"
 #include "ui/widgets/timeline.h"
+#include "ui/widgets/toasts.h"
 
 namespace db {
 namespace {
@@ -209,17 +211,14 @@ void delete_sheet(quorl::Ctx& ctx, TabFrame& frame) {
     sheet(ctx, page.sheets, 0, title, std::string_view(subtitle), open, 440, [&](const SheetBody&) {
         if (asking) {
             hint(ctx, "This cannot be undone. At most " + grouped(max_job_rows) + " rows are deleted at a time.");
-            quorl::ButtonOptions disclose;
-            disclose.variant = quorl::kButtonGhost;
-            disclose.size = quorl::kSizeSmall;
-            disclose.selected = page.show_sql;
-            if (quorl::label_button(ctx, "Show SQL", disclose)) page.show_sql = !page.show_sql;
-            if (page.show_sql) {
+            // The statement is the helper's own preview of the first row.
+            if (quorl::section(ctx, "Show SQL", page.show_sql)) {
                 quorl::CodeViewOptions code;
                 code.language = "sql";
                 code.max_height = 160;
                 quorl::code_view(ctx, "db-confirm-sql", job.preview, code);
                 if (n > 1) hint(ctx, "and " + grouped(n - 1) + " more like it, one per row, run in order.");
+                quorl::end_section(ctx);
             }
         } else if (running) {
             busy_row(ctx, n == 1 ? std::string("Deleting…")
@@ -416,6 +415,12 @@ void draw_row_sheets(quorl::Ctx& ctx, TabFrame& frame) {
     edit_sheet(ctx, frame);
     insert_sheet(ctx, frame);
     delete_sheet(ctx, frame);
+    // What a finished write, schema change or hand-off left shows once.
+    if (std::optional<std::string> notice = std::exchange(page.notice, std::nullopt)) {
+        quorl::ToastOptions toast;
+        toast.kind = quorl::kToastSuccess;
+        quorl::push_toast(ctx, *notice, toast);
+    }
     value_sheet(ctx, frame);
     columns_sheet(ctx, frame);
 }

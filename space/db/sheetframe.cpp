@@ -5,6 +5,7 @@
 #include "ui/widgets/button.h"
 #include "ui/widgets/disclosure.h"
 #include "ui/widgets/overlay.h"
+#include "ui/widgets/sheet.h"
 
 namespace db {
 namespace {
@@ -69,6 +70,10 @@ void sheet(quorl::Ctx& ctx, SheetCounts& counts, int level, std::string_view tit
     }
     const quorl::CanvasResponse scrim = quorl::canvas(ctx, "scrim", quorl::fill(), quorl::fill());
     const std::uint32_t panel_id = quorl::id_from_label(ctx, "panel");
+    // The toast stack keeps clear of the topmost panel, so that a toast
+    // never covers the sheet's buttons.
+    quorl::SheetClear& clear = quorl::state<quorl::SheetClear>(ctx, quorl::kSheetClearKey);
+    if (clear.frame != ctx.frame || order >= clear.order) clear = {ctx.frame, quorl::rect_of(ctx, panel_id), order};
     if (scrim.clicked) {
         const quorl::Rect at = quorl::rect_of(ctx, panel_id);
         const bool inside = ctx.mouse_x >= at.x && ctx.mouse_x < at.x + at.width && ctx.mouse_y >= at.y &&

@@ -12,6 +12,7 @@
 #include "ui/widgets/choice.h"
 #include "ui/widgets/code.h"
 #include "ui/widgets/controls.h"
+#include "ui/widgets/data.h"
 #include "ui/widgets/field.h"
 #include "ui/widgets/labels.h"
 #include "ui/widgets/select.h"
@@ -219,6 +220,11 @@ DialogReport table_editor_dialog(quorl::Ctx& ctx, SchemaEditing& view, const Sch
                     else
                         state.tab = EditorTab::columns;
                 }
+            } else if (state.mode != EditorMode::add_column) {
+                quorl::ButtonOptions show = button_kind(quorl::kButtonGhost);
+                show.icon = glyph_review;
+                show.tooltip = "The SQL this makes, and the migration tool's hand-off";
+                if (quorl::label_button(ctx, "Show SQL", show)) state.tab = EditorTab::review;
             }
             const auto reason = primary_button_reason(frame);
             quorl::ButtonOptions primary = button_kind(quorl::kButtonPrimary, busy || reason.has_value());
@@ -256,13 +262,13 @@ DialogReport drop_table_dialog(quorl::Ctx& ctx, SchemaEditing& view, const DropF
                             quorl::theme_marker(quorl::kTextMuted), true);
             }
             quorl::checkbox(ctx, "Also drop what depends on it", drop.cascade);
-            quorl::checkbox(ctx, "Show SQL", drop.show_sql);
-            if (drop.show_sql) {
+            if (quorl::section(ctx, "Show SQL", drop.show_sql)) {
                 quorl::CodeViewOptions code;
                 code.language = "sql";
                 code.title = "SQL";
                 code.max_height = confirm_sql_height;
                 quorl::code_view(ctx, "tbl-drop-sql", frame.sql, code);
+                quorl::end_section(ctx);
             }
             const std::string label = "Type " + drop.name + " to confirm";
             quorl::TextFieldOptions typed;
@@ -692,13 +698,13 @@ ConfirmChoice confirm_dialog(quorl::Ctx& ctx, const ConfirmTexts& texts, const A
         [&] {
             if (confirming) {
                 if (!texts.message.empty()) notice(ctx, texts.message, {}, quorl::kToneWarning);
-                quorl::checkbox(ctx, "Show SQL", show_sql);
-                if (show_sql) {
+                if (quorl::section(ctx, "Show SQL", show_sql)) {
                     quorl::CodeViewOptions code;
                     code.language = "sql";
                     code.title = "SQL";
                     code.max_height = confirm_sql_height;
                     quorl::code_view(ctx, "tbl-confirm-sql", sql, code);
+                    quorl::end_section(ctx);
                 }
                 muted(ctx, "It runs as one transaction: all of it happens, or none of it.");
             } else if (failed) {

@@ -1,6 +1,7 @@
 // What the App Manager's requests do to the open project's services and
 // its processes.json: items and cache servers added once and saved, a row
-// removed, and detecting again when nothing new is there.
+// removed, and detecting again when nothing new is there; the database
+// page's migration tool and the migration task it hands to the backlog.
 #include "app/pagecards.h"
 
 #include <gtest/gtest.h>
@@ -13,9 +14,11 @@
 #include "app/app.h"
 #include "app/dispatch.h"
 #include "app/features.h"
+#include "app/hosts/db.h"
 #include "app/hosts/scan.h"
 #include "app/hosts/services.h"
 #include "core/json.h"
+#include "space/db/requests.h"
 #include "space/scan/work.h"
 #include "space/services/approval.h"
 #include "tests/app/opened.h"
@@ -241,3 +244,35 @@ TEST(AppManagerHost, a_not_built_item_and_a_non_web_address_are_notices) {
 }
 
 }  // namespace
+
+TEST(DatabasePageHost, the_scan_names_the_migration_tool_and_a_handed_over_task_joins_the_backlog) {
+    Opened o;
+    std::ofstream(o.project / "alembic.ini") << "[alembic]\nscript_location = alembic\n";
+    o.open();
+    pump(o, false, [&] { return o.app.stack.scan.pending == 0 && o.app.stack.scan.result.has_value(); });
+    ASSERT_TRUE(o.app.stack.scan.result) << "the scan did not come back";
+    EXPECT_EQ(app::project_migration_tool(o.app), std::optional<std::string>("Alembic"));
+
+    const std::string text = "Write a database migration with Alembic that creates the table \"orders\".\n\n"
+                             "```sql\nCREATE TABLE \"public\".\"orders\" (\"id\" integer);\n```";
+    const std::size_t before = o.app.tasks.work.store.tasks.size();
+    o.app.tasks.page.actions.push_back(db::DbRequest{db::HandOffRequest{text}});
+    app::dispatch_page_actions(o.app);
+    ASSERT_EQ(o.app.tasks.work.store.tasks.size(), before + 1);
+    const tasks::Task& added = o.app.tasks.work.store.tasks.back();
+    EXPECT_EQ(added.prompt, text);
+    EXPECT_EQ(added.stage, tasks::TaskStage::Backlog);
+    std::ifstream saved(o.project / ".tessaloo" / "tasks.json");
+    std::stringstream file;
+    file << saved.rdbuf();
+    EXPECT_NE(file.str().find("migration with Alembic"), std::string::npos) << "the backlog is saved with it";
+}
+
+TEST(DatabasePageHost, a_project_without_migration_files_has_no_migration_tool) {
+    Opened o;
+    std::ofstream(o.project / "package.json") << R"({ "name": "shop", "dependencies": { "pg": "^8" } })";
+    o.open();
+    pump(o, false, [&] { return o.app.stack.scan.pending == 0 && o.app.stack.scan.result.has_value(); });
+    ASSERT_TRUE(o.app.stack.scan.result) << "the scan did not come back";
+    EXPECT_EQ(app::project_migration_tool(o.app), std::nullopt);
+}

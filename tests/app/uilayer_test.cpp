@@ -150,3 +150,24 @@ TEST(UiLayer, keys_typed_right_after_a_click_go_where_the_click_put_the_keyboard
     layer.frame();
     EXPECT_EQ(layer.app.ui.overlay.folder_search->picker.filter, "a");
 }
+
+TEST(UiLayer, the_window_keys_become_the_views_named_keys) {
+    struct Case {
+        plat::KeyCode key;
+        views::PickerKey named;
+    };
+    const Case cases[] = {
+        {plat::KeyCode::Enter, views::PickerKey::Enter},       {plat::KeyCode::Escape, views::PickerKey::Escape},
+        {plat::KeyCode::Space, views::PickerKey::Space},       {plat::KeyCode::Delete, views::PickerKey::Delete},
+        {plat::KeyCode::PageDown, views::PickerKey::PageDown}, {plat::KeyCode::F2, views::PickerKey::F2},
+        // Function keys the views have no use for reach them as Insert, which they ignore.
+        {plat::KeyCode::F1, views::PickerKey::Insert},         {plat::KeyCode::F12, views::PickerKey::Insert},
+    };
+    const app::App app;
+    for (const Case& c : cases) {
+        const views::KeyEvent event = app::key_event(app, c.key);
+        const auto* named = std::get_if<views::PickerKey>(&event.key);
+        ASSERT_NE(named, nullptr) << int(c.key);
+        EXPECT_EQ(*named, c.named) << int(c.key);
+    }
+}

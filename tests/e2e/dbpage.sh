@@ -3,11 +3,12 @@
 # a project whose .env points DATABASE_URL at a PostgreSQL server this script
 # starts opens from the start page; the App Manager's Database item opens the
 # page, which shows the first table's rows (screenshot); a double click on a
-# cell, typing and Enter write the new value, which psql then reads; a
-# boolean cell opens its check box, whose new value psql reads; a JSON
-# cell's open button shows the whole value in its sheet, and a double click
-# on it edits it in the long-value sheet, which psql reads back; the Insert
-# menu's insert sheet adds a row with the id typed and the rest defaulted.
+# cell, typing and Enter write the new value, which psql then reads, and a
+# toast says so once; a boolean cell opens its check box, whose new value
+# psql reads; a JSON cell's open button shows the whole value in its sheet,
+# and a double click on it edits it in the long-value sheet, which psql reads
+# back; the Insert menu's insert sheet adds a row with the id typed and the
+# rest defaulted; a click on a row and F2 edit its cell, which psql reads.
 # $1 is the Linux build folder.
 set -uo pipefail
 build=${1:?usage: dbpage.sh <linux build folder>}
@@ -122,6 +123,8 @@ xdotool key --window "$window" Return
 written() { [[ "$(sql shop "select name from items where id = 1")" == "pear" ]]; }
 wait_for 20 written || fail "the edited cell did not land in the database: $(sql shop "select * from items") $(cat "$(view_dump)")"
 wait_for 20 view_shows "1 row updated" || fail "the page did not say the row was updated: $(cat "$(view_dump)")"
+toast_gone() { ! view_shows "1 row updated"; }
+wait_for 20 toast_gone || fail "the toast that said the row was updated did not go: $(cat "$(view_dump)")"
 wait_for 20 view_shows "pear" || fail "the grid does not show the new value: $(cat "$(view_dump)")"
 import -window root "$work/edited.png" 2>/dev/null || fail "no screenshot could be taken"
 
@@ -202,5 +205,19 @@ click_text "Save"
 inserted() { [[ "$(sql shop "select count(*) from items where id = 3 and ripe = false and name is null")" == "1" ]]; }
 wait_for 20 inserted || fail "the insert sheet did not add the row: $(sql shop "select * from items") $(cat "$(view_dump)")"
 
+# A click selects the row; F2 opens the edit of the cell clicked, whose
+# new text Enter writes.
+for try in 1 2 3; do
+  click_text "pear"
+  xdotool key --window "$window" F2
+  wait_for 5 edit_open && break
+done
+edit_open || fail "F2 on the selected row opened no edit: $(cat "$(view_dump)")"
+xdotool key --window "$window" ctrl+a
+xdotool type --window "$window" --delay 40 "plum"
+xdotool key --window "$window" Return
+plum() { [[ "$(sql shop "select name from items where id = 1")" == "plum" ]]; }
+wait_for 20 plum || fail "the cell edited after F2 did not land in the database: $(sql shop "select * from items") $(cat "$(view_dump)")"
+
 quit_from_menu
-echo "dbpage.sh: the App Manager's Database item opened the page on the project's DATABASE_URL, it showed the first table's rows, a cell edited by a double click, typing and Enter was read back by psql, a boolean cell's check box and a JSON cell's edit sheet wrote what psql read, the open button showed the whole value in its sheet, and the insert sheet added a row"
+echo "dbpage.sh: the App Manager's Database item opened the page on the project's DATABASE_URL, it showed the first table's rows, a cell edited by a double click, typing and Enter was read back by psql, a boolean cell's check box and a JSON cell's edit sheet wrote what psql read, the open button showed the whole value in its sheet, the insert sheet added a row, and F2 on a clicked row edited its cell, which psql read"

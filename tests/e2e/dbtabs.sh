@@ -5,7 +5,10 @@
 # Manager's Database item opens the page; in the SQL tab "select 1" run by
 # Ctrl+Enter shows "1 row"; after the title bar's switch chooses Staging an
 # UPDATE there is refused and psql reads the row unchanged; the Diagram tab
-# counts the schema's tables and links (screenshots of each).
+# counts the schema's tables and links; back on Local, the designer opened
+# from the Insert menu hands a new table to an agent (the project's
+# alembic.ini makes Alembic its migration tool): the table is not made, and
+# the backlog shows the migration task (screenshots of each).
 # $1 is the Linux build folder.
 set -uo pipefail
 build=${1:?usage: dbtabs.sh <linux build folder>}
@@ -64,6 +67,7 @@ export XDG_RUNTIME_DIR="$work/runtime" TESSALOO_DIR="$work/settings" SDL_VIDEODR
 export TESSALOO_VIEW_DUMP="$work/views.txt"
 printf '{ "name": "shop", "dependencies": { "pg": "^8" } }\n' >"$project/package.json"
 printf 'DATABASE_URL=postgres://postgres:%s@127.0.0.1:%s/shop?sslmode=disable\n' "$password" "$port" >"$project/.env"
+printf '[alembic]\nscript_location = migrations\n' >"$project/alembic.ini"
 
 start_program
 open_project_by_load "$project"
@@ -149,5 +153,52 @@ view_shows "item_id" && view_shows "order_id" || fail "the diagram shows no boxe
 import -window root "$work/diagram.png" 2>/dev/null || fail "no screenshot could be taken"
 [[ -s "$work/diagram.png" ]] || fail "the screenshot is empty"
 
+# Back on Local, the Insert menu's "Create table" opens the designer; its
+# Review tab offers the project's migration tool, and "Hand to an agent"
+# puts the migration in the backlog instead of running it.
+click_last() {  # click_last TEXT: a click on the last place the text is shown (the sheet over the page)
+  local at
+  at=$(grep -- " $1\$" "$(view_dump)" 2>/dev/null | tail -n 1 | cut -d ' ' -f 1,2)
+  [[ -n "$at" ]] || fail "the window shows no $1: $(cat "$(view_dump)")"
+  click_view $at
+}
+click_text "Local"
+for try in 1 2 3; do
+  click_text "Tables"
+  wait_for 5 view_shows "Insert" && break
+done
+designer_open() { view_shows "New table" && view_shows "Table name"; }
+for try in 1 2 3; do
+  click_text "Insert"
+  wait_for 5 view_shows "Create table" || continue
+  click_last "Create table"
+  wait_for 5 designer_open && break
+done
+designer_open || fail "the Insert menu's Create table opened no designer: $(cat "$(view_dump)")"
+read -r name_x name_y <<<"$(view_where "Table name")"
+click_view "$name_x" $((name_y + 28))
+xdotool type --window "$window" --delay 40 "shipments"
+how_shown() { view_shows "How to make the change" && view_shows "Recommended"; }
+for try in 1 2 3; do
+  click_last "Review"
+  wait_for 5 how_shown && break
+done
+how_shown || fail "the Review tab offers no hand-off to the migration tool: $(cat "$(view_dump)")"
+import -window root "$work/handoff.png" 2>/dev/null || fail "no screenshot could be taken"
+click_last "Hand to an agent"
+wait_for 20 view_shows "Migration task added to the backlog" ||
+  fail "Hand to an agent did not say the task was added: $(cat "$(view_dump)")"
+designer_closed() { ! view_shows "New table"; }
+wait_for 10 designer_closed || fail "the designer stayed open after the hand-off: $(cat "$(view_dump)")"
+[[ "$(sql shop "select count(*) from pg_tables where tablename = 'shipments'")" == "0" ]] ||
+  fail "the handed-over table was made at once"
+grep -q 'shipments' "$project/.tessaloo/tasks.json" 2>/dev/null ||
+  fail "the project's backlog holds no migration task: $(cat "$project/.tessaloo/tasks.json" 2>/dev/null)"
+# Esc closes the page; the project page's backlog lists the task.
+xdotool key --window "$window" Escape
+wait_for 10 view_starts "Write a database migration with Alembic" ||
+  fail "the backlog shows no migration task: $(cat "$(view_dump)")"
+import -window root "$work/backlog.png" 2>/dev/null || fail "no screenshot could be taken"
+
 quit_from_menu
-echo "dbtabs.sh: from the start page the App Manager's Database item opened the page, select 1 run by Ctrl+Enter in the SQL tab showed 1 row, an UPDATE after choosing Staging was refused and left the row, and the Diagram tab counted 3 tables and 2 links"
+echo "dbtabs.sh: from the start page the App Manager's Database item opened the page, select 1 run by Ctrl+Enter in the SQL tab showed 1 row, an UPDATE after choosing Staging was refused and left the row, the Diagram tab counted 3 tables and 2 links, and on Local the designer handed a new table to an agent as a backlog task instead of making it"

@@ -89,7 +89,8 @@ TEST_F(KeyEvents, shortcuts_give_the_layouts_plain_character) {
 TEST_F(KeyEvents, named_keys_are_key_codes) {
     HeldKeys held({VK_CONTROL});
     for (auto [vk, code] : {std::pair{VK_RETURN, plat::KeyCode::Enter}, {VK_BACK, plat::KeyCode::Backspace},
-                            {VK_PRIOR, plat::KeyCode::PageUp}, {VK_DELETE, plat::KeyCode::Delete}}) {
+                            {VK_PRIOR, plat::KeyCode::PageUp}, {VK_DELETE, plat::KeyCode::Delete},
+                            {VK_F2, plat::KeyCode::F2}}) {
         seen_ = {};
         EXPECT_FALSE(press(static_cast<WPARAM>(vk)));
         EXPECT_EQ(seen_.keys, std::vector<plat::KeyCode>{code});

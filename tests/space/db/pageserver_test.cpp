@@ -8,6 +8,8 @@
 
 #include "space/db/page.h"
 #include "space/db/pump.h"
+#include "ui/widgets/button.h"
+#include "ui/widgets/toasts.h"
 #include "tests/space/db/client_server.h"
 #include "tests/space/views/frames.h"
 
@@ -60,6 +62,16 @@ protected:
         return false;
     }
 
+    // The page notice shows once, as a success toast, and is taken.
+    void expect_toast(std::string_view title) {
+        frames_.frames(3);
+        EXPECT_FALSE(workspace_.page.notice) << "the notice is taken when shown";
+        std::size_t shown = 0;
+        for (const quorl::Toast& toast : quorl::toast_queue(frames_.ctx).toasts)
+            if (toast.title == title && toast.kind == quorl::kToastSuccess) ++shown;
+        EXPECT_EQ(shown, 1u) << title;
+    }
+
     std::string column_of(const std::string& sql) { return server_->psql(sql).value_or("<no psql>"); }
 
     void double_click(std::string_view text) {
@@ -97,9 +109,81 @@ TEST_F(PageOnServer, a_double_clicked_cell_saved_with_enter_updates_its_row) {
     quorl::key_press(frames_.ctx, quorl::kKeyEnter, 0);
     ASSERT_TRUE(run_until([&] { return !workspace_.page.job && !workspace_.page.cell_edit; }))
         << workspace_.page.write_error.value_or("");
-    EXPECT_EQ(workspace_.page.notice, "1 row updated");
+    expect_toast("1 row updated");
     EXPECT_EQ(trimmed(column_of("select n from " + table_ + " where id = 3")), "42");
     EXPECT_EQ(trimmed(column_of("select count(*) from " + table_ + " where n = 42")), "1");
+}
+
+TEST_F(PageOnServer, f2_edits_the_selected_rows_cell_in_the_selected_column_wrapped) {
+    const auto at = frames_.where("7");
+    ASSERT_TRUE(at);
+    frames_.click_at(at->first, at->second);  // one click selects the row (id 3)
+    ASSERT_FALSE(workspace_.page.cell_edit);
+    struct Case {
+        std::int32_t column;  // the selected column; the table shows three
+        const char* name;
+        const char* value;
+    };
+    const Case cases[] = {{1, "n", "7"}, {5, "name", "c"}, {3, "id", "3"}, {-1, "id", "3"}};
+    for (const Case& c : cases) {
+        workspace_.page.cell_edit.reset();
+        workspace_.page.selected_column = c.column;
+        quorl::key_press(frames_.ctx, quorl::kKeyF2, 0);
+        frames_.frame();
+        ASSERT_TRUE(workspace_.page.cell_edit) << c.column << ": " << workspace_.page.status_error.value_or("no edit");
+        EXPECT_EQ(workspace_.page.cell_edit->column.name, c.name) << c.column;
+        EXPECT_EQ(workspace_.page.cell_edit->value.text, c.value) << c.column;
+    }
+    // F2 while an edit is open keeps that edit.
+    workspace_.page.selected_column = 1;
+    quorl::key_press(frames_.ctx, quorl::kKeyF2, 0);
+    frames_.frame();
+    ASSERT_TRUE(workspace_.page.cell_edit);
+    EXPECT_EQ(workspace_.page.cell_edit->column.name, "id");
+}
+
+TEST_F(PageOnServer, f2_with_no_shown_columns_does_nothing) {
+    const auto at = frames_.where("7");
+    ASSERT_TRUE(at);
+    frames_.click_at(at->first, at->second);
+    ASSERT_GE(workspace_.page.selected_row, 0);
+    workspace_.page.chosen_columns = {"a column that is gone"};
+    frames_.frames(2);
+    quorl::key_press(frames_.ctx, quorl::kKeyF2, 0);
+    frames_.frame();
+    EXPECT_FALSE(workspace_.page.cell_edit);
+    EXPECT_FALSE(workspace_.page.status_error);
+}
+
+TEST_F(PageOnServer, the_filter_and_sort_buttons_are_filled_only_while_in_force) {
+    // The button that holds the text: the text's parent node.
+    const auto button_of = [&](std::string_view text) -> const quorl::Node* {
+        for (const quorl::Node& n : frames_.ctx.nodes)
+            if ((n.flags & quorl::kTextNode) &&
+                std::string_view(frames_.ctx.text_arena).substr(n.text_start, n.text_length) == text && n.parent >= 0)
+                return &frames_.ctx.nodes[std::size_t(n.parent)];
+        return nullptr;
+    };
+    const quorl::Colour filled = quorl::button_colours(frames_.ctx, quorl::kButtonSecondary, false).background;
+    struct Case {
+        const char* filter_label;
+        bool filtered, sorted;
+    };
+    const Case cases[] = {{"Filter", false, false}, {"Filter · 1", true, false}, {"Filter", false, true},
+                          {"Filter · 1", true, true}};
+    for (const Case& c : cases) {
+        workspace_.page.filters.clear();
+        if (c.filtered) workspace_.page.filters.push_back(db::Filter{"n", db::filter_equals, "7"});
+        workspace_.page.header_sort = c.sorted ? 1 : -1;
+        frames_.frames(3);
+        const quorl::Node* filter = button_of(c.filter_label);
+        const quorl::Node* sort = button_of("Sort");
+        ASSERT_TRUE(filter && sort) << c.filter_label;
+        EXPECT_EQ(filter->background == filled && filter->border_width == 0, c.filtered) << c.filter_label;
+        EXPECT_EQ(filter->border_width > 0, !c.filtered) << c.filter_label;
+        EXPECT_EQ(sort->background == filled && sort->border_width == 0, c.sorted) << c.filter_label;
+        EXPECT_EQ(sort->border_width > 0, !c.sorted) << c.filter_label;
+    }
 }
 
 TEST_F(PageOnServer, an_insert_adds_one_row) {
@@ -108,7 +192,7 @@ TEST_F(PageOnServer, an_insert_adds_one_row) {
     rows[0].second = {{"id", "integer", "9"}, {"name", "text", "new"}};
     ASSERT_TRUE(db::start_write(workspace_.page, db::job_insert, std::move(rows)));
     ASSERT_TRUE(run_until([&] { return !workspace_.page.job; }));
-    EXPECT_EQ(workspace_.page.notice, "1 row inserted");
+    expect_toast("1 row inserted");
     EXPECT_EQ(trimmed(column_of("select count(*) from " + table_)), "5");
     EXPECT_EQ(trimmed(column_of("select name from " + table_ + " where id = 9")), "new");
 }
@@ -134,7 +218,7 @@ TEST_F(PageOnServer, the_insert_row_fields_add_one_row) {
     ASSERT_TRUE(frames_.click("Save"));
     ASSERT_TRUE(run_until([&] { return !workspace_.page.job && !workspace_.page.insert_fields; }))
         << workspace_.page.write_error.value_or("the insert did not end");
-    EXPECT_EQ(workspace_.page.notice, "1 row inserted");
+    expect_toast("1 row inserted");
     EXPECT_EQ(trimmed(column_of("select count(*) from " + table_)), "5");
     EXPECT_EQ(trimmed(column_of("select count(*) from " + table_ + " where id = 12 and name is null")), "1");
 }
@@ -147,7 +231,7 @@ TEST_F(PageOnServer, three_ticked_rows_go_after_the_confirmation) {
     EXPECT_EQ(trimmed(column_of("select count(*) from " + table_)), "4") << "nothing goes before the confirmation";
     ASSERT_TRUE(frames_.click("Delete 3 rows"));
     ASSERT_TRUE(run_until([&] { return !workspace_.page.job; }));
-    EXPECT_EQ(workspace_.page.notice, "3 rows deleted");
+    expect_toast("3 rows deleted");
     EXPECT_EQ(trimmed(column_of("select id from " + table_)), "3");
 }
 
@@ -157,6 +241,9 @@ TEST_F(PageOnServer, on_staging_every_write_is_refused) {
     EXPECT_TRUE(frames_.shows("Writes are refused on Staging and Prod"));
     double_click("7");
     EXPECT_FALSE(workspace_.page.cell_edit);
+    quorl::key_press(frames_.ctx, quorl::kKeyF2, 0);
+    frames_.frame();
+    EXPECT_FALSE(workspace_.page.cell_edit) << "F2 opens no edit either";
     workspace_.page.ticks = {1, 1, 1, 1};
     frames_.frames(2);
     EXPECT_FALSE(frames_.shows("Delete 4 rows"));

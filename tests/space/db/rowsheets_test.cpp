@@ -12,6 +12,7 @@
 #include "space/db/page.h"
 #include "tests/space/db/recorder.h"
 #include "tests/space/views/frames.h"
+#include "ui/widgets/toasts.h"
 
 namespace {
 
@@ -267,6 +268,7 @@ TEST(RowSheetsFrame, confirming_a_delete_sends_its_rows) {
     SheetPage s;
     ask_delete(s, 3);
     ASSERT_TRUE(s.frames.click("Show SQL"));
+    s.frames.frames(60);  // the disclosure opens and the centred sheet settles
     EXPECT_TRUE(s.frames.shows("and 2 more like it, one per row, run in order."));
     ASSERT_TRUE(s.frames.click("Delete 3 rows"));
     ASSERT_TRUE(s.page().job);
@@ -275,6 +277,70 @@ TEST(RowSheetsFrame, confirming_a_delete_sends_its_rows) {
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(sent.front().kind, db::row_delete);
     EXPECT_FALSE(sent.front().first_row) << "the preview came before the confirmation";
+}
+
+TEST(RowSheetsFrame, show_sql_discloses_the_preview_and_a_closed_sheet_forgets_it) {
+    SheetPage s;
+    ask_delete(s, 3);
+    const char* more = "and 2 more like it, one per row, run in order.";
+    EXPECT_FALSE(s.frames.shows(more)) << "closed at first";
+    // The disclosure opens and closes with a spring, and the centred sheet
+    // follows its height: each click waits for both to settle.
+    ASSERT_TRUE(s.frames.click("Show SQL"));
+    s.frames.frames(60);
+    EXPECT_TRUE(s.page().show_sql);
+    EXPECT_TRUE(s.frames.shows(more));
+    ASSERT_TRUE(s.frames.click("Show SQL"));
+    s.frames.frames(60);
+    EXPECT_FALSE(s.page().show_sql);
+    EXPECT_FALSE(s.frames.shows(more));
+    ASSERT_TRUE(s.frames.click("Show SQL"));
+    s.frames.frames(60);
+    ASSERT_TRUE(s.frames.click("Cancel"));
+    EXPECT_FALSE(s.page().job);
+    EXPECT_FALSE(s.page().show_sql) << "the next delete sheet opens with it closed";
+}
+
+TEST(RowSheetsFrame, the_page_notice_is_one_success_toast_taken_when_shown) {
+    SheetPage s;
+    for (const char* text : {"Dropped table notes", "Migration task added to the backlog"}) {
+        s.page().notice = text;
+        s.frames.frames(3);
+        EXPECT_FALSE(s.page().notice) << text;
+        std::size_t shown = 0;
+        for (const quorl::Toast& toast : quorl::toast_queue(s.frames.ctx).toasts)
+            if (toast.title == text) {
+                ++shown;
+                EXPECT_EQ(toast.kind, quorl::kToastSuccess) << text;
+            }
+        EXPECT_EQ(shown, 1u) << text;
+    }
+}
+
+TEST(RowSheetsFrame, the_toast_keeps_clear_of_an_open_sheet) {
+    SheetPage s;
+    ASSERT_TRUE(s.frames.click("Insert"));
+    ASSERT_TRUE(s.frames.click("Insert row"));
+    s.frames.frames(30);  // the panel slides in
+    ASSERT_TRUE(s.page().insert_fields);
+    const auto node_of = [&](std::string_view text) -> const quorl::Node* {
+        const quorl::Node* found = nullptr;
+        for (const quorl::Node& n : s.frames.ctx.nodes)
+            if ((n.flags & quorl::kTextNode) && std::string_view(s.frames.ctx.text_arena).substr(n.text_start, n.text_length) == text)
+                found = &n;
+        return found;
+    };
+    const quorl::Node* title = node_of("Insert row");
+    const quorl::Node* save = node_of("Save");
+    ASSERT_TRUE(title && save);
+    s.page().notice = "1 row inserted";
+    s.frames.frames(30);
+    const quorl::Node* toast = node_of("1 row inserted");
+    ASSERT_TRUE(toast) << "the toast shows beside the sheet";
+    const bool over_save = toast->x < save->x + save->w && save->x < toast->x + toast->w &&
+                           toast->y < save->y + save->h && save->y < toast->y + toast->h;
+    EXPECT_FALSE(over_save) << "the toast covers the sheet's Save";
+    EXPECT_LE(toast->x + toast->w, title->x) << "the toast stands left of the panel";
 }
 
 TEST(RowSheetsFrame, a_failed_delete_says_nothing_was_deleted) {

@@ -75,8 +75,13 @@ TEST(TableEditorView, a_new_table_shows_its_columns_and_review) {
     EXPECT_TRUE(s.frames.shows("Give it a name"));
     EXPECT_TRUE(s.frames.shows("It runs as one transaction, in this order."));
     EXPECT_FALSE(s.frames.shows("How to make the change")) << "no migration tool is known";
+    EXPECT_FALSE(s.frames.shows("Hand to an agent")) << "no migration tool is known";
     ASSERT_TRUE(s.click("Back"));
     EXPECT_EQ(s.view.editor.tab, db::EditorTab::columns);
+    ASSERT_TRUE(s.click("Show SQL")) << "the footer's way to the statements";
+    EXPECT_EQ(s.view.editor.tab, db::EditorTab::review);
+    EXPECT_FALSE(s.frames.shows("Show SQL")) << "the Review tab shows them already";
+    ASSERT_TRUE(s.click("Back"));
     ASSERT_TRUE(s.click("Foreign keys"));
     EXPECT_TRUE(s.frames.shows("No foreign keys"));
     ASSERT_TRUE(s.click("Add a foreign key"));
@@ -194,6 +199,7 @@ TEST(TableEditorView, the_drop_dialog_drops_only_the_typed_table) {
                              "About 1,234 rows are in it. There is no undo.", "Also drop what depends on it",
                              "Show SQL", "Drop table", "Cancel"})
         EXPECT_TRUE(s.frames.shows(text)) << text;
+    EXPECT_FALSE(s.frames.shows("Hand to an agent")) << "no migration tool is known";
     ASSERT_TRUE(s.click("Drop table"));
     EXPECT_EQ(s.view.drop->apply_state, db::ApplyState{db::ApplyIdle{}}) << "the name is not typed yet";
     ASSERT_TRUE(s.click("Also drop what depends on it"));
