@@ -6,7 +6,7 @@
 # map.json a little later); Build starts a stand-in coding agent with the
 # feature's prompt in a terminal of its own; once that agent has finished
 # the card says "Needs review", and Approve makes it "Built", in map.json
-# too.
+# too, and so it is again after a restart.
 # $1 is the Linux build folder.
 set -uo pipefail
 build=${1:?usage: featurecard.sh <linux build folder>}
@@ -125,4 +125,23 @@ built || fail "Approve did not make the feature Built: $(cat "$(view_dump)")"
 done_saved() { grep -q '"stage": "done"' "$map" 2>/dev/null; }
 wait_for done_saved || fail "map.json does not say the feature is done: $(head -c 800 "$map")"
 stop_program
-echo "featurecard.sh: a feature added on the board was built by the stand-in agent, needed a review and was approved on its card"
+
+# 5. After a restart the map the program wrote brings the card back, built.
+start_program demo
+wait_for view_shows "Code map" || fail "the task page shows no code card after the restart: $(cat "$(view_dump)")"
+built_again() { view_shows "Built"; }
+for try in 1 2 3; do
+  click_view $(view_where "Code map")
+  wait_for 5 built_again && break
+done
+built_again || fail "after a restart the map shows no built feature card: $(cat "$(view_dump)")"
+# Its title bar is above its stage: a click there opens its panel, which names it.
+named() { view_shows "Login page"; }
+for try in 1 2 3; do
+  read -r stage_x stage_y <<<"$(view_where "Built")"
+  click_view "$stage_x" $((stage_y - 40))
+  wait_for 5 named && break
+done
+named || fail "the built card's panel does not name Login page: $(cat "$(view_dump)")"
+stop_program
+echo "featurecard.sh: a feature added on the board was built by the stand-in agent, needed a review, was approved on its card and came back after a restart"
