@@ -41,7 +41,7 @@ struct MapPanelState {
     bool clear_selection = false;              // taken once
     std::optional<std::string> open_card;      // the card the card panel shows
     CardPanelState card_panel;
-    FeatureForm feature_form;  // the empty map's form for a first feature
+    FeatureForm feature_form;  // the board's form for a new feature, on the empty map and in the corner
 };
 
 struct MapPanelInputs {
