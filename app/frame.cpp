@@ -874,9 +874,9 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
     if (auto ended = end_if_quit(app)) return *ended;
     take_keys(app, event);
     dispatch_queued(app);
-    tasks::watch_features(app.tasks.page, Clock::now(), feature_watch_host(app));
     // The page's host is built only while a build is watched: this runs for every event.
     if (!app.tasks.page.builds.empty()) tasks::watch_builds(app.tasks.page, app.code_map.board, task_page_host(app));
+    tasks::feed_feature_map(app.tasks.page.feature_map, app.code_map.board);
     tasks::save_code_map_if_due(app.code_map, app.tasks.page.feature_map_save, Clock::now(), code_map_host(app));
     take_project_toasts(app);
     if (app.window.last_terminal_closed)

@@ -225,6 +225,16 @@ tasks::PageHost page_host(App& app) {
     host.build_pane = [&app](std::uint64_t terminal) { return build_pane_state(app, terminal); };
     host.scan_codebase = [&app] { tasks::start_code_map_scan(app.code_map, code_map_host(app)); };
     host.code_map_changed = [&app] { tasks::schedule_code_map_save(app.tasks.page.feature_map_save, code_map_host(app)); };
+    host.add_feature = [&app](std::string_view name,
+                              std::string_view desc) -> std::expected<std::uint32_t, std::string> {
+        if (!app.project.open) return std::unexpected("No workspace is open.");
+        auto added = tasks::add_feature(app.code_map.board, name, desc);
+        if (!added) return added;
+        add_work_log(app.project.work_log, "Feature " + app.code_map.board.features.back().name + ": added");
+        tasks::schedule_code_map_save(app.tasks.page.feature_map_save, code_map_host(app));
+        app.screen.needs_frame = true;
+        return added;
+    };
     host.delete_feature = [&app](std::uint32_t feature) {
         if (!tasks::remove_feature(app.code_map.board, feature)) return;
         tasks::schedule_code_map_save(app.tasks.page.feature_map_save, code_map_host(app));
@@ -326,21 +336,6 @@ tasks::TaskPageHost task_page_host(App& app) {
         return {git.status ? &*git.status : nullptr, git.busy, git.error ? &*git.error : nullptr,
                 git.history ? &*git.history : nullptr, git.commits, plat::local_utc_offset(now)};
     };
-    return host;
-}
-
-tasks::FeatureWatchHost feature_watch_host(App& app) {
-    tasks::FeatureWatchHost host;
-    host.pane = [&app](std::uint64_t id) -> std::optional<tasks::FeaturePane> {
-        auto index = pane_index(app.terminals.panes, id);
-        if (!index || app.terminals.panes[*index].closing) return std::nullopt;
-        const Pane& pane = app.terminals.panes[*index];
-        return tasks::FeaturePane{pane.agent != AgentCode::None, pane.working, pane.attention, pane.exited,
-                                  pane.last_output};
-    };
-    host.log = [&app](std::string line) { add_work_log(app.project.work_log, std::move(line)); };
-    host.toast = [&app](core::Toast toast) { app.project.toasts.push_back(project_toast(std::move(toast))); };
-    host.repaint = [&app] { app.screen.needs_frame = true; };
     return host;
 }
 

@@ -4,7 +4,6 @@
 // window's facts the page reads each frame are the layout's (app/layout.h).
 
 #include "app/layout.h"
-#include "space/tasks/featurewatch.h"
 #include "space/tasks/taskpage.h"
 #include "space/tasks/work.h"
 
@@ -14,7 +13,6 @@ struct App;
 struct Project;
 
 tasks::TaskPageHost task_page_host(App& app);
-tasks::FeatureWatchHost feature_watch_host(App& app);
 // The lifecycle's host: notices as the project's toasts, the activity log,
 // job threads, the App event channel, the clock, Git's reads and a repaint.
 tasks::WorkHost work_host(App& app, Project& project);

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "space/scan/features.h"
 #include "space/tasks/pageaction.h"
 #include "ui/quorl.h"
 
@@ -29,6 +30,9 @@ struct FeatureBuildFacts {
     bool offered = false;
     std::optional<std::string> agent_name;  // the installed coding agent; none when there is none
     std::function<std::uint8_t(std::uint32_t feature)> phase;
+    // Each feature's run state as the page keeps it; without it the cards
+    // show the board's stages.
+    const scan::FeatureMap* runs = nullptr;
 };
 
 // Kept by the page: each feature's unsent change request.

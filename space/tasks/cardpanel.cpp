@@ -4,6 +4,7 @@
 #include <array>
 
 #include "core/utf8.h"
+#include "space/tasks/featurecard.h"
 #include "space/tasks/hitarea.h"
 #include "ui/widgets/controls.h"
 
@@ -39,7 +40,10 @@ void details_with_build(quorl::Ctx& ctx, const CardPanelInputs& in, const BoardC
     if (!in.build.offered || card.card != CardType::Feature || !card.number) return;
     const BoardFeature* feature = feature_of(*in.map, card);
     CardBuildInputs build;
-    build.state = feature ? std::uint8_t(feature->stage) : 0;
+    if (in.build.runs)
+        build.state = feature ? std::uint8_t(feature_run_state(*in.build.runs, *card.number)) : 0;
+    else
+        build.state = feature ? std::uint8_t(feature->stage) : 0;
     if (in.build.agent_name) build.agent_name = *in.build.agent_name;
     build.phase = in.build.phase ? in.build.phase(*card.number) : 0;
     build.feature = *card.number;

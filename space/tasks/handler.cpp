@@ -270,6 +270,17 @@ void page_action_handler(Work& work, PageModel& page, const PageHost& host, Page
             [&](page::DeleteFeature& a) {
                 if (host.delete_feature) host.delete_feature(a.id);
             },
+            [&](page::AddFeature& a) {
+                if (!host.add_feature) return;
+                auto added = host.add_feature(a.name, a.desc);
+                if (!added) {
+                    notice(host, NoticeKind::Error, "The feature was not added", added.error());
+                    return;
+                }
+                // The map shows the new card, its panel open on it.
+                page.code_map = true;
+                page.map.focus_request = "f:" + std::to_string(*added);
+            },
             [&](page::OpenCard& a) {
                 page.state.open_card = a.card;
                 if (host.card_opened) host.card_opened(a.card);

@@ -5,6 +5,7 @@
 // files, and changes the page's own order and mode. On the UI thread; what
 // waits on the system (a file dialog, git) runs on job threads.
 
+#include <expected>
 #include <functional>
 #include <optional>
 #include <string>
@@ -93,6 +94,8 @@ struct PageHost {
     std::function<void()> scan_codebase;
     std::function<void()> code_map_changed;
     std::function<void(std::uint32_t feature)> delete_feature;
+    // Adds a feature and its card to the map; its id, or the problem.
+    std::function<std::expected<std::uint32_t, std::string>(std::string_view name, std::string_view desc)> add_feature;
     // A modal card just opened.
     std::function<void(ModalCard card)> card_opened;
     // The open space's coding-agent terminals, in pane order; and the text

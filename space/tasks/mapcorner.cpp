@@ -127,6 +127,7 @@ void code_map_corner(quorl::Ctx& ctx, const BoardState& map, const CornerInputs&
         actions.push_back(page::ScanCodebase{});
     quorl::end_container(ctx);
 
+    if (inputs.form) feature_form(ctx, *inputs.form, actions);
     if (map.relayout) muted_label(ctx, "The map is laid out a new way now. Scan again to see the code in it.");
     quorl::spacer(ctx, 4);
     for (const auto& [kind, files] : map.counts) category_row(ctx, kind, files);
@@ -142,7 +143,7 @@ void code_map_corner(quorl::Ctx& ctx, const BoardState& map, const CornerInputs&
     }
 }
 
-void code_map_empty(quorl::Ctx& ctx, bool scanning, PageActions& actions) {
+void code_map_empty(quorl::Ctx& ctx, bool scanning, PageActions& actions, FeatureForm* form) {
     quorl::Style box;
     box.label = "map-empty";
     box.width = quorl::fill();
@@ -167,6 +168,16 @@ void code_map_empty(quorl::Ctx& ctx, bool scanning, PageActions& actions) {
             "line for each file another one uses. The map only shows the code: work starts as a task.";
         empty.action = "Scan codebase";
         if (quorl::empty_state(ctx, "No code map yet", empty)) actions.push_back(page::ScanCodebase{});
+    }
+    if (form) {
+        quorl::spacer(ctx, 12);
+        quorl::Style narrow;
+        narrow.label = "map-empty-feature";
+        narrow.width = quorl::fixed(kCornerWidth + 60);
+        narrow.align = quorl::Align::Center;
+        quorl::column(ctx, narrow);
+        feature_form(ctx, *form, actions);
+        quorl::end_container(ctx);
     }
     quorl::end_container(ctx);
 }

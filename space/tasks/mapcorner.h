@@ -8,6 +8,7 @@
 #include <string>
 
 #include "space/tasks/board.h"
+#include "space/tasks/featurecard.h"
 #include "space/tasks/pageaction.h"
 #include "ui/quorl.h"
 
@@ -19,6 +20,7 @@ inline constexpr float kCornerRadius = 12;
 struct CornerInputs {
     bool scanning = false;
     std::int64_t now = 0;  // seconds since 1970
+    FeatureForm* form = nullptr;  // the board's form for a new feature; none offers no form
 };
 
 // "Scanning…", the age of the last build ("just now", "{} min ago"), or
@@ -40,8 +42,9 @@ void paint_map_corner(quorl::Ctx& ctx, quorl::Rect rect, float height, float str
 void code_map_corner(quorl::Ctx& ctx, const BoardState& map, const CornerInputs& inputs, float& remembered,
                      PageActions& actions);
 
-// What the map shows while it has no cards: the invitation to scan.
-void code_map_empty(quorl::Ctx& ctx, bool scanning, PageActions& actions);
+// What the map shows while it has no cards: the invitation to scan, and
+// the form for a first feature card when `form` is given.
+void code_map_empty(quorl::Ctx& ctx, bool scanning, PageActions& actions, FeatureForm* form = nullptr);
 
 // The project page's "code" card: "Code map" and the corner's status; a
 // click opens the map over the page.

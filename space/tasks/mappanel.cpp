@@ -66,7 +66,7 @@ void body_text(quorl::Ctx& ctx, std::string_view text, float size, std::uint8_t 
     quorl::end_node_body(ctx);
 }
 
-void feature_body(quorl::Ctx& ctx, const BoardFeature* feature) {
+void feature_body(quorl::Ctx& ctx, const BoardFeature* feature, const scan::FeatureMap* runs) {
     quorl::begin_node_body(ctx);
     quorl::Style box;
     box.width = quorl::fill();
@@ -75,12 +75,16 @@ void feature_body(quorl::Ctx& ctx, const BoardFeature* feature) {
     box.gap = 6;
     quorl::column(ctx, box);
     if (feature) {
-        const auto [glyph, tone] = stage_badge(feature->stage);
+        // The page's run state when it keeps them, else the board's stage.
+        const scan::FeatureState state = runs ? feature_run_state(*runs, feature->id) : run_state_of(feature->stage);
+        const auto [glyph, tone] = stage_badge(FeatureStage(state));
+        const quorl::Colour colour = quorl::theme_marker(tone == 0 ? 7 : 11 + tone);
         quorl::Style badge;
         badge.gap = 4;
         badge.align = quorl::Align::Center;
         quorl::row(ctx, badge);
-        quorl::text(ctx, icon_text(glyph), 4, 12, quorl::theme_marker(tone == 0 ? 7 : 11 + tone), false);
+        quorl::text(ctx, icon_text(glyph), 4, 12, colour, false);
+        quorl::text(ctx, scan::feature_state_word(state), 1, 12, colour, false);
         quorl::end_container(ctx);
         if (!feature->desc.empty()) quorl::text(ctx, feature->desc, 0, 12, quorl::theme_marker(7), true);
     }
@@ -213,7 +217,7 @@ void card_pins(quorl::Ctx& ctx, std::size_t k) {
 void code_map_panel(quorl::Ctx& ctx, BoardState& map, const MapPanelInputs& inputs, MapPanelState& state,
                     PageActions& actions) {
     if (map.cards.empty()) {
-        code_map_empty(ctx, inputs.scanning, actions);
+        code_map_empty(ctx, inputs.scanning, actions, inputs.add_features ? &state.feature_form : nullptr);
         state.open_card.reset();
         return;
     }
@@ -277,7 +281,7 @@ void code_map_panel(quorl::Ctx& ctx, BoardState& map, const MapPanelInputs& inpu
             quorl::begin_node(ctx, node, card.x, card.y, title, node_options);
             if (card.card == CardType::Feature) {
                 card_pins(ctx, k);
-                feature_body(ctx, feature_of(map, card));
+                feature_body(ctx, feature_of(map, card), inputs.build.runs);
             } else if (card.card == CardType::Code) {
                 card_pins(ctx, k);
                 body_text(ctx, card.sub, 11, 7);

@@ -19,6 +19,7 @@
 
 #include "space/tasks/board.h"
 #include "space/tasks/cardpanel.h"
+#include "space/tasks/featurecard.h"
 #include "space/tasks/pageaction.h"
 #include "ui/quorl.h"
 #include "ui/widgets/nodes.h"
@@ -40,6 +41,7 @@ struct MapPanelState {
     bool clear_selection = false;              // taken once
     std::optional<std::string> open_card;      // the card the card panel shows
     CardPanelState card_panel;
+    FeatureForm feature_form;  // the board's form for a new feature, on the empty map and in the corner
 };
 
 struct MapPanelInputs {
@@ -49,6 +51,7 @@ struct MapPanelInputs {
     std::int64_t now = 0;         // seconds since 1970
     std::span<const AgentChoice> agents;  // for the card panel's composer
     FeatureBuildFacts build;
+    bool add_features = false;  // the page adds feature cards: the empty map offers its form
 };
 
 // The width of a card on the board.

@@ -75,6 +75,8 @@ struct OpenCodeMap {};     // the code map fills the page
 struct ScanCodebase {};    // the code map is built anew
 struct CodeMapChanged {};  // the user changed the map: it is saved a little later
 struct DeleteFeature { std::uint32_t id = 0; };
+// A new feature from the board's form: its card goes on the map.
+struct AddFeature { std::string name; std::string desc; };
 struct OpenCard { ModalCard card = ModalCard::Stack; };
 // The card composer's question about a map card, for the agent it names
 // (by its place in the composer's agent list).
@@ -93,7 +95,7 @@ using PageAction =
                  page::ApproveWithIdentity, page::BackToBacklog, page::RewindTask, page::FixTask, page::DeleteTask,
                  page::CreatePr, page::AddToProject, page::OpenInBrowser, page::OpenFile, page::SwapColumns,
                  page::SetFullPage, page::ReadChanges, page::NotBuiltYet, page::OpenCodeMap, page::ScanCodebase,
-                 page::CodeMapChanged, page::DeleteFeature, page::OpenCard, page::AskAboutCard, page::BuildCard,
+                 page::CodeMapChanged, page::DeleteFeature, page::AddFeature, page::OpenCard, page::AskAboutCard, page::BuildCard,
                  page::ReviseCard, page::ApproveCard, page::EmptyFolderChoice>;
 
 // What the page's cards raised this frame, in the order they raised it:

@@ -102,11 +102,15 @@ void draw_code_map(TaskPageState& state, const Work& work, const CodeMapAccess& 
     build.offered = host.build_feature && host.revise_feature && host.approve_feature;
     build.agent_name = build_agent_name(work);
     build.phase = [&state, &host](std::uint32_t feature) { return build_phase(state.builds, feature, host.build_pane); };
-    view.cards.map = [&map, &state, &page_state, access, now, &agents, &build](
+    feed_feature_map(state.feature_map, map);
+    build.runs = &state.feature_map;
+    FeatureForm* form = host.add_feature ? &state.page.map.feature_form : nullptr;
+    view.cards.map = [&map, &state, &page_state, access, now, &agents, &build, form](
                          quorl::Ctx& c, const CardSetup& setup, PageActions& actions) {
         MapPanelInputs in;
         in.agents = agents;
         in.build = build;
+        in.add_features = form != nullptr;
         in.width = setup.width;
         in.height = setup.height;
         in.header_height = page_state.corner_height;
@@ -114,8 +118,8 @@ void draw_code_map(TaskPageState& state, const Work& work, const CodeMapAccess& 
         in.now = now;
         code_map_panel(c, map, in, state.page.map, actions);
     };
-    view.cards.map_corner = [&map, &page_state, access, now](quorl::Ctx& c, const CardSetup&, PageActions& actions) {
-        code_map_corner(c, map, {access.scanning, now}, page_state.corner_height, actions);
+    view.cards.map_corner = [&map, &page_state, access, now, form](quorl::Ctx& c, const CardSetup&, PageActions& actions) {
+        code_map_corner(c, map, {access.scanning, now, form}, page_state.corner_height, actions);
     };
     quorl::Style backdrop;
     backdrop.width = quorl::fill();
@@ -436,10 +440,13 @@ void watch_builds(TaskPageState& state, BoardState& map, const TaskPageHost& hos
             if (feature.id == id && feature.stage == FeatureStage::Building) {
                 feature.stage = FeatureStage::Review;
                 ++map.revision;
-                host.page.code_map_changed();
-                host.redraw();
-                host.toast({"Needs review", feature.name + " is ready for your review.", core::ToastLevel::Warning});
+                if (host.page.work.log) host.page.work.log("Feature " + feature.name + ": Needs review");
+                if (host.page.code_map_changed) host.page.code_map_changed();
+                if (host.redraw) host.redraw();
+                if (host.toast)
+                    host.toast({"Needs review", feature.name + " is ready for your review.", core::ToastLevel::Warning});
             }
+    feed_feature_map(state.feature_map, map);
 }
 
 }  // namespace tasks

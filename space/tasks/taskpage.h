@@ -16,6 +16,7 @@
 #include "space/tasks/cardhost.h"
 #include "space/tasks/events.h"
 #include "space/tasks/board.h"
+#include "space/tasks/featurecard.h"
 #include "space/tasks/gitslot.h"
 #include "space/tasks/build.h"
 #include "space/tasks/handler.h"
@@ -31,15 +32,15 @@ namespace tasks {
 // task page; its terminals are a key away), its task sheet and the actions
 // its last frame raised; the Workstation, team and answer cards, what they
 // keep between frames and the actions of theirs the page does not carry
-// out; and the code map's features, those being built in panes, and when
-// the map is to be saved next; the vaults card's names and tab.
+// out; and the code map's features with the run state each shows (fed from
+// the map's stages), those being built in panes, and when the map is to be
+// saved next; the vaults card's names and tab.
 struct TaskPageState {
     PageModel page;
     TaskSheetState sheet;
     PageActions actions;
     CardModel cards;
     scan::FeatureMap feature_map;
-    std::vector<scan::FeatureRun> feature_runs;
     std::optional<std::chrono::steady_clock::time_point> feature_map_save;
     Builds builds;  // the code map's features being built by an agent in a pane
     VaultCardState vault;
@@ -161,7 +162,8 @@ void page_files_picked(TaskPageState& state, const Work& work, std::string_view 
 bool apply_page_event(TaskPageState& state, Work& work, Event& event, const TaskPageHost& host);
 
 // Once a frame: a feature of `map` whose agent has stopped working waits for
-// review, and a toast says so.
+// review, with a line in the activity log and a toast; the page's run
+// states follow the map's stages.
 void watch_builds(TaskPageState& state, BoardState& map, const TaskPageHost& host);
 
 }  // namespace tasks

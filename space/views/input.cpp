@@ -19,7 +19,13 @@ std::uint32_t modifiers_of(const KeyEvent& key) {
     return (key.shift ? quorl::kShift : 0u) | (key.ctrl ? quorl::kCtrl : 0u) | (key.alt ? quorl::kAlt : 0u);
 }
 
-void press(quorl::Ctx& ctx, quorl::Key key, std::uint32_t modifiers) { quorl::key_press(ctx, key, modifiers); }
+// The window's key events carry no releases: a key counts as pressed in its
+// frame and never as held, so that a Space typed earlier does not make every
+// later click on the code map a pan.
+void press(quorl::Ctx& ctx, quorl::Key key, std::uint32_t modifiers) {
+    quorl::key_press(ctx, key, modifiers);
+    quorl::key_release(ctx, key, modifiers);
+}
 
 void scroll_folder_list(FolderSearchState& search, float dy) {
     if ((search.wheel_rest > 0 && dy < 0) || (search.wheel_rest < 0 && dy > 0)) search.wheel_rest = 0;

@@ -104,8 +104,11 @@ TEST(OverlayInput, keys_become_presses_or_text) {
         quorl::Ctx ctx;
         ctx.repaint_frames = 0;
         feed_key(ctx, key);
-        for (int k = 1; k < quorl::kKeyCount; ++k)
+        for (int k = 1; k < quorl::kKeyCount; ++k) {
             EXPECT_EQ(ctx.key_presses[k], k == c.pressed ? 1 : 0) << "key " << k << " for " << c.typed << c.named;
+            // No release ever follows: no key is left held.
+            EXPECT_FALSE(ctx.keys_down[k]) << "key " << k << " for " << c.typed << c.named;
+        }
         EXPECT_EQ(ctx.text_input, c.text);
         EXPECT_EQ(ctx.modifiers, (c.shift ? 1u : 0u) | (c.ctrl ? 2u : 0u) | (c.alt ? 4u : 0u));
         EXPECT_GE(ctx.repaint_frames, 2);
