@@ -19,8 +19,6 @@ start_xvfb 161 230 "$work/xvfb.log" || fail "$xvfb_problem"
 
 mkdir -m 700 "$work/runtime" "$work/cwd"
 export XDG_RUNTIME_DIR="$work/runtime" TESSALOO_DIR="$work/settings" SDL_VIDEODRIVER=x11 HOME="$work/home"
-# A close request quits here (by default the window steps aside to the notch).
-mkdir -p "$work/settings" && printf 'close = "quit"\n' >>"$work/settings/config.toml"
 unset TESSALOO_STATS
 # The pane opens in a project, whose workspace file would take the pane's
 # note along at the close: a folder in that file's place keeps the note
@@ -28,6 +26,10 @@ unset TESSALOO_STATS
 mkdir -p "$work/cwd/.tessaloo/workspace.json"
 
 start_terminal
+# The settings' Close button on Quit (by default a close request puts the
+# window aside to the notch): a close request here is a quit.
+close_button_quits
+xdotool windowfocus --sync "$window" 2>/dev/null
 
 xdotool type --window "$window" --delay 12 'vim -u NONE notes.txt'
 xdotool key --window "$window" Return

@@ -163,9 +163,30 @@ close_button_quits() {
   done
   view_shows "Settings…" || fail "the main menu offers no Settings…: $(cat "$(view_dump)")"
   click_view $(view_where "Settings…")
-  wait_for view_shows "Close button" || fail "the settings offer no Close button: $(cat "$(view_dump)")"
+  wait_for view_shows "Size" || fail "the settings dialog did not open: $(cat "$(view_dump)")"
+  # The rows scroll in a low window: the wheel over them brings the Close
+  # button's row into view, and it is clicked once it stands still.
+  local rows_at title_y choice
+  rows_at=$(grep -- " Size\$" "$(view_dump)" | tail -n 1 | cut -d ' ' -f 1,2)
+  close_row_shows() {
+    view_shows "Close button" && return 0
+    local X Y WIDTH HEIGHT SCREEN WINDOW
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    set -- $rows_at
+    xdotool mousemove $((X + $1)) $((Y + $2)) click --repeat 3 5
+    return 1
+  }
+  wait_for close_row_shows || fail "the settings offer no Close button: $(cat "$(view_dump)")"
+  local seen=""
+  close_row_still() {
+    local now
+    now=$(view_where "Close button")
+    [[ "$now" == "$seen" ]] && return 0
+    seen=$now
+    return 1
+  }
+  wait_for close_row_still || fail "the settings' rows did not come to rest"
   # The select shows its choice below its title.
-  local title_y choice
   title_y=$(view_where "Close button" | cut -d ' ' -f 2)
   choice=$(awk -v y="$title_y" '$2 > y && $3 == "Zen" && $4 == "mode" && NF == 4 { print $1, $2; exit }' "$(view_dump)")
   [[ -n "$choice" ]] || fail "the Close button select does not show Zen mode: $(cat "$(view_dump)")"
