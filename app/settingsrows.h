@@ -26,6 +26,7 @@ struct SettingsRow {
 // skipped by settings_rows.
 inline constexpr std::uint64_t settings_sheet_order[] = {7, 4, 0, 1, 2, 3, 5, 8, 6, 9, 10, 11};
 
+inline constexpr std::uint64_t close_button_row = 8;
 inline constexpr std::uint64_t start_with_system_row = 9;
 inline constexpr std::uint64_t idle_glow_hooks_row = 10;
 inline constexpr std::uint64_t notch_position_row = 11;

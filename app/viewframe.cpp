@@ -318,9 +318,13 @@ views::FrameInput frame_input(const App& app) {
     f.layout_switch_allowed = app.project.open && !app.views.open.space_view &&
                               !tasks::task_page_shown(app.tasks.page, app.tasks.work, project_in_view(app));
     f.layout = board_shown(app) ? 1 : 0;
-    // The settings rows: text size, line height, letter spacing, start-up and notch.
+    // The settings rows: text size, line height, letter spacing, start-up and
+    // notch, then what the close button does (the sheet's "More").
     const std::vector<std::uint64_t> order(std::begin(settings_sheet_order), std::end(settings_sheet_order));
-    for (const SettingsRow& row : settings_rows(order, app.settings.choices)) {
+    std::vector<SettingsRow> rows = settings_rows(order, app.settings.choices);
+    rows.push_back({std::string(row_label(close_button_row)), row_options(close_button_row), close_button_row,
+                    app.settings.choices[close_button_row]});
+    for (const SettingsRow& row : rows) {
         const bool autostart = row.index == start_with_system_row;
         f.setting_kinds.push_back(static_cast<std::uint32_t>(row.index));
         f.setting_titles.push_back(autostart ? std::string(plat::autostart_title()) : row.label);

@@ -154,11 +154,25 @@ void rename_dialog(Overlay& overlay, quorl::Ctx& ctx, std::vector<OverlayAction>
     dialog.open = false;
 }
 
+// The settings dialog's title, description, "Done" row and margins, and the
+// least height its rows keep in a low window.
+constexpr float settings_dialog_frame = 260;
+constexpr float settings_dialog_least_body = 120;
+
 void settings_dialog(Overlay& overlay, quorl::Ctx& ctx, const ViewFlags& flags, std::vector<OverlayAction>& actions) {
     quorl::SheetOptions options;
     options.description = "Text, window and startup settings. Changes apply right away.";
     options.width = 460;
     if (!quorl::sheet(ctx, "Settings", overlay.settings_open, options)) return;
+    // The rows scroll where the window is too low for them all: "Done"
+    // stays in view below them.
+    quorl::Style body;
+    body.label = "settings-rows";
+    body.width = quorl::fill();
+    body.gap = 16;
+    body.scroll_y = true;
+    body.max_height = std::max(ctx.window_height - settings_dialog_frame, settings_dialog_least_body);
+    quorl::open_node(ctx, body);
     settings_choice_list(ctx, rows_of(flags), actions);
     if (flags.ask_setup != 2) {
         bool ask = flags.ask_setup == 1;
@@ -167,6 +181,7 @@ void settings_dialog(Overlay& overlay, quorl::Ctx& ctx, const ViewFlags& flags, 
         if (ask != (flags.ask_setup == 1) || wording != flags.setup_wording)
             actions.push_back(act::SetSetupPreferences{ask, static_cast<act::SetupWording>(wording)});
     }
+    quorl::end_container(ctx);
     quorl::sheet_actions(ctx);
     quorl::ButtonOptions done;
     done.variant = quorl::kButtonPrimary;

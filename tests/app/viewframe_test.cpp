@@ -93,6 +93,34 @@ TEST(ViewFrame, a_setting_that_cannot_be_saved_is_kept_and_says_so) {
     std::filesystem::remove_all(dir);
 }
 
+// The close button's choice is offered after the usual rows; a pick is used
+// at the next close and kept in config.toml.
+TEST(ViewFrame, the_settings_offer_what_the_close_button_does_and_keep_the_pick) {
+    const auto dir = make_unique_temp_folder("tessaloo-viewframe-close");
+    ScopedEnv env;
+    env.set("TESSALOO_DIR", core::path_to_utf8(dir));
+    app::App app;
+    const std::pair<std::uint32_t, const char*> picks[] = {{2, "close = \"quit\""}, {1, "close = \"tray\""},
+                                                           {0, "close = \"zen\""}};
+    for (const auto& [pick, written] : picks) {
+        SCOPED_TRACE(written);
+        app::dispatch(app, views::act::SetSettingChoice{8, pick});
+        EXPECT_EQ(app.settings.choices[8], pick);
+        auto text = core::read_file(core::path_to_utf8(dir / "config.toml"));
+        ASSERT_TRUE(text);
+        EXPECT_NE(text->find(written), std::string::npos) << *text;
+
+        const views::ViewFlags f = app::frame_input(app).flags;
+        ASSERT_FALSE(f.setting_kinds.empty());
+        ASSERT_EQ(f.setting_kinds.size(), 7u);
+        EXPECT_EQ(f.setting_kinds.back(), 8u) << "after Size, Line height, Letter spacing and the Zen rows";
+        EXPECT_EQ(f.setting_titles.back(), "Close button");
+        EXPECT_EQ(f.setting_options.back(), (std::vector<std::string>{"Zen mode", "Keep in tray", "Quit"}));
+        EXPECT_EQ(f.setting_values.back(), pick);
+    }
+    std::filesystem::remove_all(dir);
+}
+
 TEST(ViewFrame, with_no_project_the_space_area_is_the_start_page) {
     const auto gone = make_unique_temp_folder("tessaloo-viewframe") / "gone";
     const auto here = make_unique_temp_folder("tessaloo-viewframe-here");

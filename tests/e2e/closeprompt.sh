@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Closing a pane or quitting while its shell runs a program asks first,
-# under a virtual X server: a pane note with unsaved words is shown before
+# under a virtual X server: a pane note is kept with the workspace before
 # anything is asked, then Ctrl+Shift+W over a running vim opens the
 # question, Cancel keeps the pane and vim, Alt+F4 asks before quitting, and
-# Close ends the pane and vim. $1 is the Linux build folder.
+# Close ends the pane and vim. (A note the workspace cannot keep stops the
+# close: the notes' own tests hold that.) $1 is the Linux build folder.
 set -uo pipefail
 build=${1:?usage: closeprompt.sh <linux build folder>}
 build=$(cd "$build" && pwd)
@@ -19,15 +20,12 @@ start_xvfb 161 230 "$work/xvfb.log" || fail "$xvfb_problem"
 
 mkdir -m 700 "$work/runtime" "$work/cwd"
 export XDG_RUNTIME_DIR="$work/runtime" TESSALOO_DIR="$work/settings" SDL_VIDEODRIVER=x11 HOME="$work/home"
-# A close request quits here (by default the window steps aside to the notch).
-mkdir -p "$work/settings" && printf 'close = "quit"\n' >>"$work/settings/config.toml"
 unset TESSALOO_STATS
-# The pane opens in a project, whose workspace file would take the pane's
-# note along at the close: a folder in that file's place keeps the note
-# unsaved, as a note the program cannot save.
-mkdir -p "$work/cwd/.tessaloo/workspace.json"
-
 start_terminal
+# The settings' Close button on Quit (by default a close request puts the
+# window aside to the notch): a close request here is a quit.
+close_button_quits
+xdotool windowfocus --sync "$window" 2>/dev/null
 
 xdotool type --window "$window" --delay 12 'vim -u NONE notes.txt'
 xdotool key --window "$window" Return
@@ -53,20 +51,18 @@ answer() {  # answer KEY: the key typed into the question window
   xdotool key "$1"
 }
 
-# A pane note that holds unsaved words comes first: the close shows it and
-# asks nothing; the next close goes on to the question.
+# A pane note is kept with the workspace (the project's workspace.json):
+# it stops no close, which goes on to the question.
 xdotool key --window "$window" ctrl+shift+j
 sleep 0.5
 xdotool type --window "$window" --delay 12 'draft'
-xdotool key --window "$window" Escape ctrl+shift+w
-sleep 2
-! find_question || fail "a pane with an unsaved note asked about vim instead of showing the note"
-vim_runs || fail "the close ended vim although the pane's note was not saved"
 xdotool key --window "$window" Escape
 
 # Cancel: the question goes, the pane and vim stay.
 xdotool key --window "$window" ctrl+shift+w
 wait_for 10 find_question || fail "Ctrl+Shift+W over vim closed without a question"
+note_kept() { grep -q 'draft' "$work/cwd/.tessaloo/workspace.json" 2>/dev/null; }
+wait_for note_kept || fail "the close did not keep the pane's note with the workspace: $(cat "$work/cwd/.tessaloo/workspace.json" 2>&1)"
 vim_runs || fail "vim ended while the question was open"
 answer Escape
 wait_for 10 question_gone || fail "Escape did not answer the question"

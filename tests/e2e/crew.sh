@@ -1,12 +1,11 @@
 #!/usr/bin/env bash
-# The crew under a virtual X server: a project with tasks and no agents.json
-# gets the built-in crew written at its first open and its tasks' agents
-# renumbered once; later opens change nothing. A project whose agents.json
-# cannot be written (its .tessaloo folder is a link) keeps its files as they
-# are; a damaged processes.json is kept aside as it was, and a damaged
-# agents.json is kept aside as it was before the built-in crew takes its
-# place, and renumbers no task. A processes.json's commands do not run when
-# the project opens.
+# The crew under a virtual X server, from an empty settings folder: a new
+# project's first open writes the built-in crew, which the Agents sheet of
+# the team room lists; Add there puts "Agent 5" into agents.json; after a
+# quit, the project opened again from the start page's Recent reads the
+# same crew, with "Agent 5", and leaves agents.json as it was. No open says
+# anything of the crew. (Crew files the window does not write, linked,
+# damaged or from before agents.json, are the App's project tests'.)
 # $1 is the Linux build folder.
 set -uo pipefail
 build=${1:?usage: crew.sh <linux build folder>}
@@ -15,120 +14,86 @@ program="$(cd "$build" && pwd)/tessaloo"
 
 name=crew.sh
 source "$(dirname "$0")/lib/run.sh"
-
+source "$(dirname "$0")/lib/program.sh"
 source "$(dirname "$0")/lib/xserver.sh"
-source "$(dirname "$0")/lib/start.sh"
-source "$(dirname "$0")/lib/project.sh"
 start_xvfb 161 230 "$work/xvfb.log" || fail "$xvfb_problem"
 
 mkdir -m 700 "$work/runtime"
-mkdir -p "$work/settings" "$work/elsewhere"
+project="$work/shop"
+mkdir -p "$work/elsewhere" "$project"
 export XDG_RUNTIME_DIR="$work/runtime" TESSALOO_DIR="$work/settings" SDL_VIDEODRIVER=x11
 export TESSALOO_VIEW_DUMP="$work/views.txt"
 unset TESSALOO_STATS
 
-# Opens the project $1 from the start page, lets it settle, and quits.
-# open_once FOLDER [notice]: opens the folder as a project and takes a
-# screenshot; with "notice", once a notice shows in its corner (or 20 s
-# passed), else after a moment in which a notice would have shown.
-open_once() {
-  cd "$work/elsewhere" || fail "no folder to start in"
-  rm -f "$work/views.txt"
-  chooser_on_path
-  "$program" >>"$work/app.log" 2>&1 &
-  app_pid=$!
-  window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tessaloo$' | head -n 1)
-  [[ -n "$window" ]] || fail "the main window did not appear"
-  xdotool windowfocus --sync "$window" 2>/dev/null
-  open_project_by_load "$1"
-  show_terminals  # the notices' corner then shows the terminal's plain background
-  if [[ "${2:-}" == notice ]]; then
-    notice_shown() { import -window root "$work/shot.png" 2>/dev/null && (( $(notice_colours) > 10 )); }
-    wait_for 20 notice_shown
-  else
-    sleep 1.5
-  fi
-  import -window root "$work/shot.png" 2>/dev/null || fail "no screenshot"
-  quit_from_menu
+shows() { [[ -n "$(where_any "$1")" ]]; }
+where_any() { grep -m 1 -E -- "^[0-9]+ [0-9]+ $(printf '%s' "$1" | sed 's/[][\.*^$/]/\\&/g')\$" "$work/views.txt" 2>/dev/null; }
+click_text() {
+  local line
+  line=$(where_any "$1")
+  [[ -n "$line" ]] || fail "'$1' is not shown: $(cat "$work/views.txt")"
+  set -- $line
+  click_view "$1" "$2"
 }
-
-# Colours in the corner where notices stand: one when none shows.
-# Above the status row at the terminals' foot.
-notice_colours() {
-  convert "$work/shot.png" -crop 360x70+904+682 +repage -format %k info:
-}
-
-# The agent numbers of the tasks in the tasks.json $1, then of their jobs.
-agents_of() {
+# The crew's names in agents.json, the Manager first.
+crew_file() {
   /usr/bin/python3 -c '
 import json, sys
-tasks = json.load(open(sys.argv[1]))["tasks"]
-print(" ".join(str(t.get("agent")) for t in tasks), "|",
-      " ".join(str(j.get("agent")) for t in tasks for j in t.get("subtasks", [])))' "$1"
+crew = json.load(open(sys.argv[1]))
+print(" ".join([crew["manager"]["name"]] + [m["name"] for m in crew["agents"]]))' "$project/.tessaloo/agents.json" 2>/dev/null
+}
+# Nothing said of the crew: none of the crew's notices is shown.
+no_crew_notice() {
+  local said
+  said=$(grep -E -- " The agents (could not be read|were not saved)\$| The crew file is damaged\$" "$work/views.txt")
+  [[ -z "$said" ]] || fail "an open said: $said"
+}
+# open_agents_sheet COUNT: the team room's Agents button (the settings
+# glyph in the prompt panel, the lowest one on the page) opens the sheet,
+# which counts COUNT.
+open_agents_sheet() {
+  local glyph button
+  glyph=$(printf '\xee\x85\x94')
+  team_room() { grep -qF -- " $glyph" "$work/views.txt" 2>/dev/null; }
+  wait_for team_room || fail "the task page shows no team room: $(cat "$work/views.txt")"
+  button=$(grep -F -- " $glyph" "$work/views.txt" | sort -n -k 2 | tail -n 1)
+  local try
+  for try in 1 2 3; do
+    click_view $(cut -d ' ' -f 1,2 <<<"$button")
+    wait_for 5 shows "$1" && return 0
+  done
+  fail "the Agents button did not open the sheet counting $1: $(cat "$work/views.txt")"
 }
 
-tasks='{"prefix": "T", "tasks": [
-  {"num": 1, "title": "a", "agent": 1, "subtasks": [{"title": "j", "done": false, "agent": 6}]},
-  {"num": 2, "title": "b", "agent": 2},
-  {"num": 3, "title": "c", "agent": 6},
-  {"num": 4, "title": "d", "agent": 7, "subtasks": [{"title": "k", "done": false, "agent": 3}]}]}'
+start_program
+open_project_by_load "$project"
+builtin="Manager Theo Juno Otto Nadia"
+crew_written() { [[ "$(crew_file)" == "$builtin" ]]; }
+wait_for crew_written || fail "the first open did not write the built-in crew: '$(crew_file)'"
+open_agents_sheet "4 of 10"
+for member in Theo Juno Otto Nadia; do
+  shows "$member" || fail "the Agents sheet does not list $member: $(cat "$work/views.txt")"
+done
+no_crew_notice
+click_text "Add"
+added() { [[ "$(crew_file)" == "$builtin Agent 5" ]]; }
+wait_for added || fail "Add did not write Agent 5 to agents.json: '$(crew_file)'"
+wait_for shows "5 of 10" || fail "the sheet does not count the new agent: $(cat "$work/views.txt")"
+xdotool key --window "$window" Escape
+sheet_closed() { ! shows "5 of 10"; }
+wait_for sheet_closed || fail "Escape did not close the Agents sheet"
+before=$(sha256sum <"$project/.tessaloo/agents.json")
+stop_program
 
-# A project from before agents.json: renumbered at the first open only.
-mkdir -p "$work/old/.tessaloo"
-printf '%s\n' "$tasks" >"$work/old/.tessaloo/tasks.json"
-open_once "$work/old"
-[[ -f "$work/old/.tessaloo/agents.json" ]] || fail "the first open wrote no agents.json"
-(( $(notice_colours) == 1 )) || fail "the migration showed a notice"
-/usr/bin/python3 -c '
-import json, sys
-crew = json.load(open(sys.argv[1]))
-names = [crew["manager"]["name"]] + [m["name"] for m in crew["agents"]]
-assert names == ["Manager", "Theo", "Juno", "Otto", "Nadia"], names' "$work/old/.tessaloo/agents.json" \
-  || fail "agents.json does not hold the built-in crew"
-got=$(agents_of "$work/old/.tessaloo/tasks.json")
-[[ "$got" == "None 1 None 5 | None 2" ]] || fail "the first open renumbered the tasks to '$got'"
-before=$(sha256sum "$work/old/.tessaloo/tasks.json" "$work/old/.tessaloo/agents.json")
-open_once "$work/old"
-open_once "$work/old"
-[[ "$(sha256sum "$work/old/.tessaloo/tasks.json" "$work/old/.tessaloo/agents.json")" == "$before" ]] \
-  || fail "a later open changed tasks.json or agents.json"
+# Opened again: the same crew, read as it was saved.
+start_program shop
+open_agents_sheet "5 of 10"
+shows "Agent 5" || fail "the crew read again lost Agent 5: $(cat "$work/views.txt")"
+no_crew_notice
+[[ "$(sha256sum <"$project/.tessaloo/agents.json")" == "$before" ]] ||
+  fail "opening the project again changed agents.json: '$(crew_file)'"
+xdotool key --window "$window" Escape
+wait_for sheet_closed || fail "Escape did not close the Agents sheet"
+stop_program
+[[ ! -e "$work/settings/crash.log" ]] || fail "a crash was logged: $(cat "$work/settings/crash.log")"
 
-# agents.json cannot be written through a linked .tessaloo: no task moves.
-mkdir -p "$work/linked" "$work/target"
-printf '%s\n' "$tasks" >"$work/target/tasks.json"
-ln -s "$work/target" "$work/linked/.tessaloo"
-original=$(sha256sum <"$work/target/tasks.json")
-open_once "$work/linked" notice
-(( $(notice_colours) > 10 )) || fail "no notice said the agents were not saved"
-open_once "$work/linked"
-[[ ! -e "$work/target/agents.json" ]] || fail "agents.json was written through the link"
-[[ "$(sha256sum <"$work/target/tasks.json")" == "$original" ]] || fail "tasks were renumbered without agents.json"
-
-# A cloned project's processes.json: opening it runs none of its commands.
-mkdir -p "$work/cloned/.tessaloo"
-printf '{"processes": [{"name": "web", "dir": "", "cmd": "touch %s/ran"}]}\n' "$work" \
-  >"$work/cloned/.tessaloo/processes.json"
-open_once "$work/cloned"
-[[ ! -e "$work/ran" ]] || fail "opening the project ran a command of its processes.json"
-
-# A damaged processes.json is reported and kept aside as it was.
-printf '{"processes": [' >"$work/cloned/.tessaloo/processes.json"
-open_once "$work/cloned" notice
-(( $(notice_colours) > 10 )) || fail "no notice said the processes could not be read"
-[[ "$(cat "$work/cloned/.tessaloo/processes.broken-1.json" 2>/dev/null)" == '{"processes": [' ]] ||
-  fail "the damaged processes.json was not kept aside as it was"
-
-# A damaged agents.json is kept aside as it was, and the tasks are left as
-# they are.
-mkdir -p "$work/damaged/.tessaloo"
-printf '%s\n' "$tasks" >"$work/damaged/.tessaloo/tasks.json"
-printf '{"agents": [' >"$work/damaged/.tessaloo/agents.json"
-open_once "$work/damaged" notice
-(( $(notice_colours) > 10 )) || fail "no notice said the agents could not be read"
-[[ "$(cat "$work/damaged/.tessaloo/agents.broken-1.json" 2>/dev/null)" == '{"agents": [' ]] ||
-  fail "the damaged agents.json was not kept aside as it was"
-/usr/bin/python3 -c 'import json, sys; json.load(open(sys.argv[1]))' "$work/damaged/.tessaloo/agents.json" ||
-  fail "the crew in use was not written in place of the damaged agents.json"
-[[ "$(agents_of "$work/damaged/.tessaloo/tasks.json")" == "1 2 6 7 | 6 3" ]] || fail "a damaged crew renumbered the tasks"
-
-echo "crew.sh: the crew was written and the tasks renumbered once; linked crews were left alone, damaged crews and process lists were kept aside, and no command ran on open"
+echo "crew.sh: the first open wrote the built-in crew, the Agents sheet listed it and added Agent 5, and the project opened again read the same crew and left agents.json as it was"

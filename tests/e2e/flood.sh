@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # A pane that prints as fast as it can stays under the user's hand: keys
 # typed while `yes` floods the pane all reach the program, in order, and
-# Ctrl+C ends `yes` and brings the prompt back within two seconds. With
-# `gpu = "off"` no OpenGL library is loaded, and a window without the
-# keyboard draws nothing at rest.
+# Ctrl+C ends `yes` and brings the prompt back within two seconds. Where
+# the display offers only SDL's own software drawing (SDL_RENDER_DRIVER)
+# no OpenGL library is loaded, and a window without the keyboard draws
+# nothing at rest.
 # $1 is the Linux build folder.
 set -uo pipefail
 build=${1:?usage: flood.sh <linux build folder>}
@@ -22,10 +23,8 @@ start_xvfb 161 230 "$work/xvfb.log" || fail "$xvfb_problem"
 
 mkdir -m 700 "$work/runtime" "$work/cwd" "$work/settings"
 export XDG_RUNTIME_DIR="$work/runtime" TESSALOO_DIR="$work/settings" SDL_VIDEODRIVER=x11
-# A close request quits here (by default the window steps aside to the notch).
-mkdir -p "$work/settings" && printf 'close = "quit"\n' >>"$work/settings/config.toml"
+export SDL_RENDER_DRIVER=software
 export TESSALOO_GRID_DUMP="$work/grid.txt" TESSALOO_STATS=1 TESSALOO_VIEW_DUMP="$work/views.txt"
-printf 'gpu = "off"\n' >"$work/settings/config.toml"
 
 # Floods the terminal and, meanwhile, keeps the line typed at it.
 cat >"$work/cwd/flood.sh" <<'SCRIPT'
@@ -87,7 +86,7 @@ flooding && fail "yes still runs after Ctrl+C"
 
 # Software frames reach the screen without OpenGL.
 gl=$(grep -oE 'lib(GL|GLX|EGL|LLVM)[^/ ]*\.so[^/ ]*|[a-z]+_dri\.so' "/proc/$app_pid/maps" | sort -u | tr '\n' ' ')
-[[ -z "$gl" ]] || fail "with gpu = \"off\" the program loaded $gl"
+[[ -z "$gl" ]] || fail "with only software drawing the program loaded $gl"
 
 # At rest, once the flood's last output is drawn: with the keyboard only
 # the prompt's moving marker is drawn, for a few seconds after the output,

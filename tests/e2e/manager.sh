@@ -22,7 +22,6 @@ start_xvfb 181 250 "$work/xvfb.log" || fail "$xvfb_problem"
 
 mkdir -m 700 "$work/runtime"
 mkdir -p "$work/settings" "$work/elsewhere" "$work/shop" "$work/bin" "$work/log"
-printf 'shell = "/bin/sh"\n' >"$work/settings/config.toml"
 
 # The stand-in: it saves its arguments, then reads the chat's messages (one
 # stream-JSON line each) and answers a message ending in "hello" as the tool

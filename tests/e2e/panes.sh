@@ -17,11 +17,7 @@ start_xvfb 161 230 "$work/xvfb.log" || fail "$xvfb_problem"
 
 mkdir -m 700 "$work/runtime"
 mkdir -p "$work/settings" "$work/project/sub"
-# A plain POSIX shell in the panes, so that the test depends only on the window.
-printf 'shell = "/bin/sh"\n' >"$work/settings/config.toml"
 export XDG_RUNTIME_DIR="$work/runtime" TESSALOO_DIR="$work/settings" SDL_VIDEODRIVER=x11
-# A close request quits here (by default the window steps aside to the notch).
-mkdir -p "$work/settings" && printf 'close = "quit"\n' >>"$work/settings/config.toml"
 unset TESSALOO_STATS
 export TESSALOO_VIEW_DUMP="$work/views.txt"
 chooser_on_path

@@ -20,8 +20,6 @@ start_xvfb 161 230 "$work/xvfb.log" || fail "$xvfb_problem"
 
 mkdir -m 700 "$work/runtime" "$work/cwd"
 export XDG_RUNTIME_DIR="$work/runtime" TESSALOO_DIR="$work/settings" SDL_VIDEODRIVER=x11
-# A close request quits here (by default the window steps aside to the notch).
-mkdir -p "$work/settings" && printf 'close = "quit"\n' >>"$work/settings/config.toml"
 unset TESSALOO_STATS
 
 start_terminal
@@ -79,6 +77,10 @@ for pair in "0 2" "5 7"; do
   (( ${differing%.*} > 10 )) || fail "cells $a and $b show the same picture (the missing glyph?); see $shot"
 done
 
+# The settings' Close button on Quit (by default the window steps aside
+# to the notch): the close request ends the program.
+close_button_quits
+xdotool windowfocus --sync "$window" 2>/dev/null
 press_close "$window"
 exited() { ! kill -0 "$app_pid" 2>/dev/null; }
 wait_for 10 exited || fail "the program did not answer the close request"

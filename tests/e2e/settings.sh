@@ -67,8 +67,17 @@ wait_for shows '125%' || fail "the size select did not open"
 click_at $(where_last '125%')
 saved() { grep -q '^font_size = 125' "$work/settings/config.toml"; }
 wait_for saved || fail "config.toml did not get font_size = 125: $(cat "$work/settings/config.toml")"
-# The set-up questions below the rows: switching them off is written too.
-wait_for shows 'Ask setup questions for new projects' || fail "the dialog offers no set-up questions: $(cat "$work/views.txt")"
+# The set-up questions below the rows (the rows scroll in a window this
+# low): switching them off is written too.
+shows_questions() {
+  shows 'Ask setup questions for new projects' && return 0
+  set -- $(where 'Letter spacing')
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  xdotool mousemove $((X + $1)) $((Y + $2)) click --repeat 3 5
+  return 1
+}
+wait_for shows_questions || fail "the dialog offers no set-up questions: $(cat "$work/views.txt")"
+sleep 0.5
 click_at $(where 'Ask setup questions for new projects')
 asked_off() { grep -q '^setup_questions = false' "$work/settings/config.toml"; }
 wait_for asked_off || fail "config.toml did not get setup_questions = false: $(cat "$work/settings/config.toml")"

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# The saved-spaces popup under a virtual X server: with ten spaces in
-# spaces.toml, "Load space…" in the project tab's menu opens the popup under the
-# tab with "Search spaces" and its first eight matches; typing narrows it, a
+# The saved-spaces popup under a virtual X server, from an empty settings
+# folder: ten folders, each opened as the project and saved by "Save space"
+# in its tab's menu, are ten saved spaces; "Load space…" in the project
+# tab's menu opens the popup under the tab with "Search spaces" and its
+# first eight matches; typing narrows it, a
 # click on a match opens that space (its tab appears, its terminal runs in
 # its folder), a query that matches nothing says "No saved spaces", and
 # Escape closes it.
@@ -21,12 +23,7 @@ start_xvfb 232 300 "$work/xvfb.log" || fail "$xvfb_problem"
 mkdir -m 700 "$work/runtime"
 mkdir -p "$work/settings" "$work/demo" "$work/zulu" "$work/home"
 names=(alpha bravo charlie delta echo foxtrot golf hotel india juliet)
-: >"$work/settings/spaces.toml"
-for n in "${names[@]}"; do
-  mkdir -p "$work/saved/$n"
-  printf '[[space]]\nname = "%s"\ndir = "%s"\ndirs = ["%s"]\n\n' "$n" "$work/saved/$n" "$work/saved/$n" \
-    >>"$work/settings/spaces.toml"
-done
+for n in "${names[@]}"; do mkdir -p "$work/saved/$n"; done
 export XDG_RUNTIME_DIR="$work/runtime" TESSALOO_DIR="$work/settings" SDL_VIDEODRIVER=x11 HOME="$work/home"
 export TESSALOO_VIEW_DUMP="$work/views.txt" TESSALOO_POPUP_DUMP="$work/popup.txt"
 
@@ -59,8 +56,29 @@ window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tessaloo$' | he
 xdotool windowsize --sync "$window" 1000 640
 xdotool windowmove --sync "$window" 0 0
 xdotool windowfocus --sync "$window" 2>/dev/null
-# The program opens on its start page: the project is opened from there.
-open_project_by_load "$work/demo"
+chevron_glyph=$(printf '\xee\x81\xad')
+# The menu button of the tab named $1: the first chevron right of its name.
+tab_menu() {
+  local tx ty
+  read -r tx ty <<<"$(where "$1")"
+  grep -- " $chevron_glyph\$" "$work/views.txt" | sort -n -k 1 | awk -v x="$tx" '$1 > x { print $1, $2; exit }'
+}
+saved_as() { grep -q -- "name = \"$1\"" "$work/settings/spaces.toml" 2>/dev/null; }
+
+# The program opens on its start page: the first folder is opened from
+# there, the others by Ctrl+Shift+O; each is saved from its tab's menu.
+for n in "${names[@]}"; do
+  if [[ $n == alpha ]]; then open_project_by_load "$work/saved/$n"; else load_another_project "$work/saved/$n"; fi
+  wait_for shows "$n" || fail "the title bar does not show the tab of $n: $(cat "$work/views.txt" 2>/dev/null)"
+  menu=$(tab_menu "$n")
+  [[ -n "$menu" ]] || fail "the tab of $n has no menu button: $(cat "$work/views.txt")"
+  click_at $menu
+  wait_for shows 'Save space' || fail "the tab menu of $n did not open: $(cat "$work/views.txt")"
+  click_at $(where 'Save space')
+  wait_for saved_as "$n" || fail "Save space did not save $n: $(cat "$work/settings/spaces.toml" 2>/dev/null)"
+  wait_for hidden 'Save space' || fail "the tab menu of $n stayed open"
+done
+load_another_project "$work/demo"
 wait_for shows demo || fail "the title bar does not show the project's tab: $(cat "$work/views.txt" 2>/dev/null)"
 
 # The project's tab carries the menu with "Load space…".

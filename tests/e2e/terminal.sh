@@ -25,8 +25,6 @@ if [[ -n "${TESSALOO_E2E_GPU:-}" ]]; then
   printf 'gpu = "%s"\n' "$TESSALOO_E2E_GPU" >"$work/settings/config.toml"
 fi
 export XDG_RUNTIME_DIR="$work/runtime" TESSALOO_DIR="$work/settings" SDL_VIDEODRIVER=x11
-# A close request quits here (by default the window steps aside to the notch).
-mkdir -p "$work/settings" && printf 'close = "quit"\n' >>"$work/settings/config.toml"
 unset TESSALOO_STATS
 
 start_terminal
@@ -89,7 +87,10 @@ xdotool key --window "$window" Return
 has_size() { [[ "$(cat "$work/cwd/SIZE" 2>/dev/null)" == "$rows $cols" ]]; }
 wait_for 15 has_size || fail "stty size says '$(cat "$work/cwd/SIZE" 2>/dev/null)', not '$rows $cols'"
 
-# Closing the window ends the program and its shell.
+# With the settings' Close button on Quit (by default the window steps
+# aside to the notch), closing the window ends the program and its shell.
+close_button_quits
+xdotool windowfocus --sync "$window" 2>/dev/null
 press_close "$window"
 for _ in $(seq 100); do
   kill -0 "$app_pid" 2>/dev/null || break

@@ -27,7 +27,6 @@ trap '[[ -n "$wm_pid" ]] && kill "$wm_pid" 2>/dev/null; cleanup' EXIT
 
 mkdir -m 700 "$work/runtime"
 mkdir -p "$work/settings" "$work/demo" "$work/alphabet" "$work/zulu" "$work/home"
-printf 'close = "quit"\n' >"$work/settings/config.toml"
 export XDG_RUNTIME_DIR="$work/runtime" TESSALOO_DIR="$work/settings" SDL_VIDEODRIVER=x11 HOME="$work/home"
 export TESSALOO_VIEW_DUMP="$work/views.txt" TESSALOO_STATS=1
 
@@ -151,7 +150,10 @@ wait_for shows alphabet || fail "the start page's Recent does not list the folde
 shows demo || fail "the start page's Recent does not list the project opened first"
 shot recent
 
-# The close button ends the program, the workspaces saved.
+# With the settings' Close button on Quit (by default it puts the window
+# aside to the notch), the close button ends the program, the workspaces
+# saved.
+close_button_quits
 # The window buttons are drawn, not written: the last one, 32 units wide,
 # sits 16 units in from the right edge.
 eval "$(xdotool getwindowgeometry --shell "$window")"

@@ -12,13 +12,14 @@ name=window.sh
 source "$(dirname "$0")/lib/run.sh"
 
 source "$(dirname "$0")/lib/xserver.sh"
+source "$(dirname "$0")/lib/start.sh"
+source "$(dirname "$0")/lib/project.sh"
 start_xvfb 90 160 "$work/xvfb.log" || fail "$xvfb_problem"
 
 # The program's own folders, apart from the user's.
 mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime" TESSALOO_DIR="$work/settings" SDL_VIDEODRIVER=x11
-# A close request quits here (by default the window steps aside to the notch).
-mkdir -p "$work/settings" && printf 'close = "quit"\n' >>"$work/settings/config.toml"
+export TESSALOO_VIEW_DUMP="$work/views.txt"
 unset TESSALOO_STATS
 
 "$program" >"$work/first.log" 2>&1 &
@@ -47,6 +48,10 @@ done
 [[ -n "$edge" && "$edge" != "000000" ]] || fail "the window shows nothing (#$edge)"
 colours=$(window_colours)
 (( colours >= 3 )) || fail "the window holds only $colours colours"
+
+# The settings' Close button set to Quit (by default a close request puts
+# the window aside to the notch), for the close request at the end.
+close_button_quits
 
 # A second start while the window is hidden: it shows the first and ends.
 xdotool windowunmap --sync "$window"

@@ -19,7 +19,6 @@ start_xvfb 172 241 "$work/xvfb.log" || fail "$xvfb_problem"
 
 mkdir -m 700 "$work/runtime"
 mkdir -p "$work/cwd" "$work/settings" "$HOME/.claude"
-printf 'settings = 2\n' >"$work/settings/config.toml"
 unset XDG_CONFIG_HOME TESSALOO_STATS
 export XDG_RUNTIME_DIR="$work/runtime" TESSALOO_DIR="$work/settings" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
 export TESSALOO_VIEW_DUMP="$work/views.txt"

@@ -148,3 +148,57 @@ open_project_by_file_dialog() {
   xdotool key Return
   wait_for 30 task_page_shows || fail "the folder $folder did not open on its task page: $(cat "$(view_dump)")"
 }
+
+# close_button_quits picks "Quit" for the settings' "Close button" (the main
+# menu's "Settings…", its Close button select) and closes the dialog by
+# "Done": the window's close button and Alt+F4 then end the program instead
+# of putting the window aside. Waits until config.toml (under $TESSALOO_DIR)
+# keeps the pick.
+close_button_quits() {
+  local menu=$'\xee\x84\x95' try
+  for try in 1 2 3; do
+    xdotool windowfocus --sync "$window" 2>/dev/null
+    click_view $(view_where "$menu")
+    wait_for 5 view_shows "Settings…" && break
+  done
+  view_shows "Settings…" || fail "the main menu offers no Settings…: $(cat "$(view_dump)")"
+  click_view $(view_where "Settings…")
+  wait_for view_shows "Size" || fail "the settings dialog did not open: $(cat "$(view_dump)")"
+  # The rows scroll in a low window: the wheel over them brings the Close
+  # button's row into view, and it is clicked once it stands still.
+  local rows_at title_y choice
+  rows_at=$(grep -- " Size\$" "$(view_dump)" | tail -n 1 | cut -d ' ' -f 1,2)
+  close_row_shows() {
+    view_shows "Close button" && return 0
+    local X Y WIDTH HEIGHT SCREEN WINDOW
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    set -- $rows_at
+    xdotool mousemove $((X + $1)) $((Y + $2)) click --repeat 3 5
+    return 1
+  }
+  wait_for close_row_shows || fail "the settings offer no Close button: $(cat "$(view_dump)")"
+  local seen=""
+  close_row_still() {
+    local now
+    now=$(view_where "Close button")
+    [[ "$now" == "$seen" ]] && return 0
+    seen=$now
+    return 1
+  }
+  wait_for close_row_still || fail "the settings' rows did not come to rest"
+  # The select shows its choice below its title.
+  title_y=$(view_where "Close button" | cut -d ' ' -f 2)
+  choice=$(awk -v y="$title_y" '$2 > y && $3 == "Zen" && $4 == "mode" && NF == 4 { print $1, $2; exit }' "$(view_dump)")
+  [[ -n "$choice" ]] || fail "the Close button select does not show Zen mode: $(cat "$(view_dump)")"
+  click_view $choice
+  wait_for view_shows "Keep in tray" || fail "the Close button select did not open: $(cat "$(view_dump)")"
+  click_view $(grep -- " Quit\$" "$(view_dump)" | tail -n 1 | cut -d ' ' -f 1,2)
+  kept() { grep -q '^close = "quit"' "${TESSALOO_DIR:?}/config.toml" 2>/dev/null; }
+  wait_for kept || fail "config.toml did not get close = \"quit\": $(cat "$TESSALOO_DIR/config.toml" 2>&1)"
+  dialog_closed() { ! view_shows "Close button"; }
+  for try in 1 2 3; do
+    click_view $(grep -- " Done\$" "$(view_dump)" | tail -n 1 | cut -d ' ' -f 1,2)
+    wait_for 5 dialog_closed && return 0
+  done
+  fail "Done did not close the settings: $(cat "$(view_dump)")"
+}

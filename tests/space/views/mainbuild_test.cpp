@@ -197,6 +197,35 @@ TEST(MainBuild, settings_from_the_menu_open_the_settings_dialog) {
     EXPECT_EQ(picked->index, 0u);
 }
 
+// Seven rows and the set-up questions are taller than a low window: the rows
+// scroll and "Done" stays in the window, where a click closes the dialog.
+TEST(MainBuild, the_settings_dialogs_done_stays_in_a_low_window) {
+    for (std::int32_t height : {800, 560}) {
+        SCOPED_TRACE(height);
+        Screen s;
+        s.input.client_height = height;
+        const std::pair<std::uint32_t, const char*> rows[] = {
+            {1, "Size"}, {2, "Line height"}, {3, "Letter spacing"}, {9, "Start"},
+            {10, "Hooks"}, {11, "Notch position"}, {8, "Close button"}};
+        for (const auto& [kind, title] : rows) {
+            s.input.flags.setting_titles.push_back(title);
+            s.input.flags.setting_options.push_back({"One", "Two", "Three"});
+            s.input.flags.setting_kinds.push_back(kind);
+            s.input.flags.setting_values.push_back(0);
+        }
+        s.input.flags.ask_setup = 1;
+        s.input.flags.setup_wording = 2;
+        s.overlay.settings_open = true;
+        s.settle();
+        const auto done = s.where_last("Done");
+        ASSERT_TRUE(done.has_value());
+        EXPECT_LT(done->second, static_cast<float>(height)) << "Done lies below the window";
+        s.click(done->first, done->second);
+        s.settle();
+        EXPECT_FALSE(s.overlay.settings_open);
+    }
+}
+
 // The project's page lies over the space view: both get the whole area below
 // the title bar (two filling siblings would each get half of it).
 TEST(MainBuild, the_page_and_the_space_view_each_fill_the_area_below_the_title_bar) {

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "app/projectopen.h"
 #include "app/spawn.h"
@@ -14,6 +16,7 @@
 #include "app/project/pickers.h"
 #include "app/route.h"
 #include "core/file.h"
+#include "core/json.h"
 #include "core/path.h"
 #include "core/projectfile.h"
 #include "tests/app/opened.h"
@@ -439,5 +442,154 @@ TEST(ProjectOpen, roles_are_listed_with_the_approvals_of_the_settings_folder) {
     EXPECT_EQ(window.project.toasts[0].level, 3);
     EXPECT_EQ(agents::role_status(window.app.project.roles, window.app.project.roles.roles[0]), "Needs approval");
     EXPECT_EQ(text_of(root / "settings" / "approvals.json"), "[1");
+    fs::remove_all(root);
+}
+
+namespace {
+
+// The agents of a project's tasks, then those of their jobs, as a
+// project from before agents.json numbers them.
+constexpr std::string_view kOldTasks =
+    R"({"prefix": "T", "tasks": [)"
+    R"({"num": 1, "title": "a", "agent": 1, "subtasks": [{"title": "j", "done": false, "agent": 6}]},)"
+    R"({"num": 2, "title": "b", "agent": 2},)"
+    R"({"num": 3, "title": "c", "agent": 6},)"
+    R"({"num": 4, "title": "d", "agent": 7, "subtasks": [{"title": "k", "done": false, "agent": 3}]}]})";
+
+// "1 2 6 7 | 6 3": the tasks' agents, then their jobs', "-" for none.
+std::string agents_of(const tasks::TaskStore& store) {
+    auto word = [](const std::optional<std::uint32_t>& agent) { return agent ? std::to_string(*agent) : "-"; };
+    std::string out;
+    for (const tasks::Task& task : store.tasks) out += word(task.agent) + " ";
+    out += "|";
+    for (const tasks::Task& task : store.tasks)
+        for (const tasks::Job& job : task.subtasks) out += " " + word(job.agent);
+    return out;
+}
+
+}  // namespace
+
+// Files the window never writes so (a crew file from before agents.json, a
+// linked .tessaloo, damaged or cloned files): each open says what it found,
+// keeps what it could not read, renumbers only what it can save, and starts
+// none of the listed commands. A second open finds the files as the first
+// left them and says no more than it.
+TEST(ProjectOpen, crew_and_process_files_it_did_not_write_are_opened_without_loss) {
+    struct Row {
+        std::string name;
+        // Makes the project's files; the folder holds .tessaloo or its link.
+        std::function<void(const fs::path& project, const fs::path& elsewhere)> make;
+        std::vector<std::string> titles;  // the toasts of each open, in order
+        std::string detail;               // a text a toast of the first open holds
+        std::string agents;               // the tasks' agents after the open
+        std::vector<std::string> crew;    // the members in use
+        // The files as the first open left them, checked after it.
+        std::function<void(const fs::path& dot, const fs::path& elsewhere)> check;
+    };
+    const std::vector<std::string> builtin = {"Theo", "Juno", "Otto", "Nadia"};
+    auto write = [](const fs::path& file, std::string_view text) {
+        ASSERT_TRUE(core::write_file_atomic(core::path_to_utf8(file), std::string(text)));
+    };
+    const Row rows[] = {
+        {"from before agents.json",
+         [&](const fs::path& p, const fs::path&) { write(p / ".tessaloo" / "tasks.json", kOldTasks); },
+         {}, "", "- 1 - 5 | - 2", builtin,
+         [](const fs::path& dot, const fs::path&) {
+             auto crew = core::json_parse(text_of(dot / "agents.json"));
+             ASSERT_TRUE(crew) << "the built-in crew was not written";
+         }},
+        {"a linked .tessaloo",
+         [&](const fs::path& p, const fs::path& elsewhere) {
+             write(elsewhere / "tasks.json", kOldTasks);
+             fs::create_directories(p);
+             fs::create_directory_symlink(elsewhere, p / ".tessaloo");
+         },
+         // It leads out of the project: nothing is read or written through it.
+         {"Workspace file not read", "The agents could not be read", "The tasks could not be read",
+          "The processes could not be read", "The roles were not read"},
+         std::string(core::kLeadsOutsideProject), "|", builtin,
+         [](const fs::path&, const fs::path& elsewhere) {
+             EXPECT_FALSE(fs::exists(elsewhere / "agents.json")) << "written through the link";
+             EXPECT_EQ(text_of(elsewhere / "tasks.json"), kOldTasks) << "renumbered through the link";
+         }},
+        {"a damaged agents.json",
+         [&](const fs::path& p, const fs::path&) {
+             write(p / ".tessaloo" / "tasks.json", kOldTasks);
+             write(p / ".tessaloo" / "agents.json", R"({"agents": [)");
+         },
+         {"The agents could not be read"}, "agents.broken-1.json", "1 2 6 7 | 6 3", builtin,
+         [](const fs::path& dot, const fs::path&) {
+             EXPECT_EQ(text_of(dot / "agents.broken-1.json"), R"({"agents": [)");
+             EXPECT_TRUE(core::json_parse(text_of(dot / "agents.json"))) << "the crew in use took its place";
+             EXPECT_EQ(text_of(dot / "tasks.json"), kOldTasks);
+         }},
+        {"a damaged processes.json",
+         [&](const fs::path& p, const fs::path&) { write(p / ".tessaloo" / "processes.json", R"({"processes": [)"); },
+         {"The processes could not be read"}, "processes.broken-1.json", "|", builtin,
+         [](const fs::path& dot, const fs::path&) {
+             EXPECT_EQ(text_of(dot / "processes.broken-1.json"), R"({"processes": [)");
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const fs::path root = fresh_folder("files");
+        const fs::path folder = root / "p";
+        const fs::path elsewhere = root / "elsewhere";
+        fs::create_directories(elsewhere);
+        row.make(folder, elsewhere);
+        const fs::path dot = fs::is_symlink(folder / ".tessaloo") ? elsewhere : folder / ".tessaloo";
+        std::string first_tasks;
+        for (int open = 1; open <= 2; ++open) {
+            SCOPED_TRACE("open " + std::to_string(open));
+            Window window(root / "settings");
+            app::open_project_folder(window.app, window.project, core::path_to_utf8(folder));
+            ASSERT_TRUE(test::finish_opening(window.app, window.project, window.channel.events));
+            ASSERT_TRUE(window.project.open);
+            std::vector<std::string> titles;
+            for (const app::ProjectToast& toast : window.project.toasts) titles.push_back(toast.title);
+            // A file kept aside is read whole the next time: only the link is refused again.
+            const bool said_again = row.name == "a linked .tessaloo";
+            EXPECT_EQ(titles, open == 1 || said_again ? row.titles : std::vector<std::string>{});
+            if (open == 1 && !row.detail.empty()) {
+                EXPECT_TRUE(std::ranges::any_of(window.project.toasts, [&](const app::ProjectToast& toast) {
+                    return toast.detail.find(row.detail) != std::string::npos;
+                })) << "no toast says " << row.detail;
+            }
+            EXPECT_EQ(agents_of(window.app.tasks.work.store), row.agents);
+            std::vector<std::string> crew;
+            for (const agents::CrewMember& member : window.app.tasks.work.crew.members) crew.push_back(member.name);
+            EXPECT_EQ(crew, row.crew);
+            if (open == 1) {
+                row.check(dot, elsewhere);
+                first_tasks = text_of(dot / "tasks.json");
+            } else {
+                EXPECT_EQ(text_of(dot / "tasks.json"), first_tasks) << "a later open changed the tasks";
+            }
+        }
+        fs::remove_all(root);
+    }
+}
+
+// A cloned project's processes.json lists its commands: they are shown, and
+// none runs until the user starts it.
+TEST(ProjectOpen, the_commands_of_a_processes_file_do_not_run_at_the_open) {
+    const fs::path root = fresh_folder("cloned");
+    const fs::path folder = root / "p";
+    const fs::path ran = root / "ran";
+    ASSERT_TRUE(core::write_file_atomic(core::path_to_utf8(folder / ".tessaloo" / "processes.json"),
+                                        R"({"processes": [{"name": "web", "dir": "", "cmd": "touch )" +
+                                            core::path_to_utf8(ran) + R"("}]})"));
+    Window window(root / "settings");
+    app::open_project_folder(window.app, window.project, core::path_to_utf8(folder));
+    ASSERT_TRUE(test::finish_opening(window.app, window.project, window.channel.events));
+    ASSERT_TRUE(window.project.open);
+    EXPECT_TRUE(window.project.toasts.empty());
+    const auto& entries = window.app.services.work.store.entries;
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].record.name, "web");
+    EXPECT_EQ(entries[0].state, services::RunState::Idle);
+    EXPECT_TRUE(entries[0].from_file) << "it waits for the user's yes";
+    window.settle();
+    EXPECT_FALSE(fs::exists(ran));
     fs::remove_all(root);
 }
