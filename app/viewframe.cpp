@@ -281,6 +281,8 @@ views::FrameInput frame_input(const App& app) {
     f.codex_installed = app.tasks.work.tools.located[1].has_value();
     f.zen_available = true;
     f.zen_on = app.zen.mode;
+    // The hooks are Claude Code's: the menu offers them once it is found.
+    f.hooks_item_offered = f.claude_installed;
     f.hooks_installed = app.settings.choices[idle_glow_hooks_row] == 0;
     // The settings dialog offers the set-up questions as config.toml holds them.
     f.ask_setup = app.settings.derived.setup_questions ? 1 : 0;

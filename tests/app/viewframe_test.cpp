@@ -12,6 +12,7 @@
 #include "tests/core/temp_folder.h"
 #include "tests/app/opened.h"
 #include "tests/plat/env_fixture.h"
+#include "tests/space/views/screen.h"
 
 #include <filesystem>
 #include <fstream>
@@ -196,17 +197,43 @@ TEST(ViewFrame, the_settings_dialogs_setup_questions_are_kept_written_and_shown)
     std::filesystem::remove_all(dir);
 }
 
-TEST(ViewFrame, the_menus_hooks_item_flips_the_hooks_setting) {
+TEST(ViewFrame, the_menu_offers_the_hooks_once_claude_code_is_found_and_its_item_flips_them) {
     const auto dir = make_unique_temp_folder("tessaloo-viewframe-hooks");
     app::App app;
     app.project.settings_dir = core::path_to_utf8(dir);
+    app.screen.frame_width = 1280;
+    app.screen.frame_height = 800;
+    views::test::Screen s;
+    const auto open_menu = [&] {
+        s.input = app::frame_input(app);
+        s.input.scale = 1;
+        s.settle();
+        const auto [x, y] = s.centre(quorl::icon_button_id(s.ctx, "\xEE\x84\x95", "Menu"));
+        s.click(x, y);
+        s.settle();
+    };
+    open_menu();
+    ASSERT_TRUE(s.shows("Settings\xE2\x80\xA6"));
+    EXPECT_FALSE(s.shows("Install Claude hooks")) << "offered before Claude Code was found";
+    s.key(views::PickerKey::Escape);
+    s.settle();
+
+    app.tasks.work.tools.located[0] = "/usr/bin/claude";
     EXPECT_TRUE(app::frame_input(app).flags.hooks_installed);
     for (const char* written : {"zen_hooks = false", "zen_hooks = true"}) {
-        app::dispatch(app, views::act::ToggleClaudeHooks{});
+        open_menu();
+        const auto item = s.where("Install Claude hooks");
+        ASSERT_TRUE(item) << "the menu shows no hooks item";
+        s.take_actions();
+        s.click(item->first, item->second);
+        app.ui.overlay.actions = s.take_actions();
+        ASSERT_NE(views::test::find_action<views::act::ToggleClaudeHooks>(app.ui.overlay.actions), nullptr);
+        app::dispatch_view_actions(app);
         auto text = core::read_file(core::path_to_utf8(dir / "config.toml"));
         ASSERT_TRUE(text);
         EXPECT_NE(text->find(written), std::string::npos) << *text;
         EXPECT_EQ(app::frame_input(app).flags.hooks_installed, std::string_view(written).ends_with("true"));
+        s.settle();
     }
     std::filesystem::remove_all(dir);
 }
