@@ -301,3 +301,53 @@ TEST(ViewFrame, the_status_row_under_the_project_terminals_indexes_then_sums_up_
     EXPECT_LT(area.y + area.h, status.row.y);
     EXPECT_FALSE(status.server_box);
 }
+
+namespace {
+
+TEST(ViewFrame, on_staging_or_prod_the_server_box_stands_beside_the_status_row_and_goes_back_to_local) {
+    test::OpenedApp w;
+    w.app.screen.frame_width = 1280;
+    w.app.screen.frame_height = 800;
+    w.open();
+    w.app.tasks.page.page.full_page = true;
+    views::test::Screen s;
+    const auto draw = [&] {
+        s.input = app::frame_input(w.app);
+        s.input.scale = 1;
+        s.settle();
+    };
+    draw();
+    ASSERT_TRUE(s.input.space && s.input.space->status);
+    EXPECT_FALSE(s.input.space->status->server_box) << "Local shows no box";
+    EXPECT_FALSE(s.shows("Back to Local"));
+
+    const struct {
+        views::act::Environment environment;
+        const char* title;
+    } cases[] = {{views::act::Environment::Staging, "Staging is upcoming"}, {views::act::Environment::Prod, "Prod is upcoming"}};
+    for (const auto& c : cases) {
+        app::dispatch(w.app, views::act::SetEnvironment{c.environment});
+        draw();
+        ASSERT_TRUE(s.input.space && s.input.space->status);
+        const views::StatusModel& status = *s.input.space->status;
+        ASSERT_TRUE(status.server_box) << c.title;
+        // Above the row, inside the panes' area.
+        const core::Rect area = app::app_pane_area(w.app);
+        EXPECT_LE(status.server.y + status.server.h, status.row.y);
+        EXPECT_GE(status.server.x, area.x);
+        EXPECT_LE(status.server.x + status.server.w, area.x + area.w);
+        EXPECT_TRUE(s.shows(c.title));
+        const auto back = s.where_last("Back to Local");
+        ASSERT_TRUE(back) << c.title;
+        s.take_actions();
+        s.click(back->first, back->second);
+        w.app.ui.overlay.actions = s.take_actions();
+        app::dispatch_view_actions(w.app);
+        EXPECT_EQ(w.app.db.environment, 0) << c.title;
+        draw();
+        EXPECT_FALSE(s.input.space->status->server_box);
+        EXPECT_FALSE(s.shows(c.title));
+    }
+}
+
+}  // namespace
