@@ -348,6 +348,18 @@ TEST(ViewFrame, on_staging_or_prod_the_server_box_stands_beside_the_status_row_a
         EXPECT_FALSE(s.input.space->status->server_box);
         EXPECT_FALSE(s.shows(c.title));
     }
+
+    // Another project opens on Local, whatever the last one was on.
+    app::dispatch(w.app, views::act::SetEnvironment{views::act::Environment::Prod});
+    const std::filesystem::path other = w.dir.path / "depot";
+    std::filesystem::create_directories(other);
+    app::dispatch(w.app, app::OpenProjectFolder{core::path_to_utf8(other)});
+    ASSERT_TRUE(test::finish_opening(w.app, w.app.project, w.channel.events));
+    w.app.tasks.page.page.full_page = true;
+    draw();
+    ASSERT_TRUE(s.input.space && s.input.space->status);
+    EXPECT_FALSE(s.input.space->status->server_box) << "the Prod of the project before";
+    EXPECT_EQ(w.app.db.environment, 0);
 }
 
 }  // namespace
