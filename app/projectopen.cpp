@@ -134,6 +134,8 @@ void restore_project(App& app, Project& project, ProjectRead read, const Opening
     agents::list_manager_models(manager_host(app));
     // A project opens on its task page, ready for the task box.
     db::close_database_page(app.db);
+    // Staging or Prod was chosen for the project before: this one starts on Local.
+    app.db.environment = 0;
     redis::forget_browser(app.redis);
     app.tasks.page.page.full_page = false;
     app.tasks.page.page.box.focus_request = true;

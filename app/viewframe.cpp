@@ -170,6 +170,10 @@ std::optional<views::AddNodeModel> terminals_add_node(const App& app) {
 // file list, its languages, the scan's lists and routes, and the code map.
 constexpr std::uint8_t indexing_parts = 5;
 
+// The server box's size in units: room for the upcoming environment's badge,
+// its wrapped text and "Back to Local".
+constexpr float server_box_width = 380, server_box_height = 340;
+
 }  // namespace
 
 std::optional<views::StatusModel> status_model(const App& app) {
@@ -192,6 +196,17 @@ std::optional<views::StatusModel> status_model(const App& app) {
             summary.languages.push_back({language.name, language.bytes, language.colour});
     }
     status.languages = std::move(summary);
+    // While the chosen environment is Staging or Prod, the box beside the row
+    // stands over the panes' lower right corner, above the row.
+    if (app.project.open && (app.db.environment == 1 || app.db.environment == 2)) {
+        const core::Rect area = app_pane_area(app);
+        const std::int32_t right = std::min(area.x + area.w, row->x + row->w);
+        const std::int32_t w = std::min(px(server_box_width, app.window.scale), std::max(right - area.x, 0));
+        const std::int32_t h = std::min(px(server_box_height, app.window.scale), std::max(area.h, 0));
+        status.server_box = w > 0 && h > 0;
+        status.server = {right - w, area.y + area.h - h, w, h};
+        status.environment = app.db.environment;
+    }
     return status;
 }
 
@@ -281,6 +296,8 @@ views::FrameInput frame_input(const App& app) {
     f.codex_installed = app.tasks.work.tools.located[1].has_value();
     f.zen_available = true;
     f.zen_on = app.zen.mode;
+    // The hooks are Claude Code's: the menu offers them once it is found.
+    f.hooks_item_offered = f.claude_installed;
     f.hooks_installed = app.settings.choices[idle_glow_hooks_row] == 0;
     // The settings dialog offers the set-up questions as config.toml holds them.
     f.ask_setup = app.settings.derived.setup_questions ? 1 : 0;

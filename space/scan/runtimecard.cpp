@@ -2,7 +2,6 @@
 
 #include "plat/host.h"
 #include "space/scan/installers.h"
-#include "space/scan/version.h"
 #include "ui/widgets/alert.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/confirm.h"
@@ -14,6 +13,7 @@ namespace scan {
 namespace {
 
 constexpr std::uint32_t kFirstProblemId = 100;
+constexpr std::string_view kRunGlyph = "\xEE\x82\xB2";  // U+E0B2
 
 std::string source_of(const ToolRequirement& requirement) {
     return requirement.from.empty() ? std::string("The app") : requirement.from;
@@ -56,8 +56,7 @@ ProblemNotice problem_notice(const ProblemRow& row, const std::vector<std::strin
     }
     if (auto command = install_command(row.requirement, installers)) {
         notice.body = explanation + " Install runs, with " + command->via + ": " + command->line();
-        auto wanted = wanted_version(range);
-        notice.install_label = wanted ? "Install " + tool + " " + *wanted : "Install " + tool;
+        notice.command = command->line();
     } else if (install_value_refused(row.requirement, installers)) {
         notice.body = explanation + " The version in " + source + " can't be used in an install command";
     } else if (row.requirement.tool == Tool::Npm) {
@@ -125,16 +124,19 @@ std::optional<ToolRequirement> runtime_problems_card(quorl::Ctx& ctx, const std:
         box.body = notice.body;
         box.kind = tone_of(problems[i].status);
         quorl::alert(ctx, notice.heading, box);
-        if (notice.install_label) {
+        // The button shows the whole command it runs, not a name for it.
+        if (notice.command) {
             if (install_allowed) {
                 quorl::ConfirmOptions confirm;
                 confirm.message = "Click again to run it";
+                confirm.icon = kRunGlyph;
                 confirm.variant = quorl::kButtonPrimary;
-                if (quorl::confirm_button(ctx, *notice.install_label, confirm)) chosen = problems[i].requirement;
+                if (quorl::confirm_button(ctx, *notice.command, confirm)) chosen = problems[i].requirement;
             } else {
                 quorl::ButtonOptions off;
+                off.icon = kRunGlyph;
                 off.disabled = true;
-                quorl::label_button(ctx, *notice.install_label, off);
+                quorl::label_button(ctx, *notice.command, off);
             }
         }
         quorl::pop_id(ctx);

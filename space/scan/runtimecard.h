@@ -2,7 +2,8 @@
 // The runtime rows of an app (each tool it asks for, with what the PATH
 // runs) and the runtime problems card below them: for each tool that is
 // missing or runs a version the app does not take, a notice that says so and
-// the Install button of the one command that would install it. UI thread.
+// a button showing the one command that would install it, which runs it on
+// a second click. UI thread.
 
 #include <cstdint>
 #include <optional>
@@ -30,12 +31,12 @@ struct ProblemRow {
     friend bool operator==(const ProblemRow&, const ProblemRow&) = default;
 };
 
-// The notice of one problem row: its heading, the body text and the Install
-// button's label when there is a command.
+// The notice of one problem row: its heading, the body text and, when there
+// is one, the whole command its Install button shows and runs.
 struct ProblemNotice {
     std::string heading;
     std::string body;
-    std::optional<std::string> install_label;
+    std::optional<std::string> command;
     friend bool operator==(const ProblemNotice&, const ProblemNotice&) = default;
 };
 ProblemNotice problem_notice(const ProblemRow& row, const std::vector<std::string>& installers);

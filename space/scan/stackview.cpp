@@ -5,7 +5,6 @@
 
 #include "core/text.h"
 #include "space/scan/platformchooser.h"
-#include "space/scan/requirement.h"
 #include "space/scan/stackline.h"
 #include "space/scan/tables.h"
 #include "space/scan/tool.h"
@@ -13,7 +12,6 @@
 #include "ui/scroll.h"
 #include "ui/widgets/badge.h"
 #include "ui/widgets/card.h"
-#include "ui/widgets/confirm.h"
 #include "ui/widgets/labels.h"
 #include "ui/widgets/progress.h"
 #include "ui/widgets/sheet.h"
@@ -26,7 +24,6 @@ using views::group_thousands;
 namespace {
 
 constexpr std::string_view kUnknownGlyph = "\xEE\x94\xA9";  // U+E529
-constexpr std::string_view kRunGlyph = "\xEE\x82\xB2";      // U+E0B2
 constexpr std::string_view kPackageGlyph = "\xEE\x84\xA9";  // U+E129
 constexpr std::string_view kPlatformGlyphs[] = {
     "\xEE\x83\xA8",  // U+E0E8 web
@@ -37,8 +34,6 @@ constexpr std::string_view kPlatformGlyphs[] = {
 constexpr std::string_view kSentences[] = {"people use it in a browser", "other apps talk to it",
                                            "people install it on a phone", "people install it on a computer"};
 constexpr float kCardWidth = 600;
-constexpr float kToolNameWidth = 64;
-constexpr float kRowHeight = 24;
 
 quorl::Colour palette(std::uint8_t entry) { return quorl::theme_marker(entry); }
 
@@ -58,61 +53,6 @@ quorl::Style row_style(float gap) {
 }
 
 void muted_text(quorl::Ctx& ctx, std::string_view text) { quorl::text(ctx, text, 0, 12, palette(7), true); }
-
-void tool_row(quorl::Ctx& ctx, const scan::ToolRequirement& need, const scan::RuntimeProbeState& probe) {
-    quorl::Style row = row_style(8);
-    row.height = quorl::fixed(kRowHeight);
-    quorl::row(ctx, row);
-    quorl::label(ctx, scan::tool_word(need.tool),
-                 {.width = kToolNameWidth, .width_kind = 2, .style = quorl::kFontMedium, .size = 12.5f});
-    quorl::label(ctx, need_text(need), {.width = 1, .width_kind = 1, .size = 12, .colour = palette(7), .truncate = true});
-    if (std::optional<ToolBadge> badge = tool_badge(need, probe)) {
-        quorl::BadgeOptions look;
-        look.tone = badge->tone;
-        quorl::badge(ctx, badge->text, look);
-    } else {
-        quorl::skeleton(ctx, 84, 2, 16);
-    }
-    quorl::end_container(ctx);
-}
-
-// The tool rows, then for each problem its notice and, when there is a
-// command, the button that shows it whole and runs it on a second click.
-std::optional<scan::ToolRequirement> runtime_section(quorl::Ctx& ctx, const scan::App& app, const StackData& data) {
-    std::optional<scan::ToolRequirement> asked;
-    quorl::Style column;
-    column.width = quorl::fill();
-    column.gap = 8;
-    quorl::column(ctx, column);
-    std::vector<scan::ProblemRow> problems;
-    for (std::size_t i = 0; i < app.wants.size(); ++i) {
-        quorl::push_id(ctx, std::uint32_t(i));
-        tool_row(ctx, app.wants[i], *data.probe);
-        quorl::pop_id(ctx);
-        const scan::RequirementStatus status = scan::requirement_status(app.wants[i], data.probe->results);
-        if (status.status == scan::RuntimeStatus::Mismatch || status.status == scan::RuntimeStatus::Missing)
-            problems.push_back({app.wants[i], status.status, status.installed});
-    }
-    for (std::size_t i = 0; i < problems.size(); ++i) {
-        quorl::push_id(ctx, std::uint32_t(100 + i));
-        const scan::ProblemNotice notice = scan::problem_notice(problems[i], data.probe->installers);
-        muted_text(ctx, notice.body);
-        if (auto command = scan::install_command(problems[i].requirement, data.probe->installers)) {
-            quorl::ConfirmOptions confirm;
-            confirm.message = "Click again to run it";
-            confirm.icon = kRunGlyph;
-            quorl::begin_disabled(ctx, !data.commands_allowed);
-            quorl::Style holder = row_style(0);
-            quorl::row(ctx, holder);
-            if (quorl::confirm_button(ctx, command->line(), confirm) && data.commands_allowed)
-                asked = problems[i].requirement;
-            quorl::end_container(ctx, true);
-        }
-        quorl::pop_id(ctx);
-    }
-    quorl::end_container(ctx);
-    return asked;
-}
 
 void app_card(quorl::Ctx& ctx, const scan::App& app, const StackData& data, StackAsk& ask) {
     quorl::Style box;
@@ -145,8 +85,17 @@ void app_card(quorl::Ctx& ctx, const scan::App& app, const StackData& data, Stac
     quorl::text(ctx, app.framework ? scan::app_stack_line(app) : std::string("No framework found in its manifests"), 0, 13,
                 palette(6), true);
 
-    if (!app.wants.empty())
-        if (auto run = runtime_section(ctx, app, data)) ask.run = std::move(run);
+    if (!app.wants.empty()) {
+        // The tool rows, then for each problem its notice and the button that
+        // shows its command whole and runs it on a second click.
+        quorl::Style column;
+        column.width = quorl::fill();
+        column.gap = 8;
+        quorl::column(ctx, column);
+        if (auto run = scan::runtime_problems_card(ctx, app.wants, *data.probe, data.commands_allowed))
+            ask.run = std::move(run);
+        quorl::end_container(ctx);
+    }
 
     if (app.install) {
         // What the app needs before it runs: its packages are not installed.
@@ -190,24 +139,6 @@ std::string platform_sentence(std::optional<scan::Platform> platform) {
     std::string sentence(kSentences[*index]);
     sentence[0] = char(sentence[0] - 'a' + 'A');
     return sentence;
-}
-
-std::string need_text(const scan::ToolRequirement& need) {
-    if (!need.from.empty() && !need.range.empty()) return need.from + " wants " + need.range;
-    if (!need.from.empty()) return "named by " + need.from;
-    return {};
-}
-
-std::optional<ToolBadge> tool_badge(const scan::ToolRequirement& need, const scan::RuntimeProbeState& probe) {
-    const scan::RequirementStatus status = scan::requirement_status(need, probe.results);
-    switch (status.status) {
-        case scan::RuntimeStatus::Satisfied: return ToolBadge{"runs " + status.installed.value_or(""), quorl::kToneSuccess};
-        case scan::RuntimeStatus::Mismatch: return ToolBadge{"runs " + status.installed.value_or(""), quorl::kToneWarning};
-        case scan::RuntimeStatus::Missing: return ToolBadge{"Not on PATH", quorl::kToneDanger};
-        case scan::RuntimeStatus::NotRead: break;
-    }
-    if (probe.probing || !probe.results) return std::nullopt;
-    return ToolBadge{"Not read", quorl::kToneNeutral};
 }
 
 StackAsk stack_view(quorl::Ctx& ctx, const StackData& data) {

@@ -39,15 +39,6 @@ struct StackAsk {
 std::string app_title(const scan::App& app);
 // "People use it in a browser", ..., or the scan's "could not tell" line.
 std::string platform_sentence(std::optional<scan::Platform> platform);
-// A tool need beside its name: "package.json wants 20", "named by
-// package.json", or nothing.
-std::string need_text(const scan::ToolRequirement& need);
-// The badge of a tool need, and its tone; none while the answer is awaited.
-struct ToolBadge {
-    std::string text;
-    std::uint8_t tone = 0;
-};
-std::optional<ToolBadge> tool_badge(const scan::ToolRequirement& need, const scan::RuntimeProbeState& probe);
 
 StackAsk stack_view(quorl::Ctx& ctx, const StackData& data);
 

@@ -12,6 +12,7 @@
 #include "tests/core/temp_folder.h"
 #include "tests/app/opened.h"
 #include "tests/plat/env_fixture.h"
+#include "tests/space/views/screen.h"
 
 #include <filesystem>
 #include <fstream>
@@ -224,17 +225,43 @@ TEST(ViewFrame, the_settings_dialogs_setup_questions_are_kept_written_and_shown)
     std::filesystem::remove_all(dir);
 }
 
-TEST(ViewFrame, the_menus_hooks_item_flips_the_hooks_setting) {
+TEST(ViewFrame, the_menu_offers_the_hooks_once_claude_code_is_found_and_its_item_flips_them) {
     const auto dir = make_unique_temp_folder("tessaloo-viewframe-hooks");
     app::App app;
     app.project.settings_dir = core::path_to_utf8(dir);
+    app.screen.frame_width = 1280;
+    app.screen.frame_height = 800;
+    views::test::Screen s;
+    const auto open_menu = [&] {
+        s.input = app::frame_input(app);
+        s.input.scale = 1;
+        s.settle();
+        const auto [x, y] = s.centre(quorl::icon_button_id(s.ctx, "\xEE\x84\x95", "Menu"));
+        s.click(x, y);
+        s.settle();
+    };
+    open_menu();
+    ASSERT_TRUE(s.shows("Settings\xE2\x80\xA6"));
+    EXPECT_FALSE(s.shows("Install Claude hooks")) << "offered before Claude Code was found";
+    s.key(views::PickerKey::Escape);
+    s.settle();
+
+    app.tasks.work.tools.located[0] = "/usr/bin/claude";
     EXPECT_TRUE(app::frame_input(app).flags.hooks_installed);
     for (const char* written : {"zen_hooks = false", "zen_hooks = true"}) {
-        app::dispatch(app, views::act::ToggleClaudeHooks{});
+        open_menu();
+        const auto item = s.where("Install Claude hooks");
+        ASSERT_TRUE(item) << "the menu shows no hooks item";
+        s.take_actions();
+        s.click(item->first, item->second);
+        app.ui.overlay.actions = s.take_actions();
+        ASSERT_NE(views::test::find_action<views::act::ToggleClaudeHooks>(app.ui.overlay.actions), nullptr);
+        app::dispatch_view_actions(app);
         auto text = core::read_file(core::path_to_utf8(dir / "config.toml"));
         ASSERT_TRUE(text);
         EXPECT_NE(text->find(written), std::string::npos) << *text;
         EXPECT_EQ(app::frame_input(app).flags.hooks_installed, std::string_view(written).ends_with("true"));
+        s.settle();
     }
     std::filesystem::remove_all(dir);
 }
@@ -302,3 +329,65 @@ TEST(ViewFrame, the_status_row_under_the_project_terminals_indexes_then_sums_up_
     EXPECT_LT(area.y + area.h, status.row.y);
     EXPECT_FALSE(status.server_box);
 }
+
+namespace {
+
+TEST(ViewFrame, on_staging_or_prod_the_server_box_stands_beside_the_status_row_and_goes_back_to_local) {
+    test::OpenedApp w;
+    w.app.screen.frame_width = 1280;
+    w.app.screen.frame_height = 800;
+    w.open();
+    w.app.tasks.page.page.full_page = true;
+    views::test::Screen s;
+    const auto draw = [&] {
+        s.input = app::frame_input(w.app);
+        s.input.scale = 1;
+        s.settle();
+    };
+    draw();
+    ASSERT_TRUE(s.input.space && s.input.space->status);
+    EXPECT_FALSE(s.input.space->status->server_box) << "Local shows no box";
+    EXPECT_FALSE(s.shows("Back to Local"));
+
+    const struct {
+        views::act::Environment environment;
+        const char* title;
+    } cases[] = {{views::act::Environment::Staging, "Staging is upcoming"}, {views::act::Environment::Prod, "Prod is upcoming"}};
+    for (const auto& c : cases) {
+        app::dispatch(w.app, views::act::SetEnvironment{c.environment});
+        draw();
+        ASSERT_TRUE(s.input.space && s.input.space->status);
+        const views::StatusModel& status = *s.input.space->status;
+        ASSERT_TRUE(status.server_box) << c.title;
+        // Above the row, inside the panes' area.
+        const core::Rect area = app::app_pane_area(w.app);
+        EXPECT_LE(status.server.y + status.server.h, status.row.y);
+        EXPECT_GE(status.server.x, area.x);
+        EXPECT_LE(status.server.x + status.server.w, area.x + area.w);
+        EXPECT_TRUE(s.shows(c.title));
+        const auto back = s.where_last("Back to Local");
+        ASSERT_TRUE(back) << c.title;
+        s.take_actions();
+        s.click(back->first, back->second);
+        w.app.ui.overlay.actions = s.take_actions();
+        app::dispatch_view_actions(w.app);
+        EXPECT_EQ(w.app.db.environment, 0) << c.title;
+        draw();
+        EXPECT_FALSE(s.input.space->status->server_box);
+        EXPECT_FALSE(s.shows(c.title));
+    }
+
+    // Another project opens on Local, whatever the last one was on.
+    app::dispatch(w.app, views::act::SetEnvironment{views::act::Environment::Prod});
+    const std::filesystem::path other = w.dir.path / "depot";
+    std::filesystem::create_directories(other);
+    app::dispatch(w.app, app::OpenProjectFolder{core::path_to_utf8(other)});
+    ASSERT_TRUE(test::finish_opening(w.app, w.app.project, w.channel.events));
+    w.app.tasks.page.page.full_page = true;
+    draw();
+    ASSERT_TRUE(s.input.space && s.input.space->status);
+    EXPECT_FALSE(s.input.space->status->server_box) << "the Prod of the project before";
+    EXPECT_EQ(w.app.db.environment, 0);
+}
+
+}  // namespace

@@ -2,7 +2,9 @@
 # A project opened from the start page, from an empty settings folder, shows
 # the status row under its terminals: once its files are measured, the
 # summary of its languages (the counts of files and folders, and the first
-# language with its share).
+# language with its share). Once the database page's switch has chosen
+# Staging, the server box beside the row says that Staging is upcoming, and
+# its "Back to Local" takes the switch back to Local and the box away.
 # $1 is the Linux build folder.
 set -uo pipefail
 build=${1:?usage: statusrow.sh <linux build folder>}
@@ -22,19 +24,67 @@ export XDG_RUNTIME_DIR="$work/runtime" TESSALOO_DIR="$work/settings" SDL_VIDEODR
 export TESSALOO_VIEW_DUMP="$work/views.txt"
 unset TESSALOO_STATS
 
-# 300 bytes of Go and 100 of TypeScript: Go holds 75.0% of the code.
+# 300 bytes of Go and 100 of TypeScript: Go holds 75.0% of the code (the
+# .env below is a third file, of no language).
 head -c 300 /dev/zero | tr '\0' 'x' >"$project/main.go"
 head -c 100 /dev/zero | tr '\0' 'x' >"$project/web/app.ts"
+# A database the project names: the App Manager's Database row opens its
+# page (no server answers there, which the page only reports).
+printf 'DATABASE_URL=postgres://shop:shop@127.0.0.1:9/shop\n' >"$project/.env"
 
 start_program
 open_project_by_load "$project"
 view_shows "files · " && fail "the task page shows the status row: $(cat "$(view_dump)")"
+
+# The App Manager's Database row opens the database page; without that row
+# the header's "+" (the glyph on the title's line furthest right) opens the
+# add-item menu, whose Database entry does. The page's title bar switch then
+# chooses Staging.
+wait_for 20 view_shows "App Manager" || fail "the project page shows no App Manager: $(cat "$(view_dump)")"
+plus=$'\xee\x84\xbd'  # U+E13D
+header_plus() {
+  local title_y
+  title_y=$(view_where "App Manager" | cut -d ' ' -f 2)
+  [[ -n "$title_y" ]] || return 1
+  awk -v g="$plus" -v ty="$title_y" '
+    { text = $0; sub(/^[^ ]+ [^ ]+ /, "", text)
+      if (text == g && ($2 - ty) * ($2 - ty) <= 64 && (best == "" || $1 > bx)) { best = $1 " " $2; bx = $1 } }
+    END { if (best == "") exit 1; print best }' "$(view_dump)"
+}
+page_open() { view_shows "Tables" && view_shows "Diagram"; }
+for try in 1 2 3; do
+  xdotool windowfocus --sync "$window" 2>/dev/null
+  if view_shows "Database"; then
+    click_view $(view_where "Database")
+    wait_for 5 page_open && break
+    continue
+  fi
+  at=$(header_plus) || fail "the App Manager header has no + button: $(cat "$(view_dump)")"
+  click_view $at
+  wait_for 5 view_shows "Add to the App Manager" || continue
+  click_view $(grep -- " Database\$" "$(view_dump)" | tail -n 1 | cut -d ' ' -f 1,2)
+  wait_for 5 page_open && break
+done
+page_open || fail "a click on the Database row or item did not open the database page: $(cat "$(view_dump)")"
+wait_for 10 view_shows "Staging" || fail "the title bar shows no environment switch: $(cat "$(view_dump)")"
+click_view $(view_where "Staging")
 show_terminals
 
-summed_up() { view_shows "2 files · 1 folders" && view_shows "Go" && view_shows "75.0%"; }
+upcoming() { view_shows "Staging is upcoming" && view_shows "Back to Local"; }
+wait_for 10 upcoming || fail "the server box does not say that Staging is upcoming: $(cat "$(view_dump)")"
+import -window root "$work/staging.png" 2>/dev/null || fail "no screenshot could be taken"
+[[ -s "$work/staging.png" ]] || fail "the screenshot is empty"
+box_gone() { ! view_shows "Staging is upcoming"; }
+for try in 1 2 3; do
+  click_view $(view_where "Back to Local")
+  wait_for 5 box_gone && break
+done
+view_shows "Staging is upcoming" && fail "Back to Local left the server box: $(cat "$(view_dump)")"
+
+summed_up() { view_shows "3 files · 1 folders" && view_shows "Go" && view_shows "75.0%"; }
 wait_for 20 summed_up || fail "the status row does not sum up the project's languages: $(cat "$(view_dump)")"
 import -window root "$work/status.png" 2>/dev/null || fail "no screenshot could be taken"
 [[ -s "$work/status.png" ]] || fail "the screenshot is empty"
 
 quit_from_menu
-echo "statusrow.sh: the project's terminals show the status row with its file and folder counts and its first language, Go at 75.0%"
+echo "statusrow.sh: the project's terminals show the status row with its file and folder counts and its first language, Go at 75.0%, and after the database page chose Staging the server box said so until Back to Local"

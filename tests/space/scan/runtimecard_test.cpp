@@ -24,7 +24,7 @@ TEST(ProblemNotice, says_what_is_wrong_and_what_install_runs) {
     EXPECT_EQ(problem_notice(old_node, {"fnm"}),
               (ProblemNotice{".nvmrc wants node >=20, PATH runs 18.19.0",
                              "PATH runs node 18.19.0, which .nvmrc doesn't take (>=20). Install runs, with fnm: fnm install 20",
-                             "Install node 20"}));
+                             "fnm install 20"}));
 
     const ProblemRow no_npm{{Tool::Npm, "", ""}, RuntimeStatus::Missing, std::nullopt};
     EXPECT_EQ(problem_notice(no_npm, {"winget"}),
@@ -39,7 +39,9 @@ TEST(ProblemNotice, says_what_is_wrong_and_what_install_runs) {
               "sudo apt-get install golang");
 
     const ProblemRow no_pipenv{{Tool::Pipenv, "", "Pipfile"}, RuntimeStatus::Missing, std::nullopt};
-    EXPECT_EQ(problem_notice(no_pipenv, {}).install_label, "Install pipenv");
+    const std::optional<std::string> pip = problem_notice(no_pipenv, {}).command;
+    ASSERT_TRUE(pip);
+    EXPECT_TRUE(pip->ends_with(" -m pip install --user pipenv")) << *pip;
 
     const ProblemRow odd_rust{{Tool::Rust, "stable & calc", "rust-toolchain"}, RuntimeStatus::Missing, std::nullopt};
     EXPECT_EQ(problem_notice(odd_rust, {"rustup"}),
@@ -82,7 +84,7 @@ TEST(RuntimeProblemsCard, install_needs_a_second_click) {
     EXPECT_TRUE(card.shows("named by pyproject.toml"));
     EXPECT_FALSE(card.shows("python isn't installed"));
 
-    ASSERT_TRUE(card.click("Install node 20"));
+    ASSERT_TRUE(card.click("fnm install 20")) << "the button shows the whole command";
     card.screen.frames(2);
     EXPECT_TRUE(card.chosen.empty()) << "one click ran the installer";
     ASSERT_TRUE(card.click("Click again to run it"));
@@ -98,7 +100,7 @@ TEST(RuntimeProblemsCard, install_waits_while_another_runs) {
     card.install_allowed = false;
     card.screen.frames(2);
     EXPECT_TRUE(card.shows(".nvmrc wants node >=20, PATH runs 18.0.0"));
-    ASSERT_TRUE(card.click("Install node 20"));
+    ASSERT_TRUE(card.click("nvm install 20"));
     card.screen.frames(2);
     EXPECT_FALSE(card.shows("Click again to run it"));
     EXPECT_TRUE(card.chosen.empty());

@@ -27,14 +27,11 @@ TEST(DeclaredSummary, groups_by_label_largest_first_then_byte_order) {
     EXPECT_EQ(declared_summary(std::vector<std::string>{}), "0 declared: ");
 }
 
-TEST(StackTexts, titles_sentences_and_needs) {
+TEST(StackTexts, titles_and_sentences) {
     EXPECT_EQ(app_title(scan::App{}), "The project");
     EXPECT_EQ(app_title(app_in("web")), "web");
     EXPECT_EQ(platform_sentence(Platform::Api), "Other apps talk to it");
     EXPECT_EQ(platform_sentence(std::nullopt), "The scan could not tell what it is: pick it");
-    EXPECT_EQ(need_text({Tool::Node, "20", "package.json"}), "package.json wants 20");
-    EXPECT_EQ(need_text({Tool::Node, "", "package.json"}), "named by package.json");
-    EXPECT_EQ(need_text({Tool::Node, "20", ""}), "");
     std::optional<scan::ScanResult> none;
     EXPECT_EQ(stack_subtitle(&none), "Reading the project's manifests\xE2\x80\xA6");
     std::optional<scan::ScanResult> two = scan::ScanResult{};
@@ -42,25 +39,6 @@ TEST(StackTexts, titles_sentences_and_needs) {
     EXPECT_EQ(stack_subtitle(&two), "2 apps in one project, each in its own folder.");
     two->apps.pop_back();
     EXPECT_EQ(stack_subtitle(&two), "What the app is, and what it is built on, read from its manifests.");
-}
-
-TEST(StackTexts, tool_badge_by_probe_answer) {
-    const scan::ToolRequirement node{Tool::Node, "20", "package.json"};
-    scan::RuntimeProbeState probe;
-    EXPECT_FALSE(tool_badge(node, probe));  // no answer yet: a grey bar
-    probe.results = std::vector<scan::ProbeResult>{};
-    probe.probing = true;
-    EXPECT_FALSE(tool_badge(node, probe));
-    probe.probing = false;
-    EXPECT_EQ(tool_badge(node, probe)->text, "Not read");
-    probe.results = std::vector<scan::ProbeResult>{{Tool::Node, std::nullopt}};
-    EXPECT_EQ(tool_badge(node, probe)->text, "Not on PATH");
-    EXPECT_EQ(tool_badge(node, probe)->tone, quorl::kToneDanger);
-    probe.results = std::vector<scan::ProbeResult>{{Tool::Node, "20.11.1"}};
-    EXPECT_EQ(tool_badge(node, probe)->text, "runs 20.11.1");
-    EXPECT_EQ(tool_badge(node, probe)->tone, quorl::kToneSuccess);
-    probe.results = std::vector<scan::ProbeResult>{{Tool::Node, "18.0.0"}};
-    EXPECT_EQ(tool_badge(node, probe)->tone, quorl::kToneWarning);
 }
 
 struct StackFrames {
@@ -132,6 +110,7 @@ TEST(StackView, a_fix_command_is_shown_whole_and_runs_only_on_the_second_click) 
     f.frames.frames(2);
     EXPECT_TRUE(f.frames.shows("Not on PATH"));
     EXPECT_TRUE(f.frames.shows(".nvmrc wants 20"));
+    EXPECT_TRUE(f.frames.shows("node isn't installed")) << "the problem's notice is the runtime problems card's";
     const std::optional<scan::InstallCommand> command = scan::install_command(app.wants[0], f.probe.installers);
     ASSERT_TRUE(command);
     ASSERT_TRUE(f.frames.click(command->line()));

@@ -183,32 +183,21 @@ TEST(TitleBar, the_main_menu_offers_show_tessaloo_only_where_it_brings_the_windo
     EXPECT_TRUE(test::take_action<act::ShowMainWindow>(s));
 }
 
-TEST(Agents, rows_and_the_agent_shown) {
+TEST(Agents, the_rows_offer_to_install_what_is_not_installed) {
     ViewFlags none;
-    std::vector<AgentRow> rows = agent_rows(none, std::nullopt);
+    std::vector<AgentRow> rows = agent_rows(none);
     ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].label, "Claude Code");
     EXPECT_EQ(rows[0].right, "Install");
     EXPECT_TRUE(rows[1].enabled);
-    EXPECT_FALSE(shown_agent(none));
     ViewFlags codex;
     codex.codex_installed = true;
-    EXPECT_EQ(shown_agent(codex), 1u);
-    rows = agent_rows(codex, AgentTarget{9, 1});
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].label, "Codex");
-    EXPECT_EQ(rows[0].right, "Open");
-    ViewFlags both;
-    both.claude_installed = both.codex_installed = true;
-    both.preferred_agent = 1;
-    EXPECT_EQ(shown_agent(both), 1u);
-    both.preferred_agent = 5;
-    EXPECT_EQ(shown_agent(both), 0u);
-    rows = agent_rows(both, AgentTarget{9, 1});
+    rows = agent_rows(codex);
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_FALSE(rows[0].checked);
-    EXPECT_TRUE(rows[1].checked);
-    EXPECT_FLOAT_EQ(agent_button_height(40, 1), 26);
-    EXPECT_FLOAT_EQ(agent_button_height(12, 1), 18);
+    EXPECT_TRUE(rows[0].enabled);
+    EXPECT_EQ(rows[1].label, "Codex");
+    EXPECT_EQ(rows[1].right, "Installed");
+    EXPECT_FALSE(rows[1].enabled);
     EXPECT_EQ(upcoming_title(2), "Prod is upcoming");
     EXPECT_NE(upcoming_text(2).find("your prod server"), std::string::npos);
 }
