@@ -84,7 +84,7 @@ TEST(CloneRepository, a_cancelled_clone_empties_the_folder_that_was_there) {
     GitSandbox box;
     std::filesystem::create_directories(box.path("empty"));
     // A git that never finishes on its own: it only prints progress.
-    box.write("bin/git", "#!/bin/sh\nfor target; do :; done\nmkdir -p \"$target/.git\"\nwhile true; do echo 'Receiving objects:  10% (1/10)' >&2; sleep 0.1; done\n");
+    box.write("bin/git", "#!/bin/sh\nfor target; do :; done\ncase \"$target\" in /*) ;; *) exit 1 ;; esac\nmkdir -p \"$target/.git\"\nwhile true; do echo 'Receiving objects:  10% (1/10)' >&2; sleep 0.1; done\n");
     std::filesystem::permissions(box.path("bin/git"), std::filesystem::perms::owner_all);
     auto cancel = std::make_shared<std::atomic<bool>>(false);
     std::vector<git::CloneProgress> seen;
@@ -148,10 +148,12 @@ TEST(CloneRepository, a_failed_clone_takes_away_what_it_made_and_the_next_try_cl
         GitSandbox box;
         make_bare_origin(box);
         if (c.existed) std::filesystem::create_directories(box.path("copy"));
-        // A git that makes the folder, writes into it, then fails.
+        // A git that makes the folder, writes into it, then fails. It takes
+        // only an absolute target: any other call (a config read) must not
+        // make folders where the test runs.
         auto result = clone_with_fake_git(
             box,
-            "for target; do :; done\nmkdir -p \"$target/.git/objects\" && echo half > \"$target/half.txt\"\n"
+            "for target; do :; done\ncase \"$target\" in /*) ;; *) exit 1 ;; esac\nmkdir -p \"$target/.git/objects\" && echo half > \"$target/half.txt\"\n"
             "echo 'fatal: the remote hung up' >&2\nexit 128\n",
             box.path("copy"));
         ASSERT_TRUE(std::holds_alternative<git::CloneFailed>(result));
@@ -171,7 +173,7 @@ TEST(CloneRepository, a_failed_clone_takes_away_what_it_made_and_the_next_try_cl
 
 TEST(CloneRepository, a_cancelled_clone_removes_the_folder_it_made) {
     GitSandbox box;
-    box.write("bin/git", "#!/bin/sh\nfor target; do :; done\nmkdir -p \"$target/.git\"\nwhile true; do echo 'Receiving objects:  10% (1/10)' >&2; sleep 0.1; done\n");
+    box.write("bin/git", "#!/bin/sh\nfor target; do :; done\ncase \"$target\" in /*) ;; *) exit 1 ;; esac\nmkdir -p \"$target/.git\"\nwhile true; do echo 'Receiving objects:  10% (1/10)' >&2; sleep 0.1; done\n");
     std::filesystem::permissions(box.path("bin/git"), std::filesystem::perms::owner_all);
     auto cancel = std::make_shared<std::atomic<bool>>(false);
     auto result = git::clone_repository(request_into(box.path("fresh")), cancel, [&](const git::CloneProgress&) {
