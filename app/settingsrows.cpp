@@ -95,7 +95,8 @@ std::expected<void, std::string> apply_zen_row(const SettingChoices& choices, st
             try {
                 std::thread([run = effects.strip_agent_hooks, first] { run(first); }).detach();
             } catch (const std::system_error&) {
-                core::fatal("failed to spawn thread");
+                // Nothing changed: the setting stays as it was, and the caller says why.
+                return std::unexpected(std::string("The coding agents' hooks were not changed: no thread could start"));
             }
         }
         return save("zen_hooks", std::string(bool_word(first)));
