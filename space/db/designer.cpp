@@ -146,7 +146,7 @@ void table_designer(quorl::Ctx& ctx, TabFrame& frame) {
 
     if (design.editor.mode != EditorMode::closed || design.drop) {
         frame.esc_used = true;  // Esc is the dialog's
-        table_editor_frame(ctx, design, frame.schema);
+        table_editor_frame(ctx, page.sheets, design, frame.schema);
     }
 
     if (!page.design_job) {

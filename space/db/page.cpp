@@ -307,6 +307,7 @@ void draw_database_page(quorl::Ctx& ctx, DbWorkspace* workspace, DbHelperClient*
     if (workspace->project) frame.project = *workspace->project;
     const std::string db_key = database_title(workspace->address);
     frame.db_key = db_key;
+    begin_sheets(page.sheets, ctx);  // before the tab: the SQL tab draws sheets too
     draw_tab_body(ctx, frame);
     table_designer(ctx, frame);
     draw_row_sheets(ctx, frame);

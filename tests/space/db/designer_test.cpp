@@ -108,6 +108,7 @@ namespace {
 struct DesignerScreen {
     views::test::Frames frames;
     db::SchemaEditing view;
+    db::SheetCounts sheets;
     db::SchemaSnapshot snapshot;
     DesignerScreen() {
         db::TableInfo items = table("items");
@@ -125,7 +126,10 @@ struct DesignerScreen {
         orders.foreign_keys = {key};
         snapshot.tables = {items, orders};
         frames.ctx.window_height = 1400;
-        frames.view = [this] { db::table_editor_frame(frames.ctx, view, &snapshot); };
+        frames.view = [this] {
+            db::begin_sheets(sheets, frames.ctx);
+            db::table_editor_frame(frames.ctx, sheets, view, &snapshot);
+        };
     }
     void open(const db::TableAction& action) {
         db::open_table_action(view, action, snapshot);
