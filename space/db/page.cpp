@@ -326,6 +326,8 @@ void draw_database_page(quorl::Ctx& ctx, DbWorkspace* workspace, DbHelperClient*
     if (header.close) asks.close = true;
 
     pump_database_requests(page, *client, *workspace->connection);
+    // The answers taken now are read by the tabs and sheets in the next frame.
+    if (!page.replies.empty()) ctx.repaint_requested = true;
 
     if (header.retry) {
         if (client->fatal_error() || !client->running()) {

@@ -12,6 +12,7 @@
 #include "space/db/pageframe.h"
 #include "space/db/tableeditview.h"
 #include "tests/space/db/client_server.h"
+#include "tests/space/db/recorder.h"
 #include "tests/space/views/frames.h"
 
 namespace {
@@ -188,6 +189,46 @@ TEST(ForeignKeyEditor, keep_as_it_is_is_offered_only_for_a_stored_key) {
     added.frames.frames(4);
     EXPECT_TRUE(added.frames.shows("No action"));
     EXPECT_FALSE(added.frames.shows("Keep as it is"));
+}
+
+TEST(DropSheet, its_answer_is_read_in_the_next_frame_with_nothing_else_moving) {
+    db_test::OpenedClient helper;
+    views::test::Frames frames;
+    db::DbWorkspace workspace;
+    db::PageAsks asks;
+    workspace.address = "postgres://x/y";
+    workspace.connection = helper.connection;
+    frames.view = [&] { db::show_database_page(frames.ctx, &workspace, &helper.client, asks); };
+    frames.frames(2);
+    const auto reads = helper.requests<db::ReadSchemaRequest>();
+    ASSERT_EQ(reads.size(), 1u);
+    db::SchemaSnapshot schema;
+    db::TableInfo crates;
+    crates.schema = "public";
+    crates.name = "crates";
+    db::ColumnInfo id;
+    id.name = "id";
+    id.type = "integer";
+    id.key_position = 1;
+    crates.columns = {id};
+    schema.tables = {crates};
+    helper.answer(reads[0].first, db::SchemaBody{schema});
+    frames.frames(3);
+    ASSERT_TRUE(workspace.page.table);
+    db::open_table_action(workspace.page.design, db::DropTableAction{"public", "crates"}, schema);
+    ASSERT_TRUE(workspace.page.design.drop);
+    workspace.page.design.drop->typed = "crates";
+    frames.frames(2);
+    ASSERT_TRUE(frames.click("Drop table"));
+    const auto scripts = helper.requests<db::RunScriptRequest>();
+    ASSERT_EQ(scripts.size(), 1u);
+    for (int i = 0; i < 60 && (frames.ctx.repaint_requested || frames.ctx.repaint_frames > 0); ++i) frames.frame();
+    ASSERT_FALSE(frames.ctx.repaint_requested || frames.ctx.repaint_frames > 0) << "the page comes to rest while it runs";
+    helper.answer(scripts[0].first, db::DoneBody{"DROP TABLE", 0, std::nullopt, 3});
+    frames.frame();  // the pump takes the answer after the sheet has drawn
+    EXPECT_TRUE(frames.ctx.repaint_requested) << "the frame that took the answer asks for the one that reads it";
+    frames.frame();
+    EXPECT_FALSE(workspace.page.design.drop);
 }
 
 namespace {
