@@ -280,7 +280,11 @@ protected:
 }  // namespace
 
 TEST_F(DesignerOnServer, the_designer_creates_a_table_adds_a_column_and_a_drop_needs_the_typed_name) {
-    ASSERT_TRUE(frames_until([&] { return schema() != nullptr; }));
+    // Another table is shown first: the one made must take its place.
+    const std::string shown = "shown_" + testpg::Server::random_name();
+    ASSERT_TRUE(write(*workspace_.connection, "create table " + shown + " (id integer primary key)"));
+    workspace_.page.picked = db::TablePick{"public", shown};
+    ASSERT_TRUE(frames_until([&] { return workspace_.page.table && workspace_.page.table->name == shown; }));
     const std::string name = "designed_" + testpg::Server::random_name();
     db::SchemaEditing& design = workspace_.page.design;
 
@@ -292,6 +296,8 @@ TEST_F(DesignerOnServer, the_designer_creates_a_table_adds_a_column_and_a_drop_n
     ASSERT_TRUE(frames_.click("Create table"));
     ASSERT_TRUE(frames_until([&] { return find(name) != nullptr; }));
     EXPECT_EQ(find(name)->columns.size(), 1u);
+    EXPECT_TRUE(frames_until([&] { return workspace_.page.table && workspace_.page.table->name == name; }))
+        << "the Tables tab shows the table just made";
 
     db::open_table_action(design, db::ChangeTableAction{"public", name}, *schema());
     ASSERT_EQ(design.editor.mode, db::EditorMode::full);
