@@ -134,7 +134,12 @@ void table_designer(quorl::Ctx& ctx, TabFrame& frame) {
             if (std::holds_alternative<SchemaJobSuccess>(outcome)) {
                 clear_rows_cache(frame.client, frame.connection);
                 frame.client.read_schema(frame.connection);
-                if (result.select) frame.open_table = TablePick{result.select->first, result.select->second};
+                // Picked now: the schema read again holds it, and the page
+                // loads it when that answer comes.
+                if (result.select) {
+                    page.picked = TablePick{result.select->first, result.select->second};
+                    page.tab = PageTab::Tables;
+                }
                 if (result.clear_selection) {
                     page.picked.reset();
                     page.tab = PageTab::Tables;
@@ -146,7 +151,7 @@ void table_designer(quorl::Ctx& ctx, TabFrame& frame) {
 
     if (design.editor.mode != EditorMode::closed || design.drop) {
         frame.esc_used = true;  // Esc is the dialog's
-        table_editor_frame(ctx, design, frame.schema);
+        table_editor_frame(ctx, page.sheets, design, frame.schema);
     }
 
     if (!page.design_job) {

@@ -307,6 +307,7 @@ void draw_database_page(quorl::Ctx& ctx, DbWorkspace* workspace, DbHelperClient*
     if (workspace->project) frame.project = *workspace->project;
     const std::string db_key = database_title(workspace->address);
     frame.db_key = db_key;
+    begin_sheets(page.sheets, ctx);  // before the tab: the SQL tab draws sheets too
     draw_tab_body(ctx, frame);
     table_designer(ctx, frame);
     draw_row_sheets(ctx, frame);
@@ -325,6 +326,8 @@ void draw_database_page(quorl::Ctx& ctx, DbWorkspace* workspace, DbHelperClient*
     if (header.close) asks.close = true;
 
     pump_database_requests(page, *client, *workspace->connection);
+    // The answers taken now are read by the tabs and sheets in the next frame.
+    if (!page.replies.empty()) ctx.repaint_requested = true;
 
     if (header.retry) {
         if (client->fatal_error() || !client->running()) {

@@ -410,8 +410,6 @@ std::string delete_progress(std::size_t at, std::size_t rows) {
 }
 
 void draw_row_sheets(quorl::Ctx& ctx, TabFrame& frame) {
-    DbPage& page = frame.page;
-    begin_sheets(page.sheets, ctx);
     edit_sheet(ctx, frame);
     insert_sheet(ctx, frame);
     delete_sheet(ctx, frame);

@@ -31,7 +31,7 @@ std::string chosen_hint(std::size_t ticked);
 void open_columns_sheet(DbPage& page);
 
 // Draws the sheets in their order and applies their answers; each frame
-// after the tab's body, before the pump.
+// after the tab's body, before the pump (the page begins the frame's sheets).
 void draw_row_sheets(quorl::Ctx& ctx, TabFrame& frame);
 
 }  // namespace db

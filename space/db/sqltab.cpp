@@ -7,6 +7,7 @@
 
 #include "space/db/columns.h"
 #include "space/db/pageframe.h"
+#include "space/db/sheetframe.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/card.h"
 #include "ui/widgets/code.h"
@@ -214,80 +215,81 @@ void results_area(quorl::Ctx& ctx, SqlEditor& editor, bool refuses_writes) {
     results_grid(ctx, editor);
 }
 
-void confirm_sheet(quorl::Ctx& ctx, SqlEditor& editor, bool refuses_writes, bool& used_esc) {
+void confirm_sheet(quorl::Ctx& ctx, SheetCounts& sheets, SqlEditor& editor, bool refuses_writes, bool& used_esc) {
     if (!editor.confirming) return;
     used_esc = true;  // Esc closes the sheet, not the page
     bool open = true;
-    quorl::SheetOptions options;
-    options.width = 560;
     bool run = false, cancel = false;
-    if (quorl::sheet(ctx, "Run this SQL?", open, options)) {
-        quorl::CodeViewOptions code;
-        code.language = "sql";
-        code.title = "SQL";
-        code.max_height = 260;
-        quorl::code_view(ctx, "db-sql-confirm", *editor.confirming, code);
-        quorl::text(ctx, "It is committed when it ends. It is stopped after 5 minutes.", 0, 12, quorl::theme_marker(7),
-                    true);
-        quorl::sheet_actions(ctx);
-        quorl::ButtonOptions ghost;
-        ghost.variant = quorl::kButtonGhost;
-        if (quorl::label_button(ctx, "Cancel", ghost)) cancel = true;
-        quorl::ButtonOptions primary;
-        primary.variant = quorl::kButtonPrimary;
-        if (quorl::label_button(ctx, "Run", primary)) run = true;
-        quorl::end_container(ctx);
-        quorl::end_sheet(ctx);
-    }
+    sheet(ctx, sheets, 0, "Run this SQL?", std::string_view("It can change data."), open, confirm_sheet_width,
+          [&](const SheetBody&) {
+              quorl::CodeViewOptions code;
+              code.language = "sql";
+              code.title = "SQL";
+              code.max_height = 260;
+              quorl::code_view(ctx, "db-sql-confirm", *editor.confirming, code);
+              quorl::text(ctx, "It is committed when it ends. It is stopped after 5 minutes.", 0, 12,
+                          quorl::theme_marker(7), true);
+              quorl::sheet_actions(ctx);
+              quorl::begin_toolbar(ctx);
+              quorl::ButtonOptions ghost;
+              ghost.variant = quorl::kButtonGhost;
+              if (quorl::label_button(ctx, "Cancel", ghost)) cancel = true;
+              quorl::ButtonOptions primary;
+              primary.variant = quorl::kButtonPrimary;
+              if (quorl::label_button(ctx, "Run", primary)) run = true;
+              quorl::end_toolbar(ctx);
+              quorl::end_container(ctx);
+          });
     if (run) answer_confirmation(editor, true, refuses_writes);
     else if (cancel || !open) answer_confirmation(editor, false, refuses_writes);
 }
 
-void history_sheet(quorl::Ctx& ctx, SqlTabState& state, const SqlHistory* history, bool& used_esc) {
+void history_sheet(quorl::Ctx& ctx, SheetCounts& sheets, SqlTabState& state, const SqlHistory* history,
+                   bool& used_esc) {
     SqlEditor& editor = state.editor;
     if (!editor.history_open) return;
     used_esc = true;
     static const SqlHistory none;
     const SqlHistory& kept = history ? *history : none;
     bool open = true;
-    quorl::SheetOptions options;
-    options.width = 520;
-    options.description = "The queries run in this project. Click one to put it in the box.";
     std::optional<std::size_t> picked;
-    if (quorl::sheet(ctx, "SQL history", open, options)) {
-        quorl::TextFieldOptions search;
-        search.placeholder = "Search the history";
-        search.clearable = true;
-        quorl::text_input(ctx, "sql-hist-q", state.history_search, search);
-        const std::vector<std::size_t> matches = history_matches(kept.entries, state.history_search);
-        if (matches.empty()) {
-            quorl::EmptyStateOptions empty;
-            empty.icon = glyph_history;
-            empty.description = kept.entries.empty() ? "Nothing has been run in this project yet." : "No query matches.";
-            quorl::empty_state(ctx, "No history", empty);
-        } else {
-            const auto now = static_cast<std::uint64_t>(std::time(nullptr));
-            quorl::ScrollAreaOptions scroll;
-            scroll.id_label = "sql-hist";
-            scroll.width = 1;
-            scroll.width_kind = 1;
-            quorl::scroll_area(ctx, scroll);
-            for (std::size_t i : matches) {
-                const HistoryEntry& entry = kept.entries[i];
-                quorl::push_id(ctx, std::uint32_t(i));
-                quorl::ListItemOptions item;
-                item.icon = entry.status == history_error       ? glyph_warning
-                            : entry.status == history_cancelled ? glyph_stopped
-                                                                : glyph_query;
-                const std::string subtitle = history_summary(entry) + " · " + time_ago(now, entry.when);
-                item.description = subtitle;
-                if (quorl::list_item(ctx, history_title(entry.sql), item)) picked = i;
-                quorl::pop_id(ctx);
-            }
-            quorl::end_container(ctx);
-        }
-        quorl::end_sheet(ctx);
-    }
+    sheet(ctx, sheets, 1, "SQL history",
+          std::string_view("The queries run in this project. Click one to put it in the box."), open,
+          history_sheet_width, [&](const SheetBody&) {
+              quorl::TextFieldOptions search;
+              search.placeholder = "Search the history";
+              search.clearable = true;
+              quorl::text_input(ctx, "sql-hist-q", state.history_search, search);
+              quorl::spacer(ctx, 6);
+              const std::vector<std::size_t> matches = history_matches(kept.entries, state.history_search);
+              if (matches.empty()) {
+                  quorl::EmptyStateOptions empty;
+                  empty.icon = glyph_history;
+                  empty.description =
+                      kept.entries.empty() ? "Nothing has been run in this project yet." : "No query matches.";
+                  quorl::empty_state(ctx, "No history", empty);
+                  return;
+              }
+              const auto now = static_cast<std::uint64_t>(std::time(nullptr));
+              quorl::ScrollAreaOptions scroll;
+              scroll.id_label = "sql-hist";
+              scroll.width = 1;
+              scroll.width_kind = 1;
+              quorl::scroll_area(ctx, scroll);
+              for (std::size_t i : matches) {
+                  const HistoryEntry& entry = kept.entries[i];
+                  quorl::push_id(ctx, std::uint32_t(i));
+                  quorl::ListItemOptions item;
+                  item.icon = entry.status == history_error       ? glyph_warning
+                              : entry.status == history_cancelled ? glyph_stopped
+                                                                  : glyph_query;
+                  const std::string subtitle = history_summary(entry) + " · " + time_ago(now, entry.when);
+                  item.description = subtitle;
+                  if (quorl::list_item(ctx, history_title(entry.sql), item)) picked = i;
+                  quorl::pop_id(ctx);
+              }
+              quorl::end_container(ctx);
+          });
     if (picked) pick_history(editor, kept, *picked);
     else if (!open) editor.history_open = false;
 }
@@ -394,8 +396,8 @@ void sql_tab(quorl::Ctx& ctx, TabFrame& frame, SqlTabState& state, const SqlHist
     if (run && !editor.running && !editor.queued && !editor.confirming) press_run(editor, refuses);
     if (asks.history) editor.history_open = true;
 
-    confirm_sheet(ctx, editor, refuses, frame.esc_used);
-    history_sheet(ctx, state, history, frame.esc_used);
+    confirm_sheet(ctx, frame.page.sheets, editor, refuses, frame.esc_used);
+    history_sheet(ctx, frame.page.sheets, state, history, frame.esc_used);
 
     send_runs(editor, frame.client, frame.connection, refuses, now);
     if (editor.queued || editor.running) repaint_within(ctx, 0.5f);

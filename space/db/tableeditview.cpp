@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 
 #include "space/db/ddl.h"
-#include "space/views/dialogs.h"
 #include "ui/widgets/alert.h"
 #include "ui/widgets/badge.h"
 #include "ui/widgets/button.h"
@@ -38,7 +38,6 @@ constexpr std::string_view glyph_no_columns = "\xEE\x84\x86";  // U+E106
 constexpr std::string_view glyph_no_keys = "\xEE\x84\x82";     // U+E102
 constexpr std::string_view glyph_add_item = "\xEE\x84\xBD";    // U+E13D
 
-constexpr float editor_body_height = 460;
 constexpr float sql_height = 340;
 constexpr float confirm_sql_height = 200;
 constexpr float confirm_width = 620;
@@ -65,6 +64,35 @@ void notice(quorl::Ctx& ctx, std::string_view title, std::string_view body, std:
 }
 
 void muted(quorl::Ctx& ctx, std::string_view text) { quorl::caption(ctx, text); }
+
+// A sheet of the designer in the page's sheet frame: the body in a column
+// (one that scrolls, when labelled, so the buttons stay in view), then the
+// buttons.
+struct SheetPlace {
+    int level = 0;
+    float width = confirm_width;
+    std::optional<std::string_view> scroll_label;
+    bool refused = false;  // a refusal stands above the scrolling column
+};
+
+void sheet_shell(quorl::Ctx& ctx, SheetCounts& sheets, std::string_view title, std::string_view subtitle, bool& open,
+                 const SheetPlace& place, const std::function<void()>& draw_body,
+                 const std::function<void()>& draw_footer) {
+    sheet(ctx, sheets, place.level, title, subtitle, open, place.width, [&](const SheetBody& at) {
+        quorl::Style column;
+        column.width = quorl::fill();
+        column.gap = 12;
+        if (place.scroll_label) {
+            column.label = *place.scroll_label;
+            column.scroll_y = true;
+            column.height = quorl::fixed(designer_body_height(at.window_height, place.refused));
+        }
+        quorl::open_node(ctx, column);
+        draw_body();
+        quorl::end_container(ctx);
+        draw_footer();
+    });
+}
 
 std::vector<std::string_view> views_of(const std::vector<std::string>& texts) {
     return {texts.begin(), texts.end()};
@@ -152,22 +180,17 @@ std::string drop_rows_text(std::int64_t estimate) {
 namespace {
 
 // The editor dialog's body and buttons; what the user chose.
-DialogReport table_editor_dialog(quorl::Ctx& ctx, SchemaEditing& view, const SchemaSnapshot& snapshot,
-                                 const EditorFrame& frame) {
+DialogReport table_editor_dialog(quorl::Ctx& ctx, SheetCounts& sheets, SchemaEditing& view,
+                                 const SchemaSnapshot& snapshot, const EditorFrame& frame) {
     TableEditorState& state = view.editor;
     const bool busy = is_busy(state.apply_state);
     const bool locked = busy;
     DialogReport report;
     bool open = true;
-    quorl::SheetOptions options;
-    options.width = frame.width;
-    options.description = frame.subtitle;
-    options.keep_open = true;  // an edit is not lost to a stray click beside the dialog
-    views::ShellBody body;
-    body.scroll_label = "tbl-body";
-    body.available = std::max(editor_body_height, static_cast<float>(ctx.window_height) / std::max(ctx.ui_scale, 0.5f));
-    views::dialog_shell(
-        ctx, frame.title, open, options, body,
+    SheetPlace place{1, frame.width, std::nullopt, std::holds_alternative<ApplyFailed>(state.apply_state)};
+    if (state.mode != EditorMode::add_column) place.scroll_label = "tbl-body";
+    sheet_shell(
+        ctx, sheets, frame.title, frame.subtitle, open, place,
         [&] {
             if (state.mode == EditorMode::add_column) {
                 if (state.focus_column < state.edit.columns.size()) {
@@ -242,15 +265,12 @@ DialogReport table_editor_dialog(quorl::Ctx& ctx, SchemaEditing& view, const Sch
     return report;
 }
 
-DialogReport drop_table_dialog(quorl::Ctx& ctx, SchemaEditing& view, const DropFrame& frame) {
+DialogReport drop_table_dialog(quorl::Ctx& ctx, SheetCounts& sheets, SchemaEditing& view, const DropFrame& frame) {
     DropTableState& drop = *view.drop;
     DialogReport report;
     bool open = true;
-    quorl::SheetOptions options;
-    options.width = confirm_width;
-    options.description = frame.subtitle;
-    views::dialog_shell(
-        ctx, frame.title, open, options, {},
+    sheet_shell(
+        ctx, sheets, frame.title, frame.subtitle, open, {},
         [&] {
             if (frame.refusal) notice(ctx, "Not here", *frame.refusal, quorl::kToneWarning);
             notice(ctx, "This deletes the table and all of its rows for good",
@@ -683,18 +703,16 @@ void how_to_apply(quorl::Ctx& ctx, std::string_view id, std::string_view tool, A
                quorl::kToneWarning);
 }
 
-ConfirmChoice confirm_dialog(quorl::Ctx& ctx, const ConfirmTexts& texts, const ApplyState& state,
-                             std::string_view sql, bool& show_sql) {
+ConfirmChoice confirm_dialog(quorl::Ctx& ctx, SheetCounts& sheets, const ConfirmTexts& texts,
+                             const ApplyState& state, std::string_view sql, bool& show_sql) {
     ConfirmChoice choice = ConfirmChoice::nothing;
     const bool confirming = std::holds_alternative<ApplyNeedsConfirmation>(state);
     const auto* failed = std::get_if<ApplyFailed>(&state);
+    // Nothing but Back leaves a running or failed change: a close then
+    // changes nothing and the sheet is drawn again.
     bool open = true;
-    quorl::SheetOptions options;
-    options.width = confirm_width;
-    options.description = texts.subtitle;
-    options.keep_open = !confirming;  // nothing but Back leaves a running or failed change
-    views::dialog_shell(
-        ctx, texts.title, open, options, {},
+    sheet_shell(
+        ctx, sheets, texts.title, texts.subtitle, open, {},
         [&] {
             if (confirming) {
                 if (!texts.message.empty()) notice(ctx, texts.message, {}, quorl::kToneWarning);
@@ -738,20 +756,24 @@ ConfirmChoice confirm_dialog(quorl::Ctx& ctx, const ConfirmTexts& texts, const A
     return choice;
 }
 
-void table_editor_frame(quorl::Ctx& ctx, SchemaEditing& view, const SchemaSnapshot* snapshot) {
+float designer_body_height(float window_height, bool refused) {
+    return std::max(window_height - 285 - (refused ? 110.0f : 0.0f), 160.0f);
+}
+
+void table_editor_frame(quorl::Ctx& ctx, SheetCounts& sheets, SchemaEditing& view, const SchemaSnapshot* snapshot) {
     if (view.editor.mode != EditorMode::closed) {
         if (!snapshot) {
             settle_without_schema(view);
         } else {
             const EditorFrame frame = editor_frame(view, *snapshot);
-            const DialogReport report = table_editor_dialog(ctx, view, *snapshot, frame);
+            const DialogReport report = table_editor_dialog(ctx, sheets, view, *snapshot, frame);
             // The dialog edits the record as it draws: what it applies is worked out again.
             const EditorFrame now = editor_frame(view, *snapshot);
             if (apply_editor_report(view, now, report)) ctx.repaint_requested = true;
             if (view.editor.mode != EditorMode::closed &&
                 std::holds_alternative<ApplyNeedsConfirmation>(view.editor.apply_state)) {
                 const ConfirmChoice choice =
-                    confirm_dialog(ctx, editor_confirm_texts(view, now), view.editor.apply_state, now.sql,
+                    confirm_dialog(ctx, sheets, editor_confirm_texts(view, now), view.editor.apply_state, now.sql,
                                    view.editor.show_sql);
                 if (apply_confirm_choice(view.editor.apply_state, choice, now.sql)) ctx.repaint_requested = true;
             }
@@ -760,12 +782,12 @@ void table_editor_frame(quorl::Ctx& ctx, SchemaEditing& view, const SchemaSnapsh
     if (!view.drop || !snapshot) return;
     const DropFrame frame = drop_frame(view, *snapshot);
     if (std::holds_alternative<ApplyIdle>(view.drop->apply_state)) {
-        const DialogReport report = drop_table_dialog(ctx, view, frame);
+        const DialogReport report = drop_table_dialog(ctx, sheets, view, frame);
         if (apply_drop_report(view, drop_frame(view, *snapshot), report)) ctx.repaint_requested = true;
         return;
     }
     bool show_sql = view.drop->show_sql;
-    const ConfirmChoice choice = confirm_dialog(ctx, {frame.title, frame.subtitle, {}, "Drop"},
+    const ConfirmChoice choice = confirm_dialog(ctx, sheets, {frame.title, frame.subtitle, {}, "Drop"},
                                                 view.drop->apply_state, frame.sql, show_sql);
     view.drop->show_sql = show_sql;
     if (apply_confirm_choice(view.drop->apply_state, choice, frame.sql)) ctx.repaint_requested = true;

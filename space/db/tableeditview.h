@@ -11,14 +11,19 @@
 #include <vector>
 
 #include "space/db/applyschema.h"
+#include "space/db/sheetframe.h"
 #include "ui/quorl.h"
 
 namespace db {
 
-// Draws the editor when it is open, then the drop dialog when it is open,
+// Draws the editor when it is open (a level-1 sheet at the window's right
+// edge, its confirmation centred above it), then the drop dialog (centred),
 // and applies what the user chose. Without a schema the editor closes
 // unless its change is under way.
-void table_editor_frame(quorl::Ctx& ctx, SchemaEditing& view, const SchemaSnapshot* snapshot);
+void table_editor_frame(quorl::Ctx& ctx, SheetCounts& sheets, SchemaEditing& view, const SchemaSnapshot* snapshot);
+// The height of the editor's scrolling tab content in a window this high:
+// room is kept for the header and the buttons, and for a refusal above it.
+float designer_body_height(float window_height, bool refused);
 
 // A type chosen for the column: a serial or identity column is never NULL.
 void choose_type(EditColumn& column, std::string type);
@@ -67,7 +72,7 @@ void review_tab(quorl::Ctx& ctx, TableEditorState& state, const EditorFrame& fra
 void how_to_apply(quorl::Ctx& ctx, std::string_view id, std::string_view tool, ApplyHow& how);
 
 // The confirmation and progress dialog; what the user chose.
-ConfirmChoice confirm_dialog(quorl::Ctx& ctx, const ConfirmTexts& texts, const ApplyState& state,
-                             std::string_view sql, bool& show_sql);
+ConfirmChoice confirm_dialog(quorl::Ctx& ctx, SheetCounts& sheets, const ConfirmTexts& texts,
+                             const ApplyState& state, std::string_view sql, bool& show_sql);
 
 }  // namespace db

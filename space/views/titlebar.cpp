@@ -1,5 +1,6 @@
 #include "space/views/titlebar.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "space/views/agents.h"
@@ -57,6 +58,55 @@ void manager_button(quorl::Ctx& ctx, const ViewFlags& f, std::vector<OverlayActi
     if (quorl::icon_button(ctx, glyph::manager, manager)) actions.push_back(act::ToggleManager{});
 }
 
+// The room on one side of the centred environment switch: a fill of the
+// title row that never gets narrower than the margin.
+void switch_room(quorl::Ctx& ctx, std::string_view label, float weight) {
+    quorl::Style room;
+    room.label = label;
+    room.width = quorl::fill(weight);
+    room.height = quorl::fixed(1);
+    room.min_width = switch_margin;
+    quorl::open_node(ctx, room);
+    quorl::end_container(ctx);
+}
+
+// What the switch was last drawn at: its width with glyphs once seen, and
+// the weights it was placed with.
+struct SwitchMemory {
+    float glyph_width = 0;
+    SwitchPlace place;
+};
+
+// The environment switch between the left group and the tools, centred on
+// the window where the room allows, moved towards the free side where it
+// does not, and without glyphs where even that is too narrow. It is placed
+// from the last frame's rectangles; a change asks for one more frame.
+void centred_environment_switch(quorl::Ctx& ctx, TitleBarInputs& in) {
+    const std::uint32_t before_id = quorl::id_from_label(ctx, "env-before");
+    const std::uint32_t after_id = quorl::id_from_label(ctx, "env-after");
+    const std::uint32_t switch_id = quorl::id_from_label(ctx, "env-switch");
+    SwitchMemory& memory = quorl::state<SwitchMemory>(ctx, switch_id);
+    const quorl::Rect before = quorl::rect_of(ctx, before_id);
+    const quorl::Rect after = quorl::rect_of(ctx, after_id);
+    const quorl::Rect drawn = quorl::rect_of(ctx, switch_id);
+    SwitchPlace place;
+    if (after.width > 0 && drawn.width > 0) {
+        if (memory.place.glyphs) memory.glyph_width = drawn.width;
+        place = environment_place({before.x, after.x + after.width, drawn.width, memory.glyph_width}, in.width);
+    } else {
+        ctx.repaint_requested = true;  // first drawn: placed once its room is measured
+    }
+    if (std::abs(place.before - memory.place.before) > 0.5f || std::abs(place.after - memory.place.after) > 0.5f ||
+        place.glyphs != memory.place.glyphs)
+        ctx.repaint_requested = true;
+    memory.place = place;
+    switch_room(ctx, "env-before", place.before);
+    const std::uint8_t chosen = environment_switch(ctx, in.flags.environment, in.width, place.glyphs);
+    if (chosen != no_environment && chosen != in.flags.environment)
+        in.out.actions.push_back(act::SetEnvironment{static_cast<act::Environment>(chosen)});
+    switch_room(ctx, "env-after", place.after);
+}
+
 }  // namespace
 
 float tab_threshold(std::size_t tab_count, std::uint64_t view) {
@@ -87,12 +137,27 @@ std::string space_tab_tooltip(const TabItem& tab) {
     return tab.waiting ? tab.waiting_agent + " is waiting here" : tab.name;
 }
 
-std::uint8_t environment_switch(quorl::Ctx& ctx, std::uint8_t current, float width) {
-    quorl::row(ctx, row_style());
+SwitchPlace environment_place(const SwitchRoom& room, float window_width) {
+    SwitchPlace place;
+    const float span = room.right - room.left;
+    place.glyphs = room.glyph_width <= 0 || span >= room.glyph_width + 2 * (switch_margin + switch_gap);
+    const float free = span - room.switch_width - 2 * switch_gap;
+    if (free <= 2 * switch_margin) return place;  // no room to choose: the margins share it
+    const float centred = window_width / 2 - room.switch_width / 2 - switch_gap - room.left;
+    // The two fills share the free room by these weights: their widths.
+    place.before = std::clamp(centred, switch_margin, free - switch_margin);
+    place.after = free - place.before;
+    return place;
+}
+
+std::uint8_t environment_switch(quorl::Ctx& ctx, std::uint8_t current, float width, bool glyphs) {
+    quorl::Style box = row_style();
+    box.label = "env-switch";
+    quorl::row(ctx, box);
     const std::string_view items[] = {"Local", "Staging", "Prod"};
     const std::string_view icons[] = {glyph::local, glyph::staging, glyph::prod};
     quorl::OptionStripArgs args;
-    if (width >= 720) args.icons = icons;
+    if (width >= 720 && glyphs) args.icons = icons;
     args.size = quorl::kSizeSmall;
     const std::optional<std::int32_t> value = strip_pick(ctx, "env", items, current, args);
     quorl::tooltip(ctx, current == 0 ? "Local: this PC. Staging and Prod are upcoming"
@@ -251,9 +316,25 @@ void title_bar(quorl::Ctx& ctx, TitleBarInputs& in) {
     quorl::row(ctx, left);
     title_tabs(ctx, in.flags, in.scale, in.width, in.out);
     quorl::end_container(ctx);
-    quorl::fill_spacer(ctx);
+    // The centred switch stands in this row, between the left group and the
+    // tools, so that it never lies over them (nor they over it).
+    const bool centred_switch = in.flags.environment != no_environment && in.width >= wide_title_width;
+    if (centred_switch)
+        centred_environment_switch(ctx, in);
+    else
+        quorl::fill_spacer(ctx);
     if (in.title_card && in.title_card->draw) {
+        // A card may fill the room it is given. Beside the centred switch it
+        // is given its own width, beside the tools, and keeps room on its
+        // right for what it adds there (a count), so that a click on it never
+        // moves it from under the pointer.
+        quorl::Style card = row_style();
+        card.label = "title-card";
+        if (centred_switch) card.min_width = title_card_room;
+        else card.width = quorl::fill();
+        quorl::row(ctx, card);
         in.title_card->draw(ctx);
+        quorl::end_container(ctx);
         quorl::spacer(ctx, 8);
     }
     title_tools(ctx, in.flags, in.width, in.out);
@@ -264,18 +345,6 @@ void title_bar(quorl::Ctx& ctx, TitleBarInputs& in) {
     quorl::end_container(ctx);
     quorl::end_container(ctx);
     quorl::end_container(ctx);
-    if (in.flags.environment != no_environment && in.width >= wide_title_width) {
-        quorl::Style centre = row_style();
-        centre.width = quorl::fill();
-        centre.height = quorl::fill();
-        centre.justify = quorl::Justify::Center;
-        centre.padding = 6;
-        quorl::row(ctx, centre);
-        const std::uint8_t chosen = environment_switch(ctx, in.flags.environment, in.width);
-        if (chosen != no_environment && chosen != in.flags.environment)
-            in.out.actions.push_back(act::SetEnvironment{static_cast<act::Environment>(chosen)});
-        quorl::end_container(ctx);
-    }
 }
 
 }  // namespace views

@@ -2,7 +2,8 @@
 // The main window's own title bar, 40 units high: two drag areas that move,
 // maximise and restore the window; on the left the menus and tabs, on the
 // right the tools and the three window buttons; on wide windows the
-// environment switch in the middle. Every request is an action or a window
+// environment switch in the middle, in the same row as the tools so that
+// neither ever lies over the other. Every request is an action or a window
 // request code, applied by the application after the frame.
 
 #include <cstdint>
@@ -20,6 +21,7 @@ namespace views {
 
 inline constexpr float title_bar_height = 40;
 inline constexpr float wide_title_width = 1200;  // from here the environment switch is centred
+inline constexpr float title_card_room = 116;    // the least width of a feature's card beside the tools
 
 // What the title bar hands the main build in one frame.
 struct TitleBarOutput {
@@ -42,8 +44,28 @@ struct TitleBarInputs {
 
 void title_bar(quorl::Ctx& ctx, TitleBarInputs& in);
 void title_tools(quorl::Ctx& ctx, const ViewFlags& flags, float width, TitleBarOutput& out);
-// The environment picked this frame, or 255.
-std::uint8_t environment_switch(quorl::Ctx& ctx, std::uint8_t current, float width);
+// The environment picked this frame, or 255. Glyphs show from a width of
+// 720 unless `glyphs` is off.
+std::uint8_t environment_switch(quorl::Ctx& ctx, std::uint8_t current, float width, bool glyphs = true);
+
+// The room the title row leaves the centred environment switch, as the last
+// frame laid it out: from the left group's end to the tools' start, and the
+// switch's width then (and with its glyphs, once known; 0 before).
+struct SwitchRoom {
+    float left = 0, right = 0;
+    float switch_width = 0, glyph_width = 0;
+};
+inline constexpr float switch_margin = 8;  // kept free on each side of the switch
+inline constexpr float switch_gap = 2;     // the title row's gap between its parts
+// How the switch is placed: the fill weights of the room before and after
+// it, and whether it shows its glyphs.
+struct SwitchPlace {
+    float before = 1, after = 1;
+    bool glyphs = true;
+};
+// Centred on the window where the room allows; otherwise as near the centre
+// as the margins let it; glyphs only where the switch with them fits.
+SwitchPlace environment_place(const SwitchRoom& room, float window_width);
 void zoom_controls(quorl::Ctx& ctx, bool full, const ViewFlags& flags, std::vector<OverlayAction>& actions);
 
 // The left group of the title bar: the menus, the view switch and the tabs.

@@ -3,7 +3,9 @@
 # empty settings folder: a project whose .env points DATABASE_URL at a
 # PostgreSQL server this script starts opens from the start page, the App
 # Manager's Database item opens the page; in the SQL tab "select 1" run by
-# Ctrl+Enter shows "1 row"; after the title bar's switch chooses Staging an
+# Ctrl+Enter shows "1 row"; the history sheet lists it and Esc closes only
+# the sheet; with Allow writes on an INSERT asks first in "Run this SQL?",
+# Esc drops it and its Run inserts the row; after the title bar's switch chooses Staging an
 # UPDATE there is refused and psql reads the row unchanged; the Diagram tab
 # counts the schema's tables and links; back on Local, the designer opened
 # from the Insert menu hands a new table to an agent (the project's
@@ -130,6 +132,38 @@ wait_for 20 one_row || fail "Ctrl+Enter on select 1 did not show 1 row: $(cat "$
 import -window root "$work/sql.png" 2>/dev/null || fail "no screenshot could be taken"
 [[ -s "$work/sql.png" ]] || fail "the screenshot is empty"
 
+# The history sheet opens from the toolbar over the page; Esc closes the
+# sheet and leaves the page open.
+click_text "History"
+wait_for 5 view_shows "SQL history" || fail "History did not open the history sheet: $(cat "$(view_dump)")"
+wait_for 5 view_shows "select 1" || fail "the history sheet does not list select 1: $(cat "$(view_dump)")"
+xdotool key --window "$window" Escape
+history_gone() { ! view_shows "SQL history"; }
+wait_for 5 history_gone || fail "Esc did not close the history sheet: $(cat "$(view_dump)")"
+view_shows "Allow writes" && page_open || fail "Esc on the history sheet closed the page: $(cat "$(view_dump)")"
+
+# On Local with Allow writes on, a write asks first: Esc drops the question
+# and runs nothing, the question's Run runs it and psql reads the new row.
+click_text "Allow writes"
+click_view "$results_x" $(( (run_y + results_y) / 2 - 60 ))
+xdotool key --window "$window" ctrl+a
+xdotool type --window "$window" --delay 40 "insert into orders values (5, 1)"
+xdotool key --window "$window" ctrl+Return
+wait_for 5 view_shows "Run this SQL?" || fail "a write with Allow writes on did not ask first: $(cat "$(view_dump)")"
+import -window root "$work/confirm.png" 2>/dev/null || fail "no screenshot could be taken"
+xdotool key --window "$window" Escape
+question_gone() { ! view_shows "Run this SQL?"; }
+wait_for 5 question_gone || fail "Esc did not close the question: $(cat "$(view_dump)")"
+page_open || fail "Esc on the question closed the page: $(cat "$(view_dump)")"
+[[ "$(sql shop "select count(*) from orders")" == "0" ]] || fail "a dropped question ran its write"
+click_view "$results_x" $(( (run_y + results_y) / 2 - 60 ))
+xdotool key --window "$window" ctrl+Return
+wait_for 5 view_shows "Run this SQL?" || fail "Ctrl+Enter did not ask again: $(cat "$(view_dump)")"
+click_view $(grep -- " Run\$" "$(view_dump)" | tail -n 1 | cut -d ' ' -f 1,2)  # the question's, drawn last
+inserted() { [[ "$(sql shop "select count(*) from orders where id = 5")" == "1" ]]; }
+wait_for 20 inserted || fail "Run in the question did not insert the row: $(cat "$(view_dump)")"
+wait_for 5 question_gone || fail "the question stayed after Run: $(cat "$(view_dump)")"
+
 # The title bar's environment switch: on Staging an UPDATE run in the SQL tab
 # is refused and the row stays as it was.
 click_text "Staging"
@@ -201,4 +235,4 @@ wait_for 10 view_starts "Write a database migration with Alembic" ||
 import -window root "$work/backlog.png" 2>/dev/null || fail "no screenshot could be taken"
 
 quit_from_menu
-echo "dbtabs.sh: from the start page the App Manager's Database item opened the page, select 1 run by Ctrl+Enter in the SQL tab showed 1 row, an UPDATE after choosing Staging was refused and left the row, the Diagram tab counted 3 tables and 2 links, and on Local the designer handed a new table to an agent as a backlog task instead of making it"
+echo "dbtabs.sh: from the start page the App Manager's Database item opened the page, select 1 run by Ctrl+Enter in the SQL tab showed 1 row, the history sheet listed it and Esc closed only the sheet, an INSERT with Allow writes asked first and its Run inserted the row, an UPDATE after choosing Staging was refused and left the row, the Diagram tab counted 3 tables and 2 links, and on Local the designer handed a new table to an agent as a backlog task instead of making it"

@@ -12,6 +12,7 @@
 #include "space/db/pageframe.h"
 #include "space/db/tableeditview.h"
 #include "tests/space/db/client_server.h"
+#include "tests/space/db/recorder.h"
 #include "tests/space/views/frames.h"
 
 namespace {
@@ -108,6 +109,7 @@ namespace {
 struct DesignerScreen {
     views::test::Frames frames;
     db::SchemaEditing view;
+    db::SheetCounts sheets;
     db::SchemaSnapshot snapshot;
     DesignerScreen() {
         db::TableInfo items = table("items");
@@ -125,7 +127,10 @@ struct DesignerScreen {
         orders.foreign_keys = {key};
         snapshot.tables = {items, orders};
         frames.ctx.window_height = 1400;
-        frames.view = [this] { db::table_editor_frame(frames.ctx, view, &snapshot); };
+        frames.view = [this] {
+            db::begin_sheets(sheets, frames.ctx);
+            db::table_editor_frame(frames.ctx, sheets, view, &snapshot);
+        };
     }
     void open(const db::TableAction& action) {
         db::open_table_action(view, action, snapshot);
@@ -186,6 +191,46 @@ TEST(ForeignKeyEditor, keep_as_it_is_is_offered_only_for_a_stored_key) {
     EXPECT_FALSE(added.frames.shows("Keep as it is"));
 }
 
+TEST(DropSheet, its_answer_is_read_in_the_next_frame_with_nothing_else_moving) {
+    db_test::OpenedClient helper;
+    views::test::Frames frames;
+    db::DbWorkspace workspace;
+    db::PageAsks asks;
+    workspace.address = "postgres://x/y";
+    workspace.connection = helper.connection;
+    frames.view = [&] { db::show_database_page(frames.ctx, &workspace, &helper.client, asks); };
+    frames.frames(2);
+    const auto reads = helper.requests<db::ReadSchemaRequest>();
+    ASSERT_EQ(reads.size(), 1u);
+    db::SchemaSnapshot schema;
+    db::TableInfo crates;
+    crates.schema = "public";
+    crates.name = "crates";
+    db::ColumnInfo id;
+    id.name = "id";
+    id.type = "integer";
+    id.key_position = 1;
+    crates.columns = {id};
+    schema.tables = {crates};
+    helper.answer(reads[0].first, db::SchemaBody{schema});
+    frames.frames(3);
+    ASSERT_TRUE(workspace.page.table);
+    db::open_table_action(workspace.page.design, db::DropTableAction{"public", "crates"}, schema);
+    ASSERT_TRUE(workspace.page.design.drop);
+    workspace.page.design.drop->typed = "crates";
+    frames.frames(2);
+    ASSERT_TRUE(frames.click("Drop table"));
+    const auto scripts = helper.requests<db::RunScriptRequest>();
+    ASSERT_EQ(scripts.size(), 1u);
+    for (int i = 0; i < 60 && (frames.ctx.repaint_requested || frames.ctx.repaint_frames > 0); ++i) frames.frame();
+    ASSERT_FALSE(frames.ctx.repaint_requested || frames.ctx.repaint_frames > 0) << "the page comes to rest while it runs";
+    helper.answer(scripts[0].first, db::DoneBody{"DROP TABLE", 0, std::nullopt, 3});
+    frames.frame();  // the pump takes the answer after the sheet has drawn
+    EXPECT_TRUE(frames.ctx.repaint_requested) << "the frame that took the answer asks for the one that reads it";
+    frames.frame();
+    EXPECT_FALSE(workspace.page.design.drop);
+}
+
 namespace {
 
 // The page on the real server: the helper's reports reach the client between
@@ -235,7 +280,11 @@ protected:
 }  // namespace
 
 TEST_F(DesignerOnServer, the_designer_creates_a_table_adds_a_column_and_a_drop_needs_the_typed_name) {
-    ASSERT_TRUE(frames_until([&] { return schema() != nullptr; }));
+    // Another table is shown first: the one made must take its place.
+    const std::string shown = "shown_" + testpg::Server::random_name();
+    ASSERT_TRUE(write(*workspace_.connection, "create table " + shown + " (id integer primary key)"));
+    workspace_.page.picked = db::TablePick{"public", shown};
+    ASSERT_TRUE(frames_until([&] { return workspace_.page.table && workspace_.page.table->name == shown; }));
     const std::string name = "designed_" + testpg::Server::random_name();
     db::SchemaEditing& design = workspace_.page.design;
 
@@ -247,6 +296,8 @@ TEST_F(DesignerOnServer, the_designer_creates_a_table_adds_a_column_and_a_drop_n
     ASSERT_TRUE(frames_.click("Create table"));
     ASSERT_TRUE(frames_until([&] { return find(name) != nullptr; }));
     EXPECT_EQ(find(name)->columns.size(), 1u);
+    EXPECT_TRUE(frames_until([&] { return workspace_.page.table && workspace_.page.table->name == name; }))
+        << "the Tables tab shows the table just made";
 
     db::open_table_action(design, db::ChangeTableAction{"public", name}, *schema());
     ASSERT_EQ(design.editor.mode, db::EditorMode::full);

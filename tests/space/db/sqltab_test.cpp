@@ -193,23 +193,128 @@ TEST(SqlTabFrame, esc_stops_a_running_query_and_leaves_the_page_open) {
     EXPECT_TRUE(s.frames.shows("Cancelling…"));
 }
 
-TEST(SqlTabFrame, a_write_on_local_with_writes_allowed_asks_first_and_cancel_runs_nothing) {
+namespace {
+
+// Where the sheet of this title laid its panel in the last frame.
+quorl::Rect panel_of(quorl::Ctx& ctx, std::string_view title) {
+    quorl::push_label_id(ctx, title);
+    const std::uint32_t id = quorl::id_from_label(ctx, "panel");
+    quorl::pop_id(ctx);
+    return quorl::rect_of(ctx, id);
+}
+
+void press_esc(views::test::Frames& frames) {
+    quorl::key_press(frames.ctx, quorl::kKeyEscape, 0);
+    frames.frame();
+    quorl::key_release(frames.ctx, quorl::kKeyEscape, 0);
+}
+
+}  // namespace
+
+TEST(SqlTabFrame, the_run_question_is_centred_and_the_history_stands_at_the_right_edge) {
+    struct Case {
+        bool history;
+        std::string_view title;
+        float width;
+        bool centred;
+    };
+    for (const Case c : {Case{false, "Run this SQL?", 600, true}, Case{true, "SQL history", 520, false}}) {
+        SqlScreen s(0);
+        db::SqlEditor& editor = s.workspace.page.sql.editor;
+        if (c.history) editor.history_open = true;
+        else editor.confirming = "update t set v = 1";
+        s.frames.frames(3);
+        ASSERT_TRUE(s.frames.shows(c.title));
+        const quorl::Rect panel = panel_of(s.frames.ctx, c.title);
+        const float window_width = s.frames.ctx.window_width, window_height = s.frames.ctx.window_height;
+        SCOPED_TRACE(c.title);
+        EXPECT_EQ(panel.width, c.width);
+        if (c.centred) {
+            EXPECT_NEAR(panel.x + panel.width / 2, window_width / 2, 1);
+            EXPECT_NEAR(panel.y + panel.height / 2, window_height / 2, 1);
+            EXPECT_LT(panel.height, window_height - 32) << "a level-0 panel fits its content";
+        } else {
+            EXPECT_EQ(panel.x + panel.width, window_width - 8);
+            EXPECT_EQ(panel.y, 8);
+            EXPECT_EQ(panel.height, window_height - 16);
+        }
+    }
+}
+
+TEST(SqlTabFrame, the_run_question_goes_by_esc_cancel_close_or_a_click_outside_and_runs_nothing) {
+    enum class Way { esc, cancel, close, outside };
+    for (const Way way : {Way::esc, Way::cancel, Way::close, Way::outside}) {
+        SqlScreen s(0);
+        db::SqlEditor& editor = s.workspace.page.sql.editor;
+        editor.text = "update t set v = 1";
+        editor.allow_writes = true;
+        s.frames.frame();
+        ASSERT_TRUE(s.frames.click("Run"));
+        s.frames.frames(2);
+        ASSERT_TRUE(editor.confirming);
+        ASSERT_TRUE(s.frames.shows("It is committed when it ends. It is stopped after 5 minutes."));
+        bool page_closed = false;
+        switch (way) {
+            case Way::esc:
+                press_esc(s.frames);
+                page_closed = s.asks.close;
+                break;
+            case Way::cancel: ASSERT_TRUE(s.frames.click("Cancel")); break;
+            case Way::close: ASSERT_TRUE(s.frames.click("\xEE\x86\xB2")); break;  // the sheet's, drawn last
+            case Way::outside: s.frames.click_at(20, 400); break;
+        }
+        s.frames.frames(2);
+        SCOPED_TRACE(int(way));
+        EXPECT_FALSE(editor.confirming);
+        EXPECT_FALSE(editor.running);
+        EXPECT_FALSE(editor.queued);
+        EXPECT_FALSE(page_closed || s.asks.close) << "the page stays";
+        EXPECT_FALSE(s.frames.shows("Run this SQL?"));
+    }
+}
+
+TEST(SqlTabFrame, esc_closes_the_history_first_and_then_the_page) {
+    SqlScreen s(0);
+    ASSERT_TRUE(s.frames.click("History"));
+    s.frames.frames(2);
+    ASSERT_TRUE(s.frames.shows("No history"));
+    press_esc(s.frames);
+    EXPECT_FALSE(s.asks.close);
+    EXPECT_FALSE(s.workspace.page.sql.editor.history_open);
+    s.frames.frames(2);
+    EXPECT_FALSE(s.frames.shows("No history"));
+    press_esc(s.frames);
+    EXPECT_TRUE(s.asks.close) << "with no sheet left Esc closes the page";
+}
+
+TEST(SqlTabFrame, a_click_inside_the_history_keeps_it_and_one_beside_it_closes_it) {
+    SqlScreen s(0);
+    s.workspace.page.sql.editor.history_open = true;
+    s.frames.frames(3);
+    ASSERT_TRUE(s.frames.click("No history"));
+    s.frames.frames(2);
+    EXPECT_TRUE(s.workspace.page.sql.editor.history_open);
+    s.frames.click_at(40, 400);  // the backdrop left of the right-hand panel
+    s.frames.frame();
+    EXPECT_FALSE(s.workspace.page.sql.editor.history_open);
+    EXPECT_FALSE(s.asks.close);
+}
+
+TEST(SqlTabFrame, run_in_the_question_runs_the_write_with_writes_allowed) {
     SqlScreen s(0);
     db::SqlEditor& editor = s.workspace.page.sql.editor;
     editor.text = "update t set v = 1";
     editor.allow_writes = true;
     s.frames.frame();
     ASSERT_TRUE(s.frames.click("Run"));
-    s.frames.frames(12);
-    ASSERT_TRUE(editor.confirming);
-    EXPECT_TRUE(s.frames.shows("Run this SQL?"));
-    EXPECT_TRUE(s.frames.shows("It is committed when it ends. It is stopped after 5 minutes."));
-    quorl::key_press(s.frames.ctx, quorl::kKeyEscape, 0);
-    s.frames.frame();
-    EXPECT_FALSE(s.asks.close) << "Esc is the sheet's";
-    ASSERT_TRUE(s.frames.click("Cancel"));
     s.frames.frames(2);
+    ASSERT_TRUE(editor.confirming);
+    const auto run = s.frames.where("Run");  // the sheet's, drawn after the toolbar's
+    ASSERT_TRUE(run);
+    s.frames.click_at(run->first, run->second);
     EXPECT_FALSE(editor.confirming);
-    EXPECT_FALSE(editor.running);
-    EXPECT_FALSE(editor.queued);
+    // Without a helper the run ends in the connection's error, which keeps how it ran.
+    for (int i = 0; i < 10 && !editor.result; ++i) s.frames.frame();
+    ASSERT_TRUE(editor.result);
+    EXPECT_TRUE(editor.result->write);
 }

@@ -31,12 +31,16 @@ db::TableInfo items() {
 struct EditorScreen {
     views::test::Frames frames;
     db::SchemaEditing view;
+    db::SheetCounts sheets;
     db::SchemaSnapshot snapshot;
     bool connected = true;
     EditorScreen() {
         snapshot.tables = {items()};
         frames.ctx.window_height = 1400;  // the Review tab whole, without scrolling
-        frames.view = [this] { db::table_editor_frame(frames.ctx, view, connected ? &snapshot : nullptr); };
+        frames.view = [this] {
+            db::begin_sheets(sheets, frames.ctx);
+            db::table_editor_frame(frames.ctx, sheets, view, connected ? &snapshot : nullptr);
+        };
     }
     void open(const db::TableAction& action) {
         db::open_table_action(view, action, snapshot);
@@ -295,6 +299,114 @@ TEST(TableEditorView, the_remaining_buttons_each_do_what_they_say) {
         c.prepare(s);
         ASSERT_TRUE(s.click(c.button)) << c.what << ": no " << c.button;
         EXPECT_TRUE(c.done(s)) << c.what;
+    }
+}
+
+namespace {
+
+// Where a sheet of this title laid out a widget of its own in the last frame.
+quorl::Rect sheet_rect(quorl::Ctx& ctx, std::string_view title, std::string_view label) {
+    quorl::push_label_id(ctx, title);
+    const std::uint32_t id = quorl::id_from_label(ctx, label);
+    quorl::pop_id(ctx);
+    return quorl::rect_of(ctx, id);
+}
+
+void press_esc(views::test::Frames& frames) {
+    quorl::key_press(frames.ctx, quorl::kKeyEscape, 0);
+    frames.frame();
+    quorl::key_release(frames.ctx, quorl::kKeyEscape, 0);
+    frames.frames(2);
+}
+
+void lossy_change(EditorScreen& s) {
+    s.open(db::ChangeTableAction{"app", "items"});
+    db::remove_column(s.view.editor.edit, 1);
+    s.view.editor.apply_state = db::ApplyNeedsConfirmation{};
+    s.frames.frames(2);
+}
+
+}  // namespace
+
+TEST(TableEditorView, the_designer_stands_at_the_right_edge_and_its_questions_in_the_centre) {
+    struct Case {
+        std::string_view title;
+        void (*prepare)(EditorScreen&);
+        float width;
+        bool centred;
+    };
+    const std::vector<Case> cases = {
+        {"New table", [](EditorScreen& s) { s.open(db::NewTableAction{}); }, 800, false},
+        {"Add a column to items", [](EditorScreen& s) { s.open(db::AddColumnAction{"app", "items"}); }, 560, false},
+        {"Change items", lossy_change, 800, false},
+        {"Apply changes that can lose data?", lossy_change, 620, true},
+        {"Drop table items?", [](EditorScreen& s) { s.open(db::DropTableAction{"app", "items"}); }, 620, true},
+        {"Drop table items?",
+         [](EditorScreen& s) {
+             s.open(db::DropTableAction{"app", "items"});
+             s.view.drop->apply_state = db::ApplyFailed{"It is in use.", "lock timeout"};
+             s.frames.frames(2);
+         },
+         620, true},
+    };
+    for (const Case& c : cases) {
+        EditorScreen s;
+        s.frames.ctx.window_height = 900;
+        c.prepare(s);
+        SCOPED_TRACE(c.title);
+        ASSERT_TRUE(s.frames.shows(c.title));
+        const quorl::Rect panel = sheet_rect(s.frames.ctx, c.title, "panel");
+        const float width = s.frames.ctx.window_width, height = s.frames.ctx.window_height;
+        EXPECT_EQ(panel.width, c.width);
+        if (c.centred) {
+            EXPECT_NEAR(panel.x + panel.width / 2, width / 2, 1);
+            EXPECT_NEAR(panel.y + panel.height / 2, height / 2, 1);
+        } else {
+            EXPECT_EQ(panel.x + panel.width, width - 8);
+            EXPECT_EQ(panel.y, 8);
+            EXPECT_EQ(panel.height, height - 16);
+        }
+    }
+}
+
+TEST(TableEditorView, the_tab_content_keeps_room_for_the_buttons_and_never_below_160) {
+    struct Case {
+        float window;
+        bool refused;
+        float height;
+    };
+    for (const Case c : {Case{900, false, 615}, Case{900, true, 505}, Case{445, false, 160}, Case{400, false, 160},
+                         Case{555, true, 160}})
+        EXPECT_EQ(db::designer_body_height(c.window, c.refused), c.height) << c.window << (c.refused ? " refused" : "");
+    EditorScreen s;
+    s.frames.ctx.window_height = 400;
+    s.open(db::NewTableAction{});
+    EXPECT_EQ(sheet_rect(s.frames.ctx, "New table", "tbl-body").height, 160);
+}
+
+TEST(TableEditorView, esc_closes_the_confirmation_first_and_then_the_designer) {
+    EditorScreen s;
+    lossy_change(s);
+    ASSERT_TRUE(s.frames.shows("Apply changes that can lose data?"));
+    press_esc(s.frames);
+    EXPECT_FALSE(s.frames.shows("Apply changes that can lose data?"));
+    EXPECT_EQ(s.view.editor.apply_state, db::ApplyState{db::ApplyIdle{}});
+    EXPECT_EQ(s.view.editor.mode, db::EditorMode::full) << "the designer stays under it";
+    EXPECT_EQ(s.view.editor.edit.columns.size(), 1u) << "with its edit";
+    press_esc(s.frames);
+    EXPECT_EQ(s.view.editor.mode, db::EditorMode::closed);
+}
+
+TEST(TableEditorView, a_click_beside_the_designer_discards_it_unless_it_is_saving) {
+    for (const bool saving : {false, true}) {
+        EditorScreen s;
+        s.open(db::ChangeTableAction{"app", "items"});
+        if (saving) s.view.editor.apply_state = db::ApplyRunning{true, 3};
+        ASSERT_TRUE(s.click("Columns")) << "a click inside keeps it";
+        EXPECT_EQ(s.view.editor.mode, db::EditorMode::full);
+        s.frames.click_at(40, 400);  // the backdrop left of the 800-unit panel
+        s.frames.frames(2);
+        EXPECT_EQ(s.view.editor.mode, saving ? db::EditorMode::full : db::EditorMode::closed) << saving;
     }
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "screen.h"
+#include "space/eco/card.h"
+#include "space/eco/state.h"
 #include "space/views/agents.h"
 #include "space/views/glyphs.h"
 
@@ -81,6 +83,120 @@ TEST(TitleBar, the_environment_switch_is_centred_from_1200_units) {
         s.input.flags.workspace_name = "site";
         s.settle();
         EXPECT_EQ(s.shows("Staging"), shown) << width << (layout ? " workspace" : "");
+    }
+}
+
+TEST(TitleBar, the_environment_switch_takes_the_centre_where_the_room_allows) {
+    struct Case {
+        SwitchRoom room;
+        float window;
+        float before, after;  // the fill weights: the widths of the room on each side
+        bool glyphs;
+    };
+    const Case cases[] = {
+        // Room on both sides: centred on the window (its left edge at 540).
+        {{300, 1000, 200, 200}, 1280, 238, 258, true},
+        // The left group reaches past the centre: the switch keeps its margin there.
+        {{600, 1000, 200, 200}, 1280, 8, 188, true},
+        // The tools reach past the centre: the switch moves left.
+        {{100, 700, 200, 200}, 1280, 388, 8, true},
+        // Too narrow for the glyphs, wide enough without them.
+        {{300, 520, 180, 240}, 1280, 28, 8, false},
+        // The glyphs' width is not known yet: they are drawn first.
+        {{300, 520, 180, 0}, 1280, 28, 8, true},
+        // No room to choose: the margins share it evenly.
+        {{300, 500, 190, 240}, 1280, 1, 1, false},
+    };
+    for (const Case& c : cases) {
+        const SwitchPlace place = environment_place(c.room, c.window);
+        SCOPED_TRACE(testing::Message() << c.room.left << ".." << c.room.right << " of " << c.window);
+        EXPECT_NEAR(place.before, c.before, 0.01f);
+        EXPECT_NEAR(place.after, c.after, 0.01f);
+        EXPECT_EQ(place.glyphs, c.glyphs);
+    }
+}
+
+TEST(TitleBar, the_centred_environment_switch_and_the_eco_switch_never_overlap_and_both_take_clicks) {
+    for (const float width : {1200.0f, 1280.0f, 1440.0f, 1600.0f, 1900.0f, 2400.0f}) {
+        SCOPED_TRACE(width);
+        Screen s;
+        eco::EcoState eco;
+        std::vector<eco::EcoAction> raised;
+        s.input.client_width = static_cast<std::int32_t>(width);
+        // The title bar of an open project on its database page.
+        s.input.flags.environment = 0;
+        s.input.flags.view = 1;
+        s.input.flags.tabs = {{"shop", 1, true}};
+        s.input.flags.can_add = true;
+        s.input.flags.terminals_per_window = 0;
+        s.input.flags.layout_switch_allowed = true;
+        s.input.flags.manager_offered = true;
+        s.input.title_card = TitleCardDraw{
+            [&](quorl::Ctx& ctx) { eco::eco_card(ctx, eco, [&](eco::EcoAction a) { raised.push_back(std::move(a)); }); },
+            1};
+        s.settle();
+        const quorl::Rect env = quorl::rect_of(s.ctx, quorl::id_from_label(s.ctx, "env-switch"));
+        const quorl::Rect card = quorl::rect_of(s.ctx, quorl::id_from_label(s.ctx, "title-card"));
+        ASSERT_GT(env.width, 0);
+        ASSERT_GT(card.width, 0);
+        EXPECT_LE(env.x + env.width + switch_margin, card.x) << "the switch ends before the Eco switch begins";
+        EXPECT_LE(card.x + card.width, width);
+        // Centred on the window unless the tools reach past the centre: then
+        // as near it as the margin before the Eco card lets it be.
+        const float nearest = std::min(width / 2, card.x - 2 * switch_gap - switch_margin - env.width / 2);
+        EXPECT_NEAR(env.x + env.width / 2, nearest, 1);
+        if (width >= 2400) {
+            EXPECT_NEAR(env.x + env.width / 2, width / 2, 1) << "a window this wide has room to centre it";
+        }
+
+        const auto eco_at = s.where("Eco");
+        ASSERT_TRUE(eco_at);
+        s.take_actions();
+        s.click(eco_at->first, eco_at->second);
+        s.settle();
+        ASSERT_EQ(raised.size(), 1u) << "the Eco switch takes its click";
+        ASSERT_TRUE(std::holds_alternative<eco::Switch>(raised[0]));
+        EXPECT_TRUE(std::get<eco::Switch>(raised[0]).on);
+        EXPECT_EQ(test::find_action<act::SetEnvironment>(s.overlay.actions), nullptr);
+
+        const auto staging = s.where("Staging");
+        ASSERT_TRUE(staging);
+        s.take_actions();
+        s.click(staging->first, staging->second);
+        const auto* chosen = test::find_action<act::SetEnvironment>(s.overlay.actions);
+        ASSERT_NE(chosen, nullptr) << "the environment switch takes its click";
+        EXPECT_EQ(chosen->environment, act::Environment::Staging);
+        EXPECT_EQ(raised.size(), 1u);
+    }
+}
+
+TEST(TitleBar, the_eco_switch_stays_under_the_pointer_when_its_count_appears) {
+    for (const std::uint8_t environment : {no_environment, std::uint8_t{0}}) {
+        SCOPED_TRACE(int(environment));
+        Screen s;
+        eco::EcoState eco;
+        s.input.flags.environment = environment;
+        s.input.flags.view = 1;
+        s.input.flags.tabs = {{"shop", 1, true}};
+        s.input.flags.terminals_per_window = 0;
+        s.input.flags.manager_offered = true;
+        s.input.title_card =
+            TitleCardDraw{[&](quorl::Ctx& ctx) { eco::eco_card(ctx, eco, [&](eco::EcoAction) { eco.on = true; }); }, 1};
+        s.settle();
+        const auto before = s.where("Eco");
+        ASSERT_TRUE(before);
+        s.click(before->first, before->second);
+        ASSERT_TRUE(eco.on);
+        eco.model.cards.resize(12);  // the tips it finds: a count of two digits
+        s.input.title_card->revision = 2;
+        s.settle();
+        ASSERT_TRUE(s.shows("12"));
+        const auto after = s.where("Eco");
+        ASSERT_TRUE(after);
+        EXPECT_EQ(after->first, before->first);
+        s.move(before->first + 2, before->second + 2);
+        for (int i = 0; i < 60 && !s.shows("Eco Mode"); ++i) s.frame();
+        EXPECT_TRUE(s.shows("Eco Mode")) << "the pointer rests on the switch and its card opens";
     }
 }
 
