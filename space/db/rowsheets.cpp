@@ -414,7 +414,7 @@ void draw_row_sheets(quorl::Ctx& ctx, TabFrame& frame) {
     insert_sheet(ctx, frame);
     delete_sheet(ctx, frame);
     // What a finished write, schema change or hand-off left shows once.
-    if (std::optional<std::string> notice = std::exchange(page.notice, std::nullopt)) {
+    if (std::optional<std::string> notice = std::exchange(frame.page.notice, std::nullopt)) {
         quorl::ToastOptions toast;
         toast.kind = quorl::kToastSuccess;
         quorl::push_toast(ctx, *notice, toast);
