@@ -644,15 +644,429 @@ struct PixelRect {
     std::int32_t x0, x1, y0, y1;
 };
 
+// The core's run [run0, run1) and the straight edge's [straight0, straight1)
+// of the row at `ly` within columns [cx0, cx1); empty runs start at cx1.
+std::tuple<std::int32_t, std::int32_t, std::int32_t, std::int32_t> row_runs(const BoxShape& shape, const DrawVertex& v0,
+                                                                            float ly, float core_inset, std::int32_t cx0,
+                                                                            std::int32_t cx1) {
+    auto lx_of = [&](std::int32_t col) { return v0.local[0] + static_cast<float>(col) + 0.5f - v0.pos[0]; };
+    const std::int32_t seed = std::clamp(ceil_i32(-lx_of(0) - 0.5f), cx0, cx1 - 1);  // nearest lx = 0
+    // The core's half width on this row, and the straight edge's on
+    // each side (its corner radius by quadrant), guess where the runs end.
+    const float ay = std::fabs(ly);
+    const float core_reach = ay <= shape.hy - core_inset - shape.rmax ? shape.hx - core_inset
+                             : ay <= shape.hy - core_inset            ? shape.hx - core_inset - shape.rmax
+                                                                      : -1.0f;
+    const auto [core_first, core_end] = columns_within(v0.local[0], v0.pos[0], core_reach, core_reach);
+    auto straight_reach = [&](float radius) {
+        const float r = std::min(radius, std::min(shape.hx, shape.hy));
+        return shape.hx - r + std::min(ay - shape.hy + r, 0.0f);
+    };
+    const bool upper = ly < 0;
+    const auto [edge_first, edge_end] =
+        columns_within(v0.local[0], v0.pos[0], straight_reach(upper ? shape.radii[0] : shape.radii[3]),
+                       straight_reach(upper ? shape.radii[1] : shape.radii[2]));
+    const auto [run0, run1] = run_around(
+        seed, cx0, cx1, [&](std::int32_t col) { return in_core(shape, lx_of(col), ly, core_inset); }, core_first,
+        core_end);
+    const auto [straight0, straight1] = run_around(
+        seed, cx0, cx1, [&](std::int32_t col) { return along_horizontal_edge(shape, lx_of(col), ly); }, edge_first,
+        edge_end);
+    return {run0, run1, straight0, straight1};
+}
+
+// ---- Shaded edges kept from frame to frame (render/edges.h) ----
+
+// A pixel's coverage by the rule `shade_colour` applies for `mode` (1 box,
+// 2 shadow, 3 rounded fill): nothing, the core, or the two values of
+// `EdgeMask`.
+struct PixelCoverage {
+    bool drawn = false;
+    bool core = false;
+    float first = 0, second = 0;
+};
+
+template <int mode>
+PixelCoverage coverage_at(const DrawVertex& v, const BoxShape& shape, float lx, float ly) {
+    if constexpr (mode == 1) {
+        const float bw = v.params[0];
+        if (in_core(shape, lx, ly, bw + 0.5f)) return {true, true, 0, 0};
+        const float d = distance(shape, lx, ly);
+        float outer = 0.5f - d;
+        if (outer <= 0) return {};
+        outer = std::min(outer, 1.0f);
+        const float inner = bw > 0 ? std::clamp(0.5f - (d + bw), 0.0f, 1.0f) : outer;
+        return {true, false, outer, inner};
+    } else if constexpr (mode == 2) {
+        const float s = std::max(v.params[0], kMinSigma);
+        if (in_core(shape, lx, ly, s * kShadowCutoff * kSqrt2)) return {true, true, 0, 0};
+        const float m = distance(shape, lx, ly) / (s * kSqrt2);
+        if (m > kShadowCutoff) return {};
+        return {true, false, 1.0f - erf_approx(m), 0};
+    } else {
+        float cov = 0.5f - distance(shape, lx, ly);
+        if (cov <= 0) return {};
+        cov = std::min(cov, 1.0f);
+        // Full coverage shades as the core does: cov * A is A.
+        if (cov == 1.0f) return {true, true, 0, 0};
+        return {true, false, cov, 0};
+    }
+}
+
+// The premultiplied colour of a pixel of coverage (first, second), by the
+// arithmetic of `shade_colour`.
+template <int mode>
+[[gnu::always_inline]] inline Colour colour_of(const Straight& c, const Straight& border, float first, float second) {
+    const float A = c.a;
+    if constexpr (mode == 1) {
+        const float w = (first - second) * border.a;
+        return {border.r * w + c.r * A * second, border.g * w + c.g * A * second, border.b * w + c.b * A * second,
+                w + A * second};
+    } else if constexpr (mode == 2) {
+        const float alpha = A * 0.5f * first;
+        return {c.r * alpha, c.g * alpha, c.b * alpha, alpha};
+    } else {
+        const float k = first * A;
+        return {k * c.r, k * c.g, k * c.b, k};
+    }
+}
+
+bool same_bits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Runs of fewer pixels than this are shaded pixel by pixel.
+constexpr std::int32_t kEdgeRunMin = 8;
+
+// The mask of the quad v0..v3 over columns [c0, c1) and rows [r0, r1).
+template <int mode>
+EdgeMask build_edges(const DrawVertex& v0, std::int32_t c0, std::int32_t c1, std::int32_t r0, std::int32_t r1) {
+    const BoxShape shape = box_of(v0);
+    const float core_inset = mode == 1   ? v0.params[0] + 0.5f
+                             : mode == 2 ? std::max(v0.params[0], kMinSigma) * kShadowCutoff * kSqrt2
+                                         : 0.5f + 1e-3f;
+    auto lx_of = [&](std::int32_t col) { return v0.local[0] + static_cast<float>(col) + 0.5f - v0.pos[0]; };
+    EdgeMask mask;
+    mask.row_pattern.reserve(std::size_t(r1 - r0));
+    mask.pattern_start.push_back(0);
+    // The row being made: its pieces and values, `at` counted from the row's first value.
+    std::vector<EdgePiece> pieces;
+    std::vector<float> first, second;
+    for (std::int32_t row = r0; row < r1; ++row) {
+        const float ly = v0.local[1] + static_cast<float>(row) + 0.5f - v0.pos[1];
+        const auto [run0, run1, straight0, straight1] = row_runs(shape, v0, ly, core_inset, c0, c1);
+        pieces.clear();
+        first.clear();
+        second.clear();
+        bool open = false;          // the last piece takes more pixels
+        std::int32_t pending = 0;   // undrawn pixels after it, drawn as nothing if more follow
+        auto close = [&] {
+            open = false;
+            pending = 0;
+        };
+        auto add = [&](const PixelCoverage& p, std::int32_t from, std::int32_t count) {
+            const std::int32_t at = from - c0;
+            if (!p.drawn) {
+                if (open) pending += count;
+                return;
+            }
+            if (p.core) {
+                close();
+                if (!pieces.empty() && pieces.back().kind == EdgeKind::Core && pieces.back().end == at) {
+                    pieces.back().end += count;
+                } else {
+                    pieces.push_back({at, at + count, 0, EdgeKind::Core});
+                }
+                return;
+            }
+            if (count >= kEdgeRunMin) {
+                close();
+                pieces.push_back({at, at + count, std::uint32_t(first.size()), EdgeKind::Run});
+                first.push_back(p.first);
+                second.push_back(p.second);
+                return;
+            }
+            if (!open) {
+                pieces.push_back({at, at, std::uint32_t(first.size()), EdgeKind::Pixels});
+                open = true;
+            }
+            for (; pending > 0; --pending) {
+                first.push_back(0);
+                second.push_back(0);
+            }
+            first.insert(first.end(), std::size_t(count), p.first);
+            second.insert(second.end(), std::size_t(count), p.second);
+            pieces.back().end = at + count;
+        };
+        // Columns of one coverage in a row are gathered so that long ones become runs.
+        PixelCoverage held;
+        std::int32_t held_from = c0, held_count = 0;
+        auto push = [&](const PixelCoverage& p, std::int32_t from, std::int32_t count) {
+            if (held_count > 0 && held.drawn == p.drawn && held.core == p.core && same_bits(held.first, p.first) &&
+                same_bits(held.second, p.second)) {
+                held_count += count;
+                return;
+            }
+            if (held_count > 0) add(held, held_from, held_count);
+            held = p;
+            held_from = from;
+            held_count = count;
+        };
+        const std::int32_t probe = run0 < run1 && straight0 >= run0 && straight0 < run1 ? run1 : straight0;
+        const PixelCoverage straight =
+            probe < straight1 ? coverage_at<mode>(v0, shape, lx_of(probe), ly) : PixelCoverage{};
+        for (std::int32_t col = c0; col < c1;) {
+            if (col >= run0 && col < run1) {
+                push({true, true, 0, 0}, col, run1 - col);
+                col = run1;
+            } else if (col >= straight0 && col < straight1) {
+                // Every straight column outside the core shades like the probe.
+                const std::int32_t end = run0 < run1 && col < run0 ? std::min(run0, straight1) : straight1;
+                push(straight, col, end - col);
+                col = end;
+            } else {
+                push(coverage_at<mode>(v0, shape, lx_of(col), ly), col, 1);
+                ++col;
+            }
+        }
+        if (held_count > 0) add(held, held_from, held_count);
+        // Rows alike (the straight middle of a box) share one pattern.
+        const std::size_t patterns = mask.pattern_start.size() - 1;
+        if (patterns > 0) {
+            const std::size_t p0 = mask.pattern_start[patterns - 1], p1 = mask.pattern_start[patterns];
+            bool alike = p1 - p0 == pieces.size();
+            const std::uint32_t base = alike && p1 > p0 ? mask.pieces[p0].at : 0;
+            for (std::size_t i = 0; alike && i < pieces.size(); ++i) {
+                const EdgePiece& a = mask.pieces[p0 + i];
+                const EdgePiece& b = pieces[i];
+                alike = a.first == b.first && a.end == b.end && a.kind == b.kind;
+            }
+            const std::size_t values_before = p1 > p0 ? mask.first.size() - base : 0;
+            alike = alike && values_before == first.size() &&
+                    (first.empty() || (std::memcmp(&mask.first[base], first.data(), first.size() * sizeof(float)) == 0 &&
+                                       std::memcmp(&mask.second[base], second.data(), second.size() * sizeof(float)) == 0));
+            if (alike) {
+                mask.row_pattern.push_back(std::uint32_t(patterns - 1));
+                continue;
+            }
+        }
+        const auto base = std::uint32_t(mask.first.size());
+        for (EdgePiece& piece : pieces) {
+            piece.at += base;
+            mask.pieces.push_back(piece);
+        }
+        mask.first.insert(mask.first.end(), first.begin(), first.end());
+        mask.second.insert(mask.second.end(), second.begin(), second.end());
+        mask.pattern_start.push_back(std::uint32_t(mask.pieces.size()));
+        mask.row_pattern.push_back(std::uint32_t(patterns));
+    }
+    mask.first.shrink_to_fit();
+    mask.second.shrink_to_fit();
+    mask.pieces.shrink_to_fit();
+    return mask;
+}
+
+#if defined(TESSALOO_BAND_AVX2)
+// Eight lanes of v[0] .. v[last], the lanes past `last` repeating v[last].
+TESSALOO_WIDE inline __m256 floats_up_to(const float* v, int last) {
+    return _mm256_setr_ps(v[0], v[std::min(1, last)], v[std::min(2, last)], v[std::min(3, last)], v[std::min(4, last)],
+                          v[std::min(5, last)], v[std::min(6, last)], v[std::min(7, last)]);
+}
+TESSALOO_WIDE inline __m256i words_up_to(const std::uint8_t* px, int last) {
+    std::int32_t w[8];
+    for (int i = 0; i < 8; ++i) std::memcpy(&w[i], px + 4 * std::min(i, last), 4);
+    return _mm256_setr_epi32(w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7]);
+}
+
+// Pixels [first, end) of a row, each by its own coverage from `a` and `b`,
+// eight at a time: the arithmetic of `colour_of` and `blend` lane by lane.
+template <int mode>
+TESSALOO_WIDE void shade_pixel_eights(std::uint8_t* line, std::int32_t first, std::int32_t end, const float* a,
+                                      const float* b, const Straight& c, const Straight& border, bool bgra) {
+    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f), half = _mm256_set1_ps(0.5f),
+                 full = _mm256_set1_ps(255.0f);
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const float A = c.a;
+    const float plain[3] = {c.r, c.g, c.b};
+    const float fill[3] = {c.r * A, c.g * A, c.b * A};
+    const float edge[3] = {border.r, border.g, border.b};
+    const int order[4] = {bgra ? 2 : 0, 1, bgra ? 0 : 2, 3};  // colour channel of each byte; 3 is alpha
+    alignas(32) std::int32_t tail_new[8];
+    for (std::int32_t col = first; col < end; col += 8) {
+        const std::int32_t at = col - first;
+        const std::int32_t count = std::min(end - col, 8);
+        std::uint8_t* px = line + std::int64_t(col) * 4;
+        const __m256i wanted = lanes_below(lanes, count);
+        // A group of fewer than eight is read lane by lane (lanes past its
+        // end repeat its last pixel) and written pixel by pixel: a full-width
+        // access could reach past the row, masked stores are slow on some
+        // processors, and a vector read of values just stored one by one
+        // would wait for the stores to drain.
+        const bool whole = count == 8;
+        const __m256 va = whole ? _mm256_loadu_ps(a + at) : floats_up_to(a + at, count - 1);
+        __m256 colour[4];
+        if constexpr (mode == 1) {
+            const __m256 vb = whole ? _mm256_loadu_ps(b + at) : floats_up_to(b + at, count - 1);
+            const __m256 w = _mm256_mul_ps(_mm256_sub_ps(va, vb), _mm256_set1_ps(border.a));
+            for (int ch = 0; ch < 3; ++ch)
+                colour[ch] = _mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(edge[ch]), w),
+                                           _mm256_mul_ps(_mm256_set1_ps(fill[ch]), vb));
+            colour[3] = _mm256_add_ps(w, _mm256_mul_ps(_mm256_set1_ps(A), vb));
+        } else if constexpr (mode == 2) {
+            const __m256 alpha = _mm256_mul_ps(_mm256_set1_ps(A * 0.5f), va);
+            for (int ch = 0; ch < 3; ++ch) colour[ch] = _mm256_mul_ps(_mm256_set1_ps(plain[ch]), alpha);
+            colour[3] = alpha;
+        } else {
+            const __m256 k = _mm256_mul_ps(va, _mm256_set1_ps(A));
+            for (int ch = 0; ch < 3; ++ch) colour[ch] = _mm256_mul_ps(k, _mm256_set1_ps(plain[ch]));
+            colour[3] = k;
+        }
+        // blend(): nothing at alpha up to 0.0005, the colour's bytes from
+        // 0.9995, else the colour over what is there.
+        const __m256 alpha = colour[3];
+        const __m256i touched = _mm256_and_si256(
+            wanted, _mm256_castps_si256(_mm256_cmp_ps(alpha, _mm256_set1_ps(0.0005f), _CMP_GT_OQ)));
+        if (_mm256_testz_si256(touched, touched)) continue;
+        const __m256 opaque = _mm256_cmp_ps(alpha, _mm256_set1_ps(0.9995f), _CMP_GE_OQ);
+        const __m256 keep = _mm256_sub_ps(one, alpha);
+        const __m256i old =
+            whole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(px)) : words_up_to(px, count - 1);
+        __m256i word = _mm256_setzero_si256();
+        for (int byte = 0; byte < 4; ++byte) {
+            const __m256 source = colour[order[byte]];
+            const __m256i old_byte = _mm256_and_si256(_mm256_srli_epi32(old, 8 * byte), _mm256_set1_epi32(0xFF));
+            __m256 v = _mm256_add_ps(source, _mm256_mul_ps(keep, unit_of_bytes(old_byte)));
+            v = _mm256_min_ps(_mm256_max_ps(v, zero), one);
+            const __m256i blended = _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(v, full), half));
+            // write_opaque_bytes: byte_of each colour channel, alpha 255.
+            const __m256i written =
+                byte == 3 ? _mm256_set1_epi32(255)
+                          : _mm256_cvttps_epi32(_mm256_add_ps(
+                                _mm256_mul_ps(_mm256_min_ps(_mm256_max_ps(source, zero), one), full), half));
+            const __m256i value = _mm256_blendv_epi8(blended, written, _mm256_castps_si256(opaque));
+            word = _mm256_or_si256(word, _mm256_slli_epi32(value, 8 * byte));
+        }
+        if (whole) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(px), _mm256_blendv_epi8(old, word, touched));
+            continue;
+        }
+        _mm256_store_si256(reinterpret_cast<__m256i*>(tail_new), word);
+        const int touched_bits = _mm256_movemask_ps(_mm256_castsi256_ps(touched));
+        for (int i = 0; i < count; ++i)
+            if ((touched_bits >> i) & 1) std::memcpy(px + 4 * i, &tail_new[i], 4);
+    }
+}
+#endif
+
+// A box, shadow or rounded fill drawn from its mask: rows [ry0, ry1) and
+// columns [cx0, cx1) of the quad whose first column and row are c0 and r0.
+template <int mode>
+void draw_edges(const BandJob& job, std::span<std::uint8_t> slice, const EdgeMask& mask, const DrawVertex& v0,
+                const DrawVertex& v3, std::int32_t c0, std::int32_t r0, std::int32_t cx0, std::int32_t cx1,
+                std::int32_t ry0, std::int32_t ry1) {
+    const Straight top = unpack(v0.colour), bottom = unpack(v3.colour), border = unpack(v0.border_colour);
+    const bool flat = v0.colour == v3.colour;
+    const float qh = v3.pos[1] - v0.pos[1];
+#if defined(TESSALOO_BAND_AVX2)
+    const bool wide = has_avx2();
+#endif
+    for (std::int32_t row = ry0; row < ry1; ++row) {
+        Straight c = top;
+        if (!flat) {
+            const float t = (static_cast<float>(row) + 0.5f - v0.pos[1]) / qh;
+            c = {top.r + t * (bottom.r - top.r), top.g + t * (bottom.g - top.g), top.b + t * (bottom.b - top.b),
+                 top.a + t * (bottom.a - top.a)};
+        }
+        std::uint8_t* line = slice.data() + std::int64_t(row - job.first_row) * job.stride;
+        const std::uint32_t pattern = mask.row_pattern[std::size_t(row - r0)];
+        for (std::uint32_t i = mask.pattern_start[pattern]; i < mask.pattern_start[pattern + 1]; ++i) {
+            const EdgePiece& piece = mask.pieces[i];
+            const std::int32_t from = std::max(c0 + piece.first, cx0), to = std::min(c0 + piece.end, cx1);
+            if (from >= to) continue;
+            std::uint8_t* px = line + std::int64_t(from) * 4;
+            if (piece.kind == EdgeKind::Core) {
+                if (mode == 1 && c.a >= kOpaque) blend_run(px, to - from, {c.r, c.g, c.b, 1.0f}, job.bgra);
+                else blend_run(px, to - from, {c.r * c.a, c.g * c.a, c.b * c.a, c.a}, job.bgra);
+            } else if (piece.kind == EdgeKind::Run) {
+                blend_run(px, to - from, colour_of<mode>(c, border, mask.first[piece.at], mask.second[piece.at]),
+                          job.bgra);
+            } else {
+                const std::size_t at = piece.at + std::size_t(from - (c0 + piece.first));
+                const float* a = mask.first.data() + at;
+                const float* b = mask.second.data() + at;
+#if defined(TESSALOO_BAND_AVX2)
+                // A pixel or two (a box's side border) is quicker alone.
+                if (wide && to - from > 2) {
+                    shade_pixel_eights<mode>(line, from, to, a, b, c, border, job.bgra);
+                    continue;
+                }
+#endif
+                for (std::int32_t col = from; col < to; ++col, ++a, ++b)
+                    blend(line + std::int64_t(col) * 4, colour_of<mode>(c, border, *a, *b), job.bgra);
+            }
+        }
+    }
+}
+
+// Where a quad's pixel centres fall on a grid of 1/256 pixel within these
+// bounds, every offset of a pixel from the shape's centre is computed
+// exactly, so the same shape drawn anywhere shades alike and one mask serves.
+constexpr float kEdgeGrid = 256.0f;
+constexpr float kEdgeReach = 8192.0f;
+
+bool on_edge_grid(float v) {
+    const float scaled = v * kEdgeGrid;
+    return std::fabs(v) <= kEdgeReach && scaled == core::floor_float(scaled);
+}
+
+// The mask of a quad (v0, v1, v3) of a box, shadow or rounded fill, found or
+// made; null where the quad is drawn without one.
+const EdgeMask* edges_for(EdgeCache& cache, const DrawVertex& v0, const DrawVertex& v1, const DrawVertex& v3,
+                          const TextureSlot* tex) {
+    int mode = mode_of(v0);
+    if (mode == 0 || mode == 4) return nullptr;
+    if (mode != 1 && mode != 2) {
+        if (tex && tex->bytes_per_pixel == 4) return nullptr;  // an image in a rounded box
+        mode = 3;
+    }
+    if (!on_edge_grid(v0.pos[0]) || !on_edge_grid(v0.pos[1]) || !on_edge_grid(v0.local[0]) ||
+        !on_edge_grid(v0.local[1]) || !(std::fabs(v1.pos[0]) <= kEdgeReach) || !(std::fabs(v3.pos[1]) <= kEdgeReach))
+        return nullptr;
+    const std::int32_t c0 = ceil_i32(v0.pos[0] - 0.5f), c1 = ceil_i32(v1.pos[0] - 0.5f);
+    const std::int32_t r0 = ceil_i32(v0.pos[1] - 0.5f), r1 = ceil_i32(v3.pos[1] - 0.5f);
+    if (c0 >= c1 || r0 >= r1) return nullptr;
+    EdgeKey key;
+    key.mode = mode;
+    key.columns = c1 - c0;
+    key.rows = r1 - r0;
+    key.x = v0.local[0] - v0.pos[0] + static_cast<float>(c0);
+    key.y = v0.local[1] - v0.pos[1] + static_cast<float>(r0);
+    std::copy(v0.half, v0.half + 2, key.half);
+    std::copy(v0.radii, v0.radii + 4, key.radii);
+    key.param = v0.params[0];
+    if (const EdgeMask* found = cache.find(key)) return found;
+    if (!cache.has_room()) return nullptr;
+    switch (mode) {
+    case 1: return cache.keep(key, build_edges<1>(v0, c0, c1, r0, r1));
+    case 2: return cache.keep(key, build_edges<2>(v0, c0, c1, r0, r1));
+    default: return cache.keep(key, build_edges<3>(v0, c0, c1, r0, r1));
+    }
+}
+
 // One instance per shape mode, so the per-pixel work has no mode tests left.
 template <int mode>
 void draw_quad_as(const BandJob& job, std::span<std::uint8_t> slice, const PixelRect& area, const DrawVertex& v0,
-               const DrawVertex& v1, const DrawVertex& v3, const TextureSlot* tex) {
+               const DrawVertex& v1, const DrawVertex& v3, const TextureSlot* tex, const EdgeMask* edges) {
     const std::int32_t cx0 = std::max(ceil_i32(v0.pos[0] - 0.5f), area.x0);
     const std::int32_t cx1 = std::min(ceil_i32(v1.pos[0] - 0.5f), area.x1);
     const std::int32_t ry0 = std::max(ceil_i32(v0.pos[1] - 0.5f), area.y0);
     const std::int32_t ry1 = std::min(ceil_i32(v3.pos[1] - 0.5f), area.y1);
     if (cx0 >= cx1 || ry0 >= ry1) return;
+    if constexpr (mode == 1 || mode == 2 || mode == 3) {
+        if (edges) {
+            draw_edges<mode>(job, slice, *edges, v0, v3, ceil_i32(v0.pos[0] - 0.5f), ceil_i32(v0.pos[1] - 0.5f), cx0,
+                             cx1, ry0, ry1);
+            return;
+        }
+    }
     const Straight top = unpack(v0.colour), bottom = unpack(v3.colour);
     const bool flat = v0.colour == v3.colour;
     const float qh = v3.pos[1] - v0.pos[1];
@@ -752,30 +1166,7 @@ void draw_quad_as(const BandJob& job, std::span<std::uint8_t> slice, const Pixel
         // Columns [run0, run1) lie in the shape's core on this row, and
         // [straight0, straight1) where its edge is straight.
         std::int32_t run0 = cx1, run1 = cx1, straight0 = cx1, straight1 = cx1;
-        if (core_runs) {
-            const std::int32_t seed = std::clamp(ceil_i32(-lx_of(0) - 0.5f), cx0, cx1 - 1);  // nearest lx = 0
-            // The core's half width on this row, and the straight edge's on
-            // each side (its corner radius by quadrant), guess where the runs end.
-            const float ay = std::fabs(ly);
-            const float core_reach = ay <= shape.hy - core_inset - shape.rmax ? shape.hx - core_inset
-                                     : ay <= shape.hy - core_inset            ? shape.hx - core_inset - shape.rmax
-                                                                              : -1.0f;
-            const auto [core_first, core_end] = columns_within(v0.local[0], v0.pos[0], core_reach, core_reach);
-            auto straight_reach = [&](float radius) {
-                const float r = std::min(radius, std::min(shape.hx, shape.hy));
-                return shape.hx - r + std::min(ay - shape.hy + r, 0.0f);
-            };
-            const bool upper = ly < 0;
-            const auto [edge_first, edge_end] =
-                columns_within(v0.local[0], v0.pos[0], straight_reach(upper ? shape.radii[0] : shape.radii[3]),
-                               straight_reach(upper ? shape.radii[1] : shape.radii[2]));
-            std::tie(run0, run1) = run_around(
-                seed, cx0, cx1, [&](std::int32_t col) { return in_core(shape, lx_of(col), ly, core_inset); }, core_first,
-                core_end);
-            std::tie(straight0, straight1) = run_around(
-                seed, cx0, cx1, [&](std::int32_t col) { return along_horizontal_edge(shape, lx_of(col), ly); },
-                edge_first, edge_end);
-        }
+        if (core_runs) std::tie(run0, run1, straight0, straight1) = row_runs(shape, v0, ly, core_inset, cx0, cx1);
         if (run0 < run1) {
             if (mode == 1 && c.a >= kOpaque) blend_run(line + std::int64_t(run0) * 4, run1 - run0, {c.r, c.g, c.b, 1.0f}, job.bgra);
             else blend_run(line + std::int64_t(run0) * 4, run1 - run0, solid, job.bgra);
@@ -859,13 +1250,13 @@ void draw_quad_as(const BandJob& job, std::span<std::uint8_t> slice, const Pixel
 }
 
 void draw_quad(const BandJob& job, std::span<std::uint8_t> slice, const PixelRect& area, const DrawVertex& v0,
-               const DrawVertex& v1, const DrawVertex& v3, const TextureSlot* tex) {
+               const DrawVertex& v1, const DrawVertex& v3, const TextureSlot* tex, const EdgeMask* edges) {
     switch (mode_of(v0)) {
-    case 0: draw_quad_as<0>(job, slice, area, v0, v1, v3, tex); break;
-    case 1: draw_quad_as<1>(job, slice, area, v0, v1, v3, tex); break;
-    case 2: draw_quad_as<2>(job, slice, area, v0, v1, v3, tex); break;
-    case 4: draw_quad_as<4>(job, slice, area, v0, v1, v3, tex); break;
-    default: draw_quad_as<3>(job, slice, area, v0, v1, v3, tex); break;
+    case 0: draw_quad_as<0>(job, slice, area, v0, v1, v3, tex, nullptr); break;
+    case 1: draw_quad_as<1>(job, slice, area, v0, v1, v3, tex, edges); break;
+    case 2: draw_quad_as<2>(job, slice, area, v0, v1, v3, tex, edges); break;
+    case 4: draw_quad_as<4>(job, slice, area, v0, v1, v3, tex, nullptr); break;
+    default: draw_quad_as<3>(job, slice, area, v0, v1, v3, tex, edges); break;
     }
 }
 
@@ -1069,7 +1460,9 @@ void list_primitives(const BandJob& job, PrimitiveList& list) {
     for (std::size_t bi = job.first_batch; bi < end_batch; ++bi) {
         list.starts.push_back(list.primitives.size());
         const quorl::Batch& batch = lists.batches[bi];
-        if (!draws_in(batch_area(job, batch), batch)) continue;
+        const PixelRect area = batch_area(job, batch);
+        if (!draws_in(area, batch)) continue;
+        const TextureSlot* tex = job.edges ? texture_for(job, batch) : nullptr;
         if (std::uint64_t(batch.first_index) + batch.index_count > lists.indices.size())
             core::fatal("draw list batch runs past the index list");
         const std::uint32_t* idx = lists.indices.data() + batch.first_index;
@@ -1086,6 +1479,13 @@ void list_primitives(const BandJob& job, PrimitiveList& list) {
             p.top = numbers ? std::min({ya, yb, yc}) : -std::numeric_limits<float>::infinity();
             p.bottom = numbers ? std::max({ya, yb, yc}) : std::numeric_limits<float>::infinity();
             p.quad = count - at >= 6 && is_quad(lists.vertices, idx + at);
+            if (p.quad && job.edges) {
+                const DrawVertex &v0 = lists.vertices[a], &v1 = lists.vertices[a + 1], &v3 = lists.vertices[a + 3];
+                // A mask only for a quad that shows: one scrolled out of the clip costs nothing.
+                const bool shows = ceil_i32(v0.pos[0] - 0.5f) < area.x1 && ceil_i32(v1.pos[0] - 0.5f) > area.x0 &&
+                                   ceil_i32(v0.pos[1] - 0.5f) < area.y1 && ceil_i32(v3.pos[1] - 0.5f) > area.y0;
+                if (shows) p.edges = edges_for(*job.edges, v0, v1, v3, tex);
+            }
             list.primitives.push_back(p);
             at += p.quad ? 6 : 3;
         }
@@ -1130,7 +1530,8 @@ void rasterize_band(const BandJob& job, std::span<std::uint8_t> slice) {
             const Primitive& p = list->primitives[reaching[n]];
             const std::uint32_t* at = idx + p.at;
             if (p.quad) {
-                draw_quad(job, slice, area, lists.vertices[at[0]], lists.vertices[at[0] + 1], lists.vertices[at[0] + 3], tex);
+                draw_quad(job, slice, area, lists.vertices[at[0]], lists.vertices[at[0] + 1], lists.vertices[at[0] + 3], tex,
+                          p.edges);
             } else {
                 draw_triangle(job, slice, area, lists.vertices[at[0]], lists.vertices[at[1]], lists.vertices[at[2]], tex);
             }

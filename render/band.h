@@ -14,6 +14,7 @@
 #include <span>
 #include <vector>
 
+#include "render/edges.h"
 #include "ui/drawlist.h"
 
 namespace render {
@@ -39,6 +40,7 @@ struct Primitive {
     std::uint32_t at = 0;  // its first index, counted from the batch's first
     bool quad = false;     // an axis-aligned quad of six indices; else a triangle
     float top = 0, bottom = 0;  // least and greatest y of its vertices
+    const EdgeMask* edges = nullptr;  // a box's, shadow's or rounded fill's shaded edges, where kept
 };
 
 // The primitives of a range of batches, in drawing order.
@@ -59,6 +61,7 @@ struct BandJob {
     std::int32_t first_column = 0, end_column = 0;  // the clip's columns, end exclusive
     bool bgra = true;                    // byte order of the target: B, G, R, A; else R, G, B, A
     const PrimitiveList* primitives = nullptr;  // listed by `list_primitives` for these batches; else listed per band
+    EdgeCache* edges = nullptr;  // where `list_primitives` finds and keeps quads' shaded edges; none: shaded per frame
 };
 
 // Lists the primitives of the job's batches that draw inside its rows and
