@@ -737,8 +737,11 @@ bool same_bits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 constexpr std::int32_t kEdgeRunMin = 8;
 
 // The mask of the quad v0..v3 over columns [c0, c1) and rows [r0, r1).
+// `side_columns`: beside a shadow's straight sides a column's coverage is
+// worked out once for all its rows, as a shadow of one colour is drawn.
 template <int mode>
-EdgeMask build_edges(const DrawVertex& v0, std::int32_t c0, std::int32_t c1, std::int32_t r0, std::int32_t r1) {
+EdgeMask build_edges(const DrawVertex& v0, std::int32_t c0, std::int32_t c1, std::int32_t r0, std::int32_t r1,
+                     bool side_columns) {
     const BoxShape shape = box_of(v0);
     const float core_inset = mode == 1   ? v0.params[0] + 0.5f
                              : mode == 2 ? std::max(v0.params[0], kMinSigma) * kShadowCutoff * kSqrt2
@@ -750,6 +753,12 @@ EdgeMask build_edges(const DrawVertex& v0, std::int32_t c0, std::int32_t c1, std
     // The row being made: its pieces and values, `at` counted from the row's first value.
     std::vector<EdgePiece> pieces;
     std::vector<float> first, second;
+    std::vector<PixelCoverage> column_coverage;
+    std::vector<char> column_known;
+    if (side_columns) {
+        column_coverage.resize(std::size_t(c1 - c0));
+        column_known.assign(std::size_t(c1 - c0), 0);
+    }
     for (std::int32_t row = r0; row < r1; ++row) {
         const float ly = v0.local[1] + static_cast<float>(row) + 0.5f - v0.pos[1];
         const auto [run0, run1, straight0, straight1] = row_runs(shape, v0, ly, core_inset, c0, c1);
@@ -822,6 +831,14 @@ EdgeMask build_edges(const DrawVertex& v0, std::int32_t c0, std::int32_t c1, std
                 const std::int32_t end = run0 < run1 && col < run0 ? std::min(run0, straight1) : straight1;
                 push(straight, col, end - col);
                 col = end;
+            } else if (side_columns && along_vertical_edge(shape, lx_of(col), ly)) {
+                const std::size_t k = std::size_t(col - c0);
+                if (!column_known[k]) {
+                    column_coverage[k] = coverage_at<mode>(v0, shape, lx_of(col), ly);
+                    column_known[k] = 1;
+                }
+                push(column_coverage[k], col, 1);
+                ++col;
             } else {
                 push(coverage_at<mode>(v0, shape, lx_of(col), ly), col, 1);
                 ++col;
@@ -1042,12 +1059,15 @@ const EdgeMask* edges_for(EdgeCache& cache, const DrawVertex& v0, const DrawVert
     std::copy(v0.half, v0.half + 2, key.half);
     std::copy(v0.radii, v0.radii + 4, key.radii);
     key.param = v0.params[0];
+    key.side_columns = mode == 2 && v0.colour == v3.colour;
     if (const EdgeMask* found = cache.find(key)) return found;
-    if (!cache.has_room()) return nullptr;
+    // A shape seen for the first time (one being resized, say) is shaded as
+    // it is drawn; one seen again, in this frame or the last, gets its mask.
+    if (!cache.seen_before(key) || !cache.has_room()) return nullptr;
     switch (mode) {
-    case 1: return cache.keep(key, build_edges<1>(v0, c0, c1, r0, r1));
-    case 2: return cache.keep(key, build_edges<2>(v0, c0, c1, r0, r1));
-    default: return cache.keep(key, build_edges<3>(v0, c0, c1, r0, r1));
+    case 1: return cache.keep(key, build_edges<1>(v0, c0, c1, r0, r1, false));
+    case 2: return cache.keep(key, build_edges<2>(v0, c0, c1, r0, r1, key.side_columns));
+    default: return cache.keep(key, build_edges<3>(v0, c0, c1, r0, r1, false));
     }
 }
 

@@ -26,11 +26,12 @@ void each_word(const EdgeKey& key, F f) {
     for (float h : key.half) f(bits_of(h));
     for (float r : key.radii) f(bits_of(r));
     f(bits_of(key.param));
+    f(std::uint32_t(key.side_columns));
 }
 
 }  // namespace
 
-constexpr int kKeyWords = 12;
+constexpr int kKeyWords = 13;
 
 bool EdgeKey::operator==(const EdgeKey& other) const {
     std::uint32_t mine[kKeyWords], theirs[kKeyWords];
@@ -73,7 +74,14 @@ const EdgeMask* EdgeCache::keep(const EdgeKey& key, EdgeMask mask) {
     return entry.mask.get();
 }
 
+bool EdgeCache::seen_before(const EdgeKey& key) {
+    if (seen_last_.contains(key)) return true;
+    return !seen_now_.insert(key).second;
+}
+
 void EdgeCache::end_frame() {
+    seen_last_.swap(seen_now_);
+    seen_now_.clear();
     if (bytes_ > kBudgetBytes) {
         for (auto it = masks_.begin(); it != masks_.end();) {
             if (it->second.used == frame_) {

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace render {
@@ -27,6 +28,7 @@ struct EdgeKey {
     float half[2] = {0, 0};
     float radii[4] = {0, 0, 0, 0};
     float param = 0;                       // border width, or the shadow's deviation
+    bool side_columns = false;             // a shadow of one colour: its side columns shade by column alone
     bool operator==(const EdgeKey& other) const;
 };
 
@@ -70,6 +72,9 @@ public:
     const EdgeMask* find(const EdgeKey& key);
     // Keeps `mask` for `key` (used in this frame) and returns where it lives.
     const EdgeMask* keep(const EdgeKey& key, EdgeMask mask);
+    // Whether `key`, which has no mask, was looked up before, in this frame
+    // or the one before; it is noted for what follows.
+    bool seen_before(const EdgeKey& key);
     // Whether a new mask may be kept now.
     bool has_room() const { return bytes_ < kBudgetBytes; }
     // Drops the masks this frame did not use when over budget; starts the next frame.
@@ -84,6 +89,8 @@ private:
         std::uint64_t used = 0;          // the last frame that drew it
     };
     std::unordered_map<EdgeKey, Entry, EdgeKeyHash> masks_;
+    // Keys without a mask looked up in the last frame and in this one.
+    std::unordered_set<EdgeKey, EdgeKeyHash> seen_last_, seen_now_;
     std::size_t bytes_ = 0;
     std::uint64_t frame_ = 1;
 };

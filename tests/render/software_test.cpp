@@ -688,8 +688,8 @@ TEST(BandRaster, shadow_side_columns_over_repeated_pixels_blend_as_alone) {
 
 TEST(BandRaster, kept_edges_give_the_bytes_of_shading_every_pixel) {
     // Boxes, rounded fills and shadows whose pixel centres fall on a quarter
-    // pixel are drawn from shaded edges kept by the renderer, the first frame
-    // and the next; the same lists drawn by a band with nothing kept must give
+    // pixel are shaded the first frame, and from then on drawn from shaded
+    // edges the renderer keeps; the same lists drawn by a band with nothing kept must give
     // the same bytes: borders 0 to past the radius, radii 0 to past half the
     // size and unequal by corner, alpha 0 to 255, gradients, clips through
     // corners, over a background plain in places and noisy in others, on one
@@ -744,10 +744,12 @@ TEST(BandRaster, kept_edges_give_the_bytes_of_shading_every_pixel) {
                 job.bgra = bgra;
                 render::rasterize_band(job, expected.bytes);
                 SoftwareRenderer renderer(threads);
-                for (int frame = 0; frame < 2; ++frame) {
+                for (int frame = 0; frame < 3; ++frame) {
                     Image drawn = background();
                     renderer.render(l.lists, 0, drawn.target(bgra));
-                    EXPECT_GT(renderer.edges().size(), 100u);
+                    if (frame > 0) {
+                        EXPECT_GT(renderer.edges().size(), 100u);
+                    }
                     for (int y = 0; y < 200; ++y)
                         for (int x = 0; x < 200; ++x)
                             ASSERT_EQ(std::vector<std::uint8_t>(drawn.at(x, y), drawn.at(x, y) + 4),
@@ -761,7 +763,8 @@ TEST(BandRaster, kept_edges_give_the_bytes_of_shading_every_pixel) {
 
 TEST(BandRaster, one_kept_edge_serves_a_shape_wherever_it_is_drawn) {
     // The same box at whole-pixel offsets shades alike: one mask serves all,
-    // and a box a quarter pixel off, or of another size, has its own.
+    // made as soon as the box is seen twice, and a box a quarter pixel off,
+    // or of another size, has its own, made when it is seen in the next frame.
     struct Case {
         float dx, dy;
         bool same;
@@ -775,6 +778,8 @@ TEST(BandRaster, one_kept_edge_serves_a_shape_wherever_it_is_drawn) {
         SoftwareRenderer renderer(1);
         Image img(64, 64, 30);
         renderer.render(l.lists, 0, img.target());
+        EXPECT_EQ(renderer.edges().size(), c.same ? 1u : 0u) << c.dx << "," << c.dy;
+        renderer.render(l.lists, 0, img.target());
         EXPECT_EQ(renderer.edges().size(), c.same ? 1u : 2u) << c.dx << "," << c.dy;
     }
     Lists sizes;
@@ -782,6 +787,7 @@ TEST(BandRaster, one_kept_edge_serves_a_shape_wherever_it_is_drawn) {
     sizes.quad(30, 3, 51, 15, rgba(200, 100, 50, 200), rgba(200, 100, 50, 200), 1, box_shape(10.5f, 6, 4, 1, 0));
     SoftwareRenderer renderer(1);
     Image img(64, 64, 30);
+    renderer.render(sizes.lists, 0, img.target());
     renderer.render(sizes.lists, 0, img.target());
     EXPECT_EQ(renderer.edges().size(), 2u);
 }
