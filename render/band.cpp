@@ -274,12 +274,23 @@ TESSALOO_WIDE std::int32_t glyph_eights(std::uint8_t* line, std::int32_t col, st
         const __m256 tx = _mm256_mul_ps(u, width);
         __m256i inside = _mm256_castps_si256(_mm256_and_ps(_mm256_cmp_ps(tx, zero, _CMP_GE_OQ), _mm256_cmp_ps(tx, width, _CMP_LT_OQ)));
         if (!g.inside) inside = _mm256_setzero_si256();
-        alignas(32) std::int32_t at[8];
-        _mm256_store_si256(reinterpret_cast<__m256i*>(at), _mm256_and_si256(_mm256_cvttps_epi32(tx), inside));
-        const __m256i texels = _mm256_and_si256(
-            _mm256_setr_epi32(g.texels[at[0]], g.texels[at[1]], g.texels[at[2]], g.texels[at[3]], g.texels[at[4]],
-                              g.texels[at[5]], g.texels[at[6]], g.texels[at[7]]),
-            inside);
+        const __m256i index = _mm256_and_si256(_mm256_cvttps_epi32(tx), inside);
+        const std::int32_t at0 = _mm256_cvtsi256_si32(index);
+        __m256i texels;
+        if (_mm256_movemask_epi8(_mm256_and_si256(
+                inside, _mm256_cmpeq_epi32(index, _mm256_add_epi32(_mm256_set1_epi32(at0), lanes)))) == -1) {
+            // Eight texels side by side in the row, as glyphs at one texel a pixel mostly are.
+            texels = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(g.texels + at0)));
+        } else {
+            alignas(32) std::int32_t at[8];
+            _mm256_store_si256(reinterpret_cast<__m256i*>(at), index);
+            texels = _mm256_and_si256(_mm256_setr_epi32(g.texels[at[0]], g.texels[at[1]], g.texels[at[2]],
+                                                        g.texels[at[3]], g.texels[at[4]], g.texels[at[5]],
+                                                        g.texels[at[6]], g.texels[at[7]]),
+                                      inside);
+        }
+        // No texel covers: every pixel stays as it is.
+        if (_mm256_testz_si256(texels, texels)) continue;
         blend_eight_coverages(line + std::int64_t(col) * 4, colour, _mm256_mul_ps(alpha, unit_of_bytes(texels)));
     }
     return col;
@@ -293,6 +304,16 @@ bool has_avx2() {
 }
 #endif
 
+#if defined(TESSALOO_BAND_AVX2)
+// `count` pixels of one word, eight a store; returns how many it wrote.
+TESSALOO_WIDE std::int32_t fill_eights(std::uint8_t* px, std::int32_t count, std::uint32_t word) {
+    const __m256i words = _mm256_set1_epi32(static_cast<std::int32_t>(word));
+    std::int32_t i = 0;
+    for (; i + 8 <= count; i += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(px + 4 * i), words);
+    return i;
+}
+#endif
+
 // The same colour over a run of pixels; opaque runs are one store a pixel.
 void blend_run(std::uint8_t* px, std::int32_t count, const Colour& c, bool bgra) {
     if (count <= 0 || !(c.a > 0.0005f)) return;
@@ -301,7 +322,11 @@ void blend_run(std::uint8_t* px, std::int32_t count, const Colour& c, bool bgra)
         write_opaque_bytes(bytes, c.r, c.g, c.b, bgra);
         std::uint32_t word;
         std::memcpy(&word, bytes, 4);
-        for (std::int32_t i = 0; i < count; ++i) std::memcpy(px + 4 * i, &word, 4);
+        std::int32_t i = 0;
+#if defined(TESSALOO_BAND_AVX2)
+        if (count >= 8 && has_avx2()) i = fill_eights(px, count, word);
+#endif
+        for (; i < count; ++i) std::memcpy(px + 4 * i, &word, 4);
         return;
     }
     std::int32_t i = 0;
