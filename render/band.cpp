@@ -121,6 +121,14 @@ using IntLanes = std::int32_t __attribute__((vector_size(16)));
 #endif
 }
 
+// The last pixel word a run of one colour blended and what it became: the
+// same word further on (the next rows of a shape over a plain backdrop)
+// becomes the same without arithmetic.
+struct RunMemo {
+    bool known = false;
+    std::uint32_t old_word = 0, new_word = 0;
+};
+
 #if defined(__SSE2__)
 // Four pixels of a run at once: the lanes arithmetic of `blend` on all
 // sixteen bytes (each channel / 255, the source added to what is kept,
@@ -190,17 +198,19 @@ TESSALOO_WIDE inline __m256 unit_of_bytes(__m256i words) {
 // `blend_four` gives it. A block of eight pixels that all hold the same word
 // as the last one blended takes that one's result without arithmetic: over
 // a plain background most of a long run does. Returns how many pixels it
-// drew: a multiple of eight.
-TESSALOO_WIDE std::int32_t blend_eights(std::uint8_t* px, std::int32_t count, __m128 source,
-                                                              __m128 keep) {
+// drew: a multiple of eight. `memo` holds the last word blended and its
+// result, from before and for after.
+TESSALOO_WIDE std::int32_t blend_eights(std::uint8_t* px, std::int32_t count, __m128 source, __m128 keep,
+                                        RunMemo& memo) {
     const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f), full = _mm256_set1_ps(255.0f),
                  half = _mm256_set1_ps(0.5f);
     const __m256 source2 = _mm256_set_m128(source, source), keep2 = _mm256_set_m128(keep, keep);
     // Pixels 0 2 4 6 come out in the low half and 1 3 5 7 in the high half.
     const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
     std::int32_t i = 0;
-    bool known = false;
-    __m256i seen_old = _mm256_setzero_si256(), seen_new = _mm256_setzero_si256();
+    bool known = memo.known;
+    __m256i seen_old = _mm256_set1_epi32(static_cast<std::int32_t>(memo.old_word)),
+            seen_new = _mm256_set1_epi32(static_cast<std::int32_t>(memo.new_word));
     for (; i + 8 <= count; i += 8) {
         std::uint8_t* at = px + 4 * i;
         const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
@@ -225,6 +235,8 @@ TESSALOO_WIDE std::int32_t blend_eights(std::uint8_t* px, std::int32_t count, __
         seen_new = _mm256_permutevar8x32_epi32(bytes, last);
         known = true;
     }
+    memo = {known, static_cast<std::uint32_t>(_mm256_cvtsi256_si32(seen_old)),
+            static_cast<std::uint32_t>(_mm256_cvtsi256_si32(seen_new))};
     return i;
 }
 
@@ -315,7 +327,9 @@ TESSALOO_WIDE std::int32_t fill_eights(std::uint8_t* px, std::int32_t count, std
 #endif
 
 // The same colour over a run of pixels; opaque runs are one store a pixel.
-void blend_run(std::uint8_t* px, std::int32_t count, const Colour& c, bool bgra) {
+// `memo`, where given, carries what was blended from one run of this colour
+// to the next.
+void blend_run(std::uint8_t* px, std::int32_t count, const Colour& c, bool bgra, RunMemo* memo = nullptr) {
     if (count <= 0 || !(c.a > 0.0005f)) return;
     if (c.a >= 0.9995f) {
         std::uint8_t bytes[4];
@@ -334,8 +348,25 @@ void blend_run(std::uint8_t* px, std::int32_t count, const Colour& c, bool bgra)
     const __m128 source = bgra ? _mm_setr_ps(c.b, c.g, c.r, c.a) : _mm_setr_ps(c.r, c.g, c.b, c.a);
     const __m128 keep = _mm_set1_ps(1.0f - c.a);
 #if defined(TESSALOO_BAND_AVX2)
-    if (count >= 8 && has_avx2()) i = blend_eights(px, count, source, keep);
+    RunMemo own;
+    if (count >= 8 && has_avx2()) i = blend_eights(px, count, source, keep, memo ? *memo : own);
 #endif
+    if (memo) {
+        for (; i < count; ++i) {
+            std::uint8_t* at = px + 4 * i;
+            std::uint32_t word;
+            std::memcpy(&word, at, 4);
+            if (memo->known && word == memo->old_word) {
+                std::memcpy(at, &memo->new_word, 4);
+                continue;
+            }
+            blend(at, c, bgra);
+            memo->known = true;
+            memo->old_word = word;
+            std::memcpy(&memo->new_word, at, 4);
+        }
+        return;
+    }
     for (; i + 4 <= count; i += 4) blend_four(px + 4 * i, source, keep);
 #endif
     for (; i < count; ++i) blend(px + 4 * i, c, bgra);
@@ -1007,6 +1038,7 @@ void draw_edges(const BandJob& job, std::span<std::uint8_t> slice, const EdgeMas
     const Straight top = unpack(v0.colour), bottom = unpack(v3.colour), border = unpack(v0.border_colour);
     const bool flat = v0.colour == v3.colour;
     const float qh = v3.pos[1] - v0.pos[1];
+    RunMemo core_memo;  // of the core's one colour, where the shape has one
 #if defined(TESSALOO_BAND_AVX2)
     const bool wide = has_avx2();
 #endif
@@ -1025,8 +1057,9 @@ void draw_edges(const BandJob& job, std::span<std::uint8_t> slice, const EdgeMas
             if (from >= to) continue;
             std::uint8_t* px = line + std::int64_t(from) * 4;
             if (piece.kind == EdgeKind::Core) {
-                if (mode == 1 && c.a >= kOpaque) blend_run(px, to - from, {c.r, c.g, c.b, 1.0f}, job.bgra);
-                else blend_run(px, to - from, {c.r * c.a, c.g * c.a, c.b * c.a, c.a}, job.bgra);
+                RunMemo* memo = flat ? &core_memo : nullptr;
+                if (mode == 1 && c.a >= kOpaque) blend_run(px, to - from, {c.r, c.g, c.b, 1.0f}, job.bgra, memo);
+                else blend_run(px, to - from, {c.r * c.a, c.g * c.a, c.b * c.a, c.a}, job.bgra, memo);
             } else if (piece.kind == EdgeKind::Run) {
                 blend_run(px, to - from, colour_of<mode>(c, border, mask.first[piece.at], mask.second[piece.at]),
                           job.bgra);
@@ -1141,6 +1174,7 @@ void draw_quad_as(const BandJob& job, std::span<std::uint8_t> slice, const Pixel
         shadow_new.resize(std::size_t(cx1 - cx0));
     }
     const bool core_runs = mode == 1 || mode == 2 || (mode >= 3 && mode != 4 && !(tex && tex->bytes_per_pixel == 4));
+    RunMemo fill_memo;  // of a plain fill's one colour
 
     for (std::int32_t row = ry0; row < ry1; ++row) {
         Straight c = top;
@@ -1158,7 +1192,7 @@ void draw_quad_as(const BandJob& job, std::span<std::uint8_t> slice, const Pixel
                 const Colour opaque{c.r, c.g, c.b, 1.0f};
                 blend_run(line + std::int64_t(cx0) * 4, cx1 - cx0, opaque, job.bgra);
             } else {
-                blend_run(line + std::int64_t(cx0) * 4, cx1 - cx0, solid, job.bgra);
+                blend_run(line + std::int64_t(cx0) * 4, cx1 - cx0, solid, job.bgra, flat ? &fill_memo : nullptr);
             }
             continue;
         }
@@ -1404,6 +1438,14 @@ TESSALOO_WIDE void store_wide_units(const std::uint8_t bytes[8], float out[8]) {
 }
 }  // namespace
 #endif
+
+bool wide_paths_allowed() {
+#if defined(TESSALOO_BAND_AVX2)
+    return wide_allowed.load(std::memory_order_relaxed);
+#else
+    return false;
+#endif
+}
 
 bool allow_wide_paths(bool allowed) {
 #if defined(TESSALOO_BAND_AVX2)

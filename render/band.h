@@ -79,6 +79,8 @@ void blend_pixel(std::uint8_t* pixel, const Colour& colour, bool bgra);
 // do unless turned off); tests turn them off to compare the two. Returns the
 // setting before.
 bool allow_wide_paths(bool allowed);
+// That setting: the backdrop blur's four-pixel path follows it too.
+bool wide_paths_allowed();
 
 // byte / 255 for eight bytes as the eight-pixel paths compute it (without
 // dividing); false, with nothing written, where the processor lacks them.
