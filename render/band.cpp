@@ -218,6 +218,21 @@ TESSALOO_WIDE std::int32_t blend_eights(std::uint8_t* px, std::int32_t count, __
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), seen_new);
             continue;
         }
+        const __m256i first_word = _mm256_permutevar8x32_epi32(old, _mm256_setzero_si256());
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(old, first_word)) == -1) {
+            // Eight pixels of one word: one pixel's arithmetic serves all.
+            const __m256 unit = unit_of_bytes(_mm256_cvtepu8_epi32(_mm256_castsi256_si128(old)));
+            __m256 v = _mm256_add_ps(source2, _mm256_mul_ps(keep2, unit));
+            v = _mm256_min_ps(_mm256_max_ps(v, zero), one);
+            const __m256i words = _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(v, full), half));
+            const __m256i packed = _mm256_packus_epi16(_mm256_packs_epi32(words, words), _mm256_packs_epi32(words, words));
+            const __m256i bytes = _mm256_permutevar8x32_epi32(packed, _mm256_setzero_si256());
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), bytes);
+            seen_old = first_word;
+            seen_new = bytes;
+            known = true;
+            continue;
+        }
         __m256i out[4];
         for (int j = 0; j < 4; ++j) {
             const __m128i two = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at + 8 * j));
@@ -791,6 +806,8 @@ bool same_bits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // Runs of fewer pixels than this are shaded pixel by pixel.
 constexpr std::int32_t kEdgeRunMin = 8;
+// Values after a mask's last: a group of eight lanes may start at any value.
+constexpr std::size_t kEdgePad = 8;
 
 // The mask of the quad v0..v3 over columns [c0, c1) and rows [r0, r1).
 // `side_columns`: beside a shadow's straight sides a column's coverage is
@@ -931,6 +948,9 @@ EdgeMask build_edges(const DrawVertex& v0, std::int32_t c0, std::int32_t c1, std
         mask.pattern_start.push_back(std::uint32_t(mask.pieces.size()));
         mask.row_pattern.push_back(std::uint32_t(patterns));
     }
+    // Eight values past the last, so that eight lanes may be read from any.
+    mask.first.resize(mask.first.size() + kEdgePad, 0.0f);
+    mask.second.resize(mask.second.size() + kEdgePad, 0.0f);
     mask.first.shrink_to_fit();
     mask.second.shrink_to_fit();
     mask.pieces.shrink_to_fit();
@@ -938,22 +958,20 @@ EdgeMask build_edges(const DrawVertex& v0, std::int32_t c0, std::int32_t c1, std
 }
 
 #if defined(TESSALOO_BAND_AVX2)
-// Eight lanes of v[0] .. v[last], the lanes past `last` repeating v[last].
-TESSALOO_WIDE inline __m256 floats_up_to(const float* v, int last) {
-    return _mm256_setr_ps(v[0], v[std::min(1, last)], v[std::min(2, last)], v[std::min(3, last)], v[std::min(4, last)],
-                          v[std::min(5, last)], v[std::min(6, last)], v[std::min(7, last)]);
-}
+// Eight pixels' words from px[0] .. px[last], the lanes past `last` repeating px[last].
 TESSALOO_WIDE inline __m256i words_up_to(const std::uint8_t* px, int last) {
     std::int32_t w[8];
     for (int i = 0; i < 8; ++i) std::memcpy(&w[i], px + 4 * std::min(i, last), 4);
     return _mm256_setr_epi32(w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7]);
 }
 
-// Pixels [first, end) of a row, each by its own coverage from `a` and `b`,
-// eight at a time: the arithmetic of `colour_of` and `blend` lane by lane.
+// Pixels [first, end) of a row of `width`, each by its own coverage from
+// `a` and `b` (each readable eight values past `end`), eight at a time: the
+// arithmetic of `colour_of` and `blend` lane by lane.
 template <int mode>
-TESSALOO_WIDE void shade_pixel_eights(std::uint8_t* line, std::int32_t first, std::int32_t end, const float* a,
-                                      const float* b, const Straight& c, const Straight& border, bool bgra) {
+TESSALOO_WIDE void shade_pixel_eights(std::uint8_t* line, std::int32_t first, std::int32_t end, std::int32_t width,
+                                      const float* a, const float* b, const Straight& c, const Straight& border,
+                                      bool bgra) {
     const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f), half = _mm256_set1_ps(0.5f),
                  full = _mm256_set1_ps(255.0f);
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
@@ -968,16 +986,15 @@ TESSALOO_WIDE void shade_pixel_eights(std::uint8_t* line, std::int32_t first, st
         const std::int32_t count = std::min(end - col, 8);
         std::uint8_t* px = line + std::int64_t(col) * 4;
         const __m256i wanted = lanes_below(lanes, count);
-        // A group of fewer than eight is read lane by lane (lanes past its
-        // end repeat its last pixel) and written pixel by pixel: a full-width
-        // access could reach past the row, masked stores are slow on some
-        // processors, and a vector read of values just stored one by one
-        // would wait for the stores to drain.
-        const bool whole = count == 8;
-        const __m256 va = whole ? _mm256_loadu_ps(a + at) : floats_up_to(a + at, count - 1);
+        // Eight pixels are read and written whole where the row has them
+        // (those past the group written back as they were); else the group
+        // is read lane by lane (lanes past its end repeat its last pixel) and
+        // written pixel by pixel: masked stores are slow on some processors.
+        const bool whole = col + 8 <= width;
+        const __m256 va = _mm256_loadu_ps(a + at);
         __m256 colour[4];
         if constexpr (mode == 1) {
-            const __m256 vb = whole ? _mm256_loadu_ps(b + at) : floats_up_to(b + at, count - 1);
+            const __m256 vb = _mm256_loadu_ps(b + at);
             const __m256 w = _mm256_mul_ps(_mm256_sub_ps(va, vb), _mm256_set1_ps(border.a));
             for (int ch = 0; ch < 3; ++ch)
                 colour[ch] = _mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(edge[ch]), w),
@@ -1070,7 +1087,7 @@ void draw_edges(const BandJob& job, std::span<std::uint8_t> slice, const EdgeMas
 #if defined(TESSALOO_BAND_AVX2)
                 // A pixel or two (a box's side border) is quicker alone.
                 if (wide && to - from > 2) {
-                    shade_pixel_eights<mode>(line, from, to, a, b, c, border, job.bgra);
+                    shade_pixel_eights<mode>(line, from, to, job.width, a, b, c, border, job.bgra);
                     continue;
                 }
 #endif
