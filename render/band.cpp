@@ -1046,6 +1046,16 @@ TESSALOO_WIDE void shade_pixel_eights(std::uint8_t* line, std::int32_t first, st
 }
 #endif
 
+// Asks for the pixels [first, end) of a row ahead of their blending: rows of
+// a shape lie a stride apart, further than the processor looks ahead alone.
+inline void fetch_row(const std::uint8_t* line, std::int32_t first, std::int32_t end) {
+    constexpr std::int64_t kLine = 64;
+    const std::uint8_t* from = line + std::int64_t(first) * 4;
+    const std::uint8_t* to = line + std::int64_t(end) * 4;
+    for (const std::uint8_t* p = from; p < to; p += kLine) __builtin_prefetch(p, 1, 3);
+    __builtin_prefetch(to - 1, 1, 3);
+}
+
 // A box, shadow or rounded fill drawn from its mask: rows [ry0, ry1) and
 // columns [cx0, cx1) of the quad whose first column and row are c0 and r0.
 template <int mode>
@@ -1067,6 +1077,7 @@ void draw_edges(const BandJob& job, std::span<std::uint8_t> slice, const EdgeMas
                  top.a + t * (bottom.a - top.a)};
         }
         std::uint8_t* line = slice.data() + std::int64_t(row - job.first_row) * job.stride;
+        if (row + 1 < ry1) fetch_row(line + job.stride, cx0, cx1);
         const std::uint32_t pattern = mask.row_pattern[std::size_t(row - r0)];
         for (std::uint32_t i = mask.pattern_start[pattern]; i < mask.pattern_start[pattern + 1]; ++i) {
             const EdgePiece& piece = mask.pieces[i];
@@ -1205,6 +1216,7 @@ void draw_quad_as(const BandJob& job, std::span<std::uint8_t> slice, const Pixel
         const float ly = v0.local[1] + static_cast<float>(row) + 0.5f - v0.pos[1];
         const Colour solid{c.r * c.a, c.g * c.a, c.b * c.a, c.a};
         if (mode == 4) {
+            if (row + 1 < ry1) fetch_row(line + job.stride, cx0, cx1);
             if (c.a >= kOpaque) {
                 const Colour opaque{c.r, c.g, c.b, 1.0f};
                 blend_run(line + std::int64_t(cx0) * 4, cx1 - cx0, opaque, job.bgra);
@@ -1577,6 +1589,7 @@ void list_primitives(const BandJob& job, PrimitiveList& list) {
             const float ya = lists.vertices[a].pos[1], yb = lists.vertices[b].pos[1], yc = lists.vertices[c].pos[1];
             Primitive p;
             p.at = at;
+            p.vertex = a;
             // A quad's first triangle spans all its rows. A position that is
             // not a number leaves the primitive to the drawing code.
             const bool numbers = !std::isnan(ya) && !std::isnan(yb) && !std::isnan(yc);
@@ -1625,11 +1638,20 @@ void rasterize_band(const BandJob& job, std::span<std::uint8_t> slice) {
             if (p.bottom <= band_top || p.top >= band_end) continue;
             reaching.push_back(static_cast<std::uint32_t>(i));
         }
-        constexpr std::size_t kFetchAhead = 4;
+        constexpr std::size_t kFetchAhead = 8, kFetchMaskAhead = 3;
         for (std::size_t n = 0; n < reaching.size(); ++n) {
             if (n + kFetchAhead < reaching.size()) {
-                const std::uint32_t ahead = idx[list->primitives[reaching[n + kFetchAhead]].at];
-                if (ahead < lists.vertices.size()) __builtin_prefetch(&lists.vertices[ahead]);
+                const Primitive& ahead = list->primitives[reaching[n + kFetchAhead]];
+                if (ahead.vertex < lists.vertices.size()) __builtin_prefetch(&lists.vertices[ahead.vertex]);
+                if (ahead.quad && std::size_t(ahead.vertex) + 3 < lists.vertices.size())
+                    __builtin_prefetch(&lists.vertices[ahead.vertex + 3]);
+                if (ahead.edges) __builtin_prefetch(ahead.edges);
+            }
+            if (n + kFetchMaskAhead < reaching.size()) {
+                if (const EdgeMask* mask = list->primitives[reaching[n + kFetchMaskAhead]].edges) {
+                    __builtin_prefetch(mask->pieces.data());
+                    __builtin_prefetch(mask->first.data());
+                }
             }
             const Primitive& p = list->primitives[reaching[n]];
             const std::uint32_t* at = idx + p.at;

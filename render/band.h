@@ -38,6 +38,7 @@ struct Colour {
 // reading their vertices.
 struct Primitive {
     std::uint32_t at = 0;  // its first index, counted from the batch's first
+    std::uint32_t vertex = 0;  // the vertex that index names
     bool quad = false;     // an axis-aligned quad of six indices; else a triangle
     float top = 0, bottom = 0;  // least and greatest y of its vertices
     const EdgeMask* edges = nullptr;  // a box's, shadow's or rounded fill's shaded edges, where kept
