@@ -874,8 +874,10 @@ EdgeMask build_edges(const DrawVertex& v0, std::int32_t c0, std::int32_t c1, std
                 first.push_back(0);
                 second.push_back(0);
             }
-            first.insert(first.end(), std::size_t(count), p.first);
-            second.insert(second.end(), std::size_t(count), p.second);
+            for (std::int32_t i = 0; i < count; ++i) {
+                first.push_back(p.first);
+                second.push_back(p.second);
+            }
             pieces.back().end = at + count;
         };
         // Columns of one coverage in a row are gathered so that long ones become runs.
