@@ -5,7 +5,9 @@
 // path. Shapes are evaluated per pixel (rounded boxes with borders by signed
 // distance, Gaussian shadows through an error-function edge, images in
 // rounded boxes, atlas glyphs, plain colour), in 32-bit floats on
-// premultiplied colour, composited source-over.
+// premultiplied colour, composited source-over. A box, shadow or rounded
+// fill whose shaded edges the renderer keeps (render/edges.h) is drawn from
+// them instead, to the same bytes.
 //
 // Bands of one frame run on several threads at once; each reads the lists and
 // textures only and writes only its own rows.
