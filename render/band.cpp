@@ -828,6 +828,11 @@ EdgeMask build_edges(const DrawVertex& v0, std::int32_t c0, std::int32_t c1, std
     std::vector<float> first, second;
     std::vector<PixelCoverage> column_coverage;
     std::vector<char> column_known;
+    // The last row's runs, straight coverage, and whether every other column
+    // of it lay beside a straight side.
+    std::tuple<std::int32_t, std::int32_t, std::int32_t, std::int32_t> last_runs{c1, c1, c1, c1};
+    PixelCoverage last_straight;
+    bool last_all_side = false;
     if (side_columns) {
         column_coverage.resize(std::size_t(c1 - c0));
         column_known.assign(std::size_t(c1 - c0), 0);
@@ -897,6 +902,29 @@ EdgeMask build_edges(const DrawVertex& v0, std::int32_t c0, std::int32_t c1, std
         const std::int32_t probe = run0 < run1 && straight0 >= run0 && straight0 < run1 ? run1 : straight0;
         const PixelCoverage straight =
             probe < straight1 ? coverage_at<mode>(v0, shape, lx_of(probe), ly) : PixelCoverage{};
+        // A shadow's rows between its corners: where the runs and the straight
+        // coverage are the last row's and every other column still lies
+        // beside a straight side, each column takes its one coverage again,
+        // so the row is the last one.
+        const bool same_runs = std::tie(run0, run1, straight0, straight1) == last_runs &&
+                               straight.drawn == last_straight.drawn && straight.core == last_straight.core &&
+                               same_bits(straight.first, last_straight.first) &&
+                               same_bits(straight.second, last_straight.second);
+        if (side_columns && last_all_side && same_runs && !mask.row_pattern.empty()) {
+            bool all_side = true;
+            for (std::int32_t col = c0; col < c1 && all_side; ++col) {
+                if (col >= run0 && col < run1) col = run1 - 1;
+                else if (col >= straight0 && col < straight1) col = straight1 - 1;
+                else all_side = along_vertical_edge(shape, lx_of(col), ly);
+            }
+            if (all_side) {
+                mask.row_pattern.push_back(mask.row_pattern.back());
+                continue;
+            }
+        }
+        last_runs = {run0, run1, straight0, straight1};
+        last_straight = straight;
+        last_all_side = true;
         for (std::int32_t col = c0; col < c1;) {
             if (col >= run0 && col < run1) {
                 push({true, true, 0, 0}, col, run1 - col);
@@ -916,6 +944,7 @@ EdgeMask build_edges(const DrawVertex& v0, std::int32_t c0, std::int32_t c1, std
                 ++col;
             } else {
                 push(coverage_at<mode>(v0, shape, lx_of(col), ly), col, 1);
+                last_all_side = false;
                 ++col;
             }
         }
