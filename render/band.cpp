@@ -121,6 +121,14 @@ using IntLanes = std::int32_t __attribute__((vector_size(16)));
 #endif
 }
 
+// The last pixel word a run of one colour blended and what it became: the
+// same word further on (the next rows of a shape over a plain backdrop)
+// becomes the same without arithmetic.
+struct RunMemo {
+    bool known = false;
+    std::uint32_t old_word = 0, new_word = 0;
+};
+
 #if defined(__SSE2__)
 // Four pixels of a run at once: the lanes arithmetic of `blend` on all
 // sixteen bytes (each channel / 255, the source added to what is kept,
@@ -190,22 +198,39 @@ TESSALOO_WIDE inline __m256 unit_of_bytes(__m256i words) {
 // `blend_four` gives it. A block of eight pixels that all hold the same word
 // as the last one blended takes that one's result without arithmetic: over
 // a plain background most of a long run does. Returns how many pixels it
-// drew: a multiple of eight.
-TESSALOO_WIDE std::int32_t blend_eights(std::uint8_t* px, std::int32_t count, __m128 source,
-                                                              __m128 keep) {
+// drew: a multiple of eight. `memo` holds the last word blended and its
+// result, from before and for after.
+TESSALOO_WIDE std::int32_t blend_eights(std::uint8_t* px, std::int32_t count, __m128 source, __m128 keep,
+                                        RunMemo& memo) {
     const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f), full = _mm256_set1_ps(255.0f),
                  half = _mm256_set1_ps(0.5f);
     const __m256 source2 = _mm256_set_m128(source, source), keep2 = _mm256_set_m128(keep, keep);
     // Pixels 0 2 4 6 come out in the low half and 1 3 5 7 in the high half.
     const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
     std::int32_t i = 0;
-    bool known = false;
-    __m256i seen_old = _mm256_setzero_si256(), seen_new = _mm256_setzero_si256();
+    bool known = memo.known;
+    __m256i seen_old = _mm256_set1_epi32(static_cast<std::int32_t>(memo.old_word)),
+            seen_new = _mm256_set1_epi32(static_cast<std::int32_t>(memo.new_word));
     for (; i + 8 <= count; i += 8) {
         std::uint8_t* at = px + 4 * i;
         const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
         if (known && _mm256_movemask_epi8(_mm256_cmpeq_epi32(old, seen_old)) == -1) {
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), seen_new);
+            continue;
+        }
+        const __m256i first_word = _mm256_permutevar8x32_epi32(old, _mm256_setzero_si256());
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(old, first_word)) == -1) {
+            // Eight pixels of one word: one pixel's arithmetic serves all.
+            const __m256 unit = unit_of_bytes(_mm256_cvtepu8_epi32(_mm256_castsi256_si128(old)));
+            __m256 v = _mm256_add_ps(source2, _mm256_mul_ps(keep2, unit));
+            v = _mm256_min_ps(_mm256_max_ps(v, zero), one);
+            const __m256i words = _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(v, full), half));
+            const __m256i packed = _mm256_packus_epi16(_mm256_packs_epi32(words, words), _mm256_packs_epi32(words, words));
+            const __m256i bytes = _mm256_permutevar8x32_epi32(packed, _mm256_setzero_si256());
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), bytes);
+            seen_old = first_word;
+            seen_new = bytes;
+            known = true;
             continue;
         }
         __m256i out[4];
@@ -225,6 +250,8 @@ TESSALOO_WIDE std::int32_t blend_eights(std::uint8_t* px, std::int32_t count, __
         seen_new = _mm256_permutevar8x32_epi32(bytes, last);
         known = true;
     }
+    memo = {known, static_cast<std::uint32_t>(_mm256_cvtsi256_si32(seen_old)),
+            static_cast<std::uint32_t>(_mm256_cvtsi256_si32(seen_new))};
     return i;
 }
 
@@ -274,12 +301,23 @@ TESSALOO_WIDE std::int32_t glyph_eights(std::uint8_t* line, std::int32_t col, st
         const __m256 tx = _mm256_mul_ps(u, width);
         __m256i inside = _mm256_castps_si256(_mm256_and_ps(_mm256_cmp_ps(tx, zero, _CMP_GE_OQ), _mm256_cmp_ps(tx, width, _CMP_LT_OQ)));
         if (!g.inside) inside = _mm256_setzero_si256();
-        alignas(32) std::int32_t at[8];
-        _mm256_store_si256(reinterpret_cast<__m256i*>(at), _mm256_and_si256(_mm256_cvttps_epi32(tx), inside));
-        const __m256i texels = _mm256_and_si256(
-            _mm256_setr_epi32(g.texels[at[0]], g.texels[at[1]], g.texels[at[2]], g.texels[at[3]], g.texels[at[4]],
-                              g.texels[at[5]], g.texels[at[6]], g.texels[at[7]]),
-            inside);
+        const __m256i index = _mm256_and_si256(_mm256_cvttps_epi32(tx), inside);
+        const std::int32_t at0 = _mm256_cvtsi256_si32(index);
+        __m256i texels;
+        if (_mm256_movemask_epi8(_mm256_and_si256(
+                inside, _mm256_cmpeq_epi32(index, _mm256_add_epi32(_mm256_set1_epi32(at0), lanes)))) == -1) {
+            // Eight texels side by side in the row, as glyphs at one texel a pixel mostly are.
+            texels = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(g.texels + at0)));
+        } else {
+            alignas(32) std::int32_t at[8];
+            _mm256_store_si256(reinterpret_cast<__m256i*>(at), index);
+            texels = _mm256_and_si256(_mm256_setr_epi32(g.texels[at[0]], g.texels[at[1]], g.texels[at[2]],
+                                                        g.texels[at[3]], g.texels[at[4]], g.texels[at[5]],
+                                                        g.texels[at[6]], g.texels[at[7]]),
+                                      inside);
+        }
+        // No texel covers: every pixel stays as it is.
+        if (_mm256_testz_si256(texels, texels)) continue;
         blend_eight_coverages(line + std::int64_t(col) * 4, colour, _mm256_mul_ps(alpha, unit_of_bytes(texels)));
     }
     return col;
@@ -293,15 +331,31 @@ bool has_avx2() {
 }
 #endif
 
+#if defined(TESSALOO_BAND_AVX2)
+// `count` pixels of one word, eight a store; returns how many it wrote.
+TESSALOO_WIDE std::int32_t fill_eights(std::uint8_t* px, std::int32_t count, std::uint32_t word) {
+    const __m256i words = _mm256_set1_epi32(static_cast<std::int32_t>(word));
+    std::int32_t i = 0;
+    for (; i + 8 <= count; i += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(px + 4 * i), words);
+    return i;
+}
+#endif
+
 // The same colour over a run of pixels; opaque runs are one store a pixel.
-void blend_run(std::uint8_t* px, std::int32_t count, const Colour& c, bool bgra) {
+// `memo`, where given, carries what was blended from one run of this colour
+// to the next.
+void blend_run(std::uint8_t* px, std::int32_t count, const Colour& c, bool bgra, RunMemo* memo = nullptr) {
     if (count <= 0 || !(c.a > 0.0005f)) return;
     if (c.a >= 0.9995f) {
         std::uint8_t bytes[4];
         write_opaque_bytes(bytes, c.r, c.g, c.b, bgra);
         std::uint32_t word;
         std::memcpy(&word, bytes, 4);
-        for (std::int32_t i = 0; i < count; ++i) std::memcpy(px + 4 * i, &word, 4);
+        std::int32_t i = 0;
+#if defined(TESSALOO_BAND_AVX2)
+        if (count >= 8 && has_avx2()) i = fill_eights(px, count, word);
+#endif
+        for (; i < count; ++i) std::memcpy(px + 4 * i, &word, 4);
         return;
     }
     std::int32_t i = 0;
@@ -309,8 +363,25 @@ void blend_run(std::uint8_t* px, std::int32_t count, const Colour& c, bool bgra)
     const __m128 source = bgra ? _mm_setr_ps(c.b, c.g, c.r, c.a) : _mm_setr_ps(c.r, c.g, c.b, c.a);
     const __m128 keep = _mm_set1_ps(1.0f - c.a);
 #if defined(TESSALOO_BAND_AVX2)
-    if (count >= 8 && has_avx2()) i = blend_eights(px, count, source, keep);
+    RunMemo own;
+    if (count >= 8 && has_avx2()) i = blend_eights(px, count, source, keep, memo ? *memo : own);
 #endif
+    if (memo) {
+        for (; i < count; ++i) {
+            std::uint8_t* at = px + 4 * i;
+            std::uint32_t word;
+            std::memcpy(&word, at, 4);
+            if (memo->known && word == memo->old_word) {
+                std::memcpy(at, &memo->new_word, 4);
+                continue;
+            }
+            blend(at, c, bgra);
+            memo->known = true;
+            memo->old_word = word;
+            std::memcpy(&memo->new_word, at, 4);
+        }
+        return;
+    }
     for (; i + 4 <= count; i += 4) blend_four(px + 4 * i, source, keep);
 #endif
     for (; i < count; ++i) blend(px + 4 * i, c, bgra);
@@ -644,15 +715,495 @@ struct PixelRect {
     std::int32_t x0, x1, y0, y1;
 };
 
+// The core's run [run0, run1) and the straight edge's [straight0, straight1)
+// of the row at `ly` within columns [cx0, cx1); empty runs start at cx1.
+std::tuple<std::int32_t, std::int32_t, std::int32_t, std::int32_t> row_runs(const BoxShape& shape, const DrawVertex& v0,
+                                                                            float ly, float core_inset, std::int32_t cx0,
+                                                                            std::int32_t cx1) {
+    auto lx_of = [&](std::int32_t col) { return v0.local[0] + static_cast<float>(col) + 0.5f - v0.pos[0]; };
+    const std::int32_t seed = std::clamp(ceil_i32(-lx_of(0) - 0.5f), cx0, cx1 - 1);  // nearest lx = 0
+    // The core's half width on this row, and the straight edge's on
+    // each side (its corner radius by quadrant), guess where the runs end.
+    const float ay = std::fabs(ly);
+    const float core_reach = ay <= shape.hy - core_inset - shape.rmax ? shape.hx - core_inset
+                             : ay <= shape.hy - core_inset            ? shape.hx - core_inset - shape.rmax
+                                                                      : -1.0f;
+    const auto [core_first, core_end] = columns_within(v0.local[0], v0.pos[0], core_reach, core_reach);
+    auto straight_reach = [&](float radius) {
+        const float r = std::min(radius, std::min(shape.hx, shape.hy));
+        return shape.hx - r + std::min(ay - shape.hy + r, 0.0f);
+    };
+    const bool upper = ly < 0;
+    const auto [edge_first, edge_end] =
+        columns_within(v0.local[0], v0.pos[0], straight_reach(upper ? shape.radii[0] : shape.radii[3]),
+                       straight_reach(upper ? shape.radii[1] : shape.radii[2]));
+    const auto [run0, run1] = run_around(
+        seed, cx0, cx1, [&](std::int32_t col) { return in_core(shape, lx_of(col), ly, core_inset); }, core_first,
+        core_end);
+    const auto [straight0, straight1] = run_around(
+        seed, cx0, cx1, [&](std::int32_t col) { return along_horizontal_edge(shape, lx_of(col), ly); }, edge_first,
+        edge_end);
+    return {run0, run1, straight0, straight1};
+}
+
+// ---- Shaded edges kept from frame to frame (render/edges.h) ----
+
+// A pixel's coverage by the rule `shade_colour` applies for `mode` (1 box,
+// 2 shadow, 3 rounded fill): nothing, the core, or the two values of
+// `EdgeMask`.
+struct PixelCoverage {
+    bool drawn = false;
+    bool core = false;
+    float first = 0, second = 0;
+};
+
+template <int mode>
+PixelCoverage coverage_at(const DrawVertex& v, const BoxShape& shape, float lx, float ly) {
+    if constexpr (mode == 1) {
+        const float bw = v.params[0];
+        if (in_core(shape, lx, ly, bw + 0.5f)) return {true, true, 0, 0};
+        const float d = distance(shape, lx, ly);
+        float outer = 0.5f - d;
+        if (outer <= 0) return {};
+        outer = std::min(outer, 1.0f);
+        const float inner = bw > 0 ? std::clamp(0.5f - (d + bw), 0.0f, 1.0f) : outer;
+        return {true, false, outer, inner};
+    } else if constexpr (mode == 2) {
+        const float s = std::max(v.params[0], kMinSigma);
+        if (in_core(shape, lx, ly, s * kShadowCutoff * kSqrt2)) return {true, true, 0, 0};
+        const float m = distance(shape, lx, ly) / (s * kSqrt2);
+        if (m > kShadowCutoff) return {};
+        return {true, false, 1.0f - erf_approx(m), 0};
+    } else {
+        float cov = 0.5f - distance(shape, lx, ly);
+        if (cov <= 0) return {};
+        cov = std::min(cov, 1.0f);
+        // Full coverage shades as the core does: cov * A is A.
+        if (cov == 1.0f) return {true, true, 0, 0};
+        return {true, false, cov, 0};
+    }
+}
+
+// The premultiplied colour of a pixel of coverage (first, second), by the
+// arithmetic of `shade_colour`.
+template <int mode>
+[[gnu::always_inline]] inline Colour colour_of(const Straight& c, const Straight& border, float first, float second) {
+    const float A = c.a;
+    if constexpr (mode == 1) {
+        const float w = (first - second) * border.a;
+        return {border.r * w + c.r * A * second, border.g * w + c.g * A * second, border.b * w + c.b * A * second,
+                w + A * second};
+    } else if constexpr (mode == 2) {
+        const float alpha = A * 0.5f * first;
+        return {c.r * alpha, c.g * alpha, c.b * alpha, alpha};
+    } else {
+        const float k = first * A;
+        return {k * c.r, k * c.g, k * c.b, k};
+    }
+}
+
+bool same_bits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Runs of fewer pixels than this are shaded pixel by pixel.
+constexpr std::int32_t kEdgeRunMin = 8;
+// Values after a mask's last: a group of eight lanes may start at any value.
+constexpr std::size_t kEdgePad = 8;
+
+// The mask of the quad v0..v3 over columns [c0, c1) and rows [r0, r1).
+// `side_columns`: beside a shadow's straight sides a column's coverage is
+// worked out once for all its rows, as a shadow of one colour is drawn.
+template <int mode>
+EdgeMask build_edges(const DrawVertex& v0, std::int32_t c0, std::int32_t c1, std::int32_t r0, std::int32_t r1,
+                     bool side_columns) {
+    const BoxShape shape = box_of(v0);
+    const float core_inset = mode == 1   ? v0.params[0] + 0.5f
+                             : mode == 2 ? std::max(v0.params[0], kMinSigma) * kShadowCutoff * kSqrt2
+                                         : 0.5f + 1e-3f;
+    auto lx_of = [&](std::int32_t col) { return v0.local[0] + static_cast<float>(col) + 0.5f - v0.pos[0]; };
+    EdgeMask mask;
+    mask.row_pattern.reserve(std::size_t(r1 - r0));
+    mask.pattern_start.push_back(0);
+    // The row being made: its pieces and values, `at` counted from the row's first value.
+    std::vector<EdgePiece> pieces;
+    std::vector<float> first, second;
+    std::vector<PixelCoverage> column_coverage;
+    std::vector<char> column_known;
+    // The last row's runs, straight coverage, and whether every other column
+    // of it lay beside a straight side.
+    std::tuple<std::int32_t, std::int32_t, std::int32_t, std::int32_t> last_runs{c1, c1, c1, c1};
+    PixelCoverage last_straight;
+    bool last_all_side = false;
+    if (side_columns) {
+        column_coverage.resize(std::size_t(c1 - c0));
+        column_known.assign(std::size_t(c1 - c0), 0);
+    }
+    for (std::int32_t row = r0; row < r1; ++row) {
+        const float ly = v0.local[1] + static_cast<float>(row) + 0.5f - v0.pos[1];
+        const auto [run0, run1, straight0, straight1] = row_runs(shape, v0, ly, core_inset, c0, c1);
+        pieces.clear();
+        first.clear();
+        second.clear();
+        bool open = false;          // the last piece takes more pixels
+        std::int32_t pending = 0;   // undrawn pixels after it, drawn as nothing if more follow
+        auto close = [&] {
+            open = false;
+            pending = 0;
+        };
+        auto add = [&](const PixelCoverage& p, std::int32_t from, std::int32_t count) {
+            const std::int32_t at = from - c0;
+            if (!p.drawn) {
+                if (open) pending += count;
+                return;
+            }
+            if (p.core) {
+                close();
+                if (!pieces.empty() && pieces.back().kind == EdgeKind::Core && pieces.back().end == at) {
+                    pieces.back().end += count;
+                } else {
+                    pieces.push_back({at, at + count, 0, EdgeKind::Core});
+                }
+                return;
+            }
+            if (count >= kEdgeRunMin) {
+                close();
+                pieces.push_back({at, at + count, std::uint32_t(first.size()), EdgeKind::Run});
+                first.push_back(p.first);
+                second.push_back(p.second);
+                return;
+            }
+            if (!open) {
+                pieces.push_back({at, at, std::uint32_t(first.size()), EdgeKind::Pixels});
+                open = true;
+            }
+            for (; pending > 0; --pending) {
+                first.push_back(0);
+                second.push_back(0);
+            }
+            for (std::int32_t i = 0; i < count; ++i) {
+                first.push_back(p.first);
+                second.push_back(p.second);
+            }
+            pieces.back().end = at + count;
+        };
+        // Columns of one coverage in a row are gathered so that long ones become runs.
+        PixelCoverage held;
+        std::int32_t held_from = c0, held_count = 0;
+        auto push = [&](const PixelCoverage& p, std::int32_t from, std::int32_t count) {
+            if (held_count > 0 && held.drawn == p.drawn && held.core == p.core && same_bits(held.first, p.first) &&
+                same_bits(held.second, p.second)) {
+                held_count += count;
+                return;
+            }
+            if (held_count > 0) add(held, held_from, held_count);
+            held = p;
+            held_from = from;
+            held_count = count;
+        };
+        const std::int32_t probe = run0 < run1 && straight0 >= run0 && straight0 < run1 ? run1 : straight0;
+        const PixelCoverage straight =
+            probe < straight1 ? coverage_at<mode>(v0, shape, lx_of(probe), ly) : PixelCoverage{};
+        // A shadow's rows between its corners: where the runs and the straight
+        // coverage are the last row's and every other column still lies
+        // beside a straight side, each column takes its one coverage again,
+        // so the row is the last one.
+        const bool same_runs = std::tie(run0, run1, straight0, straight1) == last_runs &&
+                               straight.drawn == last_straight.drawn && straight.core == last_straight.core &&
+                               same_bits(straight.first, last_straight.first) &&
+                               same_bits(straight.second, last_straight.second);
+        if (side_columns && last_all_side && same_runs && !mask.row_pattern.empty()) {
+            bool all_side = true;
+            for (std::int32_t col = c0; col < c1 && all_side; ++col) {
+                if (col >= run0 && col < run1) col = run1 - 1;
+                else if (col >= straight0 && col < straight1) col = straight1 - 1;
+                else all_side = along_vertical_edge(shape, lx_of(col), ly);
+            }
+            if (all_side) {
+                mask.row_pattern.push_back(mask.row_pattern.back());
+                continue;
+            }
+        }
+        last_runs = {run0, run1, straight0, straight1};
+        last_straight = straight;
+        last_all_side = true;
+        for (std::int32_t col = c0; col < c1;) {
+            if (col >= run0 && col < run1) {
+                push({true, true, 0, 0}, col, run1 - col);
+                col = run1;
+            } else if (col >= straight0 && col < straight1) {
+                // Every straight column outside the core shades like the probe.
+                const std::int32_t end = run0 < run1 && col < run0 ? std::min(run0, straight1) : straight1;
+                push(straight, col, end - col);
+                col = end;
+            } else if (side_columns && along_vertical_edge(shape, lx_of(col), ly)) {
+                const std::size_t k = std::size_t(col - c0);
+                if (!column_known[k]) {
+                    column_coverage[k] = coverage_at<mode>(v0, shape, lx_of(col), ly);
+                    column_known[k] = 1;
+                }
+                push(column_coverage[k], col, 1);
+                ++col;
+            } else {
+                push(coverage_at<mode>(v0, shape, lx_of(col), ly), col, 1);
+                last_all_side = false;
+                ++col;
+            }
+        }
+        if (held_count > 0) add(held, held_from, held_count);
+        // Rows alike (the straight middle of a box) share one pattern.
+        const std::size_t patterns = mask.pattern_start.size() - 1;
+        if (patterns > 0) {
+            const std::size_t p0 = mask.pattern_start[patterns - 1], p1 = mask.pattern_start[patterns];
+            bool alike = p1 - p0 == pieces.size();
+            const std::uint32_t base = alike && p1 > p0 ? mask.pieces[p0].at : 0;
+            for (std::size_t i = 0; alike && i < pieces.size(); ++i) {
+                const EdgePiece& a = mask.pieces[p0 + i];
+                const EdgePiece& b = pieces[i];
+                alike = a.first == b.first && a.end == b.end && a.kind == b.kind;
+            }
+            const std::size_t values_before = p1 > p0 ? mask.first.size() - base : 0;
+            alike = alike && values_before == first.size() &&
+                    (first.empty() || (std::memcmp(&mask.first[base], first.data(), first.size() * sizeof(float)) == 0 &&
+                                       std::memcmp(&mask.second[base], second.data(), second.size() * sizeof(float)) == 0));
+            if (alike) {
+                mask.row_pattern.push_back(std::uint32_t(patterns - 1));
+                continue;
+            }
+        }
+        const auto base = std::uint32_t(mask.first.size());
+        for (EdgePiece& piece : pieces) {
+            piece.at += base;
+            mask.pieces.push_back(piece);
+        }
+        mask.first.insert(mask.first.end(), first.begin(), first.end());
+        mask.second.insert(mask.second.end(), second.begin(), second.end());
+        mask.pattern_start.push_back(std::uint32_t(mask.pieces.size()));
+        mask.row_pattern.push_back(std::uint32_t(patterns));
+    }
+    // Eight values past the last, so that eight lanes may be read from any.
+    mask.first.resize(mask.first.size() + kEdgePad, 0.0f);
+    mask.second.resize(mask.second.size() + kEdgePad, 0.0f);
+    mask.first.shrink_to_fit();
+    mask.second.shrink_to_fit();
+    mask.pieces.shrink_to_fit();
+    return mask;
+}
+
+#if defined(TESSALOO_BAND_AVX2)
+// Eight pixels' words from px[0] .. px[last], the lanes past `last` repeating px[last].
+TESSALOO_WIDE inline __m256i words_up_to(const std::uint8_t* px, int last) {
+    std::int32_t w[8];
+    for (int i = 0; i < 8; ++i) std::memcpy(&w[i], px + 4 * std::min(i, last), 4);
+    return _mm256_setr_epi32(w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7]);
+}
+
+// Pixels [first, end) of a row of `width`, each by its own coverage from
+// `a` and `b` (each readable eight values past `end`), eight at a time: the
+// arithmetic of `colour_of` and `blend` lane by lane.
+template <int mode>
+TESSALOO_WIDE void shade_pixel_eights(std::uint8_t* line, std::int32_t first, std::int32_t end, std::int32_t width,
+                                      const float* a, const float* b, const Straight& c, const Straight& border,
+                                      bool bgra) {
+    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f), half = _mm256_set1_ps(0.5f),
+                 full = _mm256_set1_ps(255.0f);
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const float A = c.a;
+    const float plain[3] = {c.r, c.g, c.b};
+    const float fill[3] = {c.r * A, c.g * A, c.b * A};
+    const float edge[3] = {border.r, border.g, border.b};
+    const int order[4] = {bgra ? 2 : 0, 1, bgra ? 0 : 2, 3};  // colour channel of each byte; 3 is alpha
+    alignas(32) std::int32_t tail_new[8];
+    for (std::int32_t col = first; col < end; col += 8) {
+        const std::int32_t at = col - first;
+        const std::int32_t count = std::min(end - col, 8);
+        std::uint8_t* px = line + std::int64_t(col) * 4;
+        const __m256i wanted = lanes_below(lanes, count);
+        // Eight pixels are read and written whole where the row has them
+        // (those past the group written back as they were); else the group
+        // is read lane by lane (lanes past its end repeat its last pixel) and
+        // written pixel by pixel: masked stores are slow on some processors.
+        const bool whole = col + 8 <= width;
+        const __m256 va = _mm256_loadu_ps(a + at);
+        __m256 colour[4];
+        if constexpr (mode == 1) {
+            const __m256 vb = _mm256_loadu_ps(b + at);
+            const __m256 w = _mm256_mul_ps(_mm256_sub_ps(va, vb), _mm256_set1_ps(border.a));
+            for (int ch = 0; ch < 3; ++ch)
+                colour[ch] = _mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(edge[ch]), w),
+                                           _mm256_mul_ps(_mm256_set1_ps(fill[ch]), vb));
+            colour[3] = _mm256_add_ps(w, _mm256_mul_ps(_mm256_set1_ps(A), vb));
+        } else if constexpr (mode == 2) {
+            const __m256 alpha = _mm256_mul_ps(_mm256_set1_ps(A * 0.5f), va);
+            for (int ch = 0; ch < 3; ++ch) colour[ch] = _mm256_mul_ps(_mm256_set1_ps(plain[ch]), alpha);
+            colour[3] = alpha;
+        } else {
+            const __m256 k = _mm256_mul_ps(va, _mm256_set1_ps(A));
+            for (int ch = 0; ch < 3; ++ch) colour[ch] = _mm256_mul_ps(k, _mm256_set1_ps(plain[ch]));
+            colour[3] = k;
+        }
+        // blend(): nothing at alpha up to 0.0005, the colour's bytes from
+        // 0.9995, else the colour over what is there.
+        const __m256 alpha = colour[3];
+        const __m256i touched = _mm256_and_si256(
+            wanted, _mm256_castps_si256(_mm256_cmp_ps(alpha, _mm256_set1_ps(0.0005f), _CMP_GT_OQ)));
+        if (_mm256_testz_si256(touched, touched)) continue;
+        const __m256 opaque = _mm256_cmp_ps(alpha, _mm256_set1_ps(0.9995f), _CMP_GE_OQ);
+        const __m256 keep = _mm256_sub_ps(one, alpha);
+        const __m256i old =
+            whole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(px)) : words_up_to(px, count - 1);
+        __m256i word = _mm256_setzero_si256();
+        for (int byte = 0; byte < 4; ++byte) {
+            const __m256 source = colour[order[byte]];
+            const __m256i old_byte = _mm256_and_si256(_mm256_srli_epi32(old, 8 * byte), _mm256_set1_epi32(0xFF));
+            __m256 v = _mm256_add_ps(source, _mm256_mul_ps(keep, unit_of_bytes(old_byte)));
+            v = _mm256_min_ps(_mm256_max_ps(v, zero), one);
+            const __m256i blended = _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(v, full), half));
+            // write_opaque_bytes: byte_of each colour channel, alpha 255.
+            const __m256i written =
+                byte == 3 ? _mm256_set1_epi32(255)
+                          : _mm256_cvttps_epi32(_mm256_add_ps(
+                                _mm256_mul_ps(_mm256_min_ps(_mm256_max_ps(source, zero), one), full), half));
+            const __m256i value = _mm256_blendv_epi8(blended, written, _mm256_castps_si256(opaque));
+            word = _mm256_or_si256(word, _mm256_slli_epi32(value, 8 * byte));
+        }
+        if (whole) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(px), _mm256_blendv_epi8(old, word, touched));
+            continue;
+        }
+        _mm256_store_si256(reinterpret_cast<__m256i*>(tail_new), word);
+        const int touched_bits = _mm256_movemask_ps(_mm256_castsi256_ps(touched));
+        for (int i = 0; i < count; ++i)
+            if ((touched_bits >> i) & 1) std::memcpy(px + 4 * i, &tail_new[i], 4);
+    }
+}
+#endif
+
+// Asks for the pixels [first, end) of a row ahead of their blending: rows of
+// a shape lie a stride apart, further than the processor looks ahead alone.
+inline void fetch_row(const std::uint8_t* line, std::int32_t first, std::int32_t end) {
+    constexpr std::int64_t kLine = 64;
+    const std::uint8_t* from = line + std::int64_t(first) * 4;
+    const std::uint8_t* to = line + std::int64_t(end) * 4;
+    for (const std::uint8_t* p = from; p < to; p += kLine) __builtin_prefetch(p, 1, 3);
+    __builtin_prefetch(to - 1, 1, 3);
+}
+
+// A box, shadow or rounded fill drawn from its mask: rows [ry0, ry1) and
+// columns [cx0, cx1) of the quad whose first column and row are c0 and r0.
+template <int mode>
+void draw_edges(const BandJob& job, std::span<std::uint8_t> slice, const EdgeMask& mask, const DrawVertex& v0,
+                const DrawVertex& v3, std::int32_t c0, std::int32_t r0, std::int32_t cx0, std::int32_t cx1,
+                std::int32_t ry0, std::int32_t ry1) {
+    const Straight top = unpack(v0.colour), bottom = unpack(v3.colour), border = unpack(v0.border_colour);
+    const bool flat = v0.colour == v3.colour;
+    const float qh = v3.pos[1] - v0.pos[1];
+    RunMemo core_memo;  // of the core's one colour, where the shape has one
+#if defined(TESSALOO_BAND_AVX2)
+    const bool wide = has_avx2();
+#endif
+    for (std::int32_t row = ry0; row < ry1; ++row) {
+        Straight c = top;
+        if (!flat) {
+            const float t = (static_cast<float>(row) + 0.5f - v0.pos[1]) / qh;
+            c = {top.r + t * (bottom.r - top.r), top.g + t * (bottom.g - top.g), top.b + t * (bottom.b - top.b),
+                 top.a + t * (bottom.a - top.a)};
+        }
+        std::uint8_t* line = slice.data() + std::int64_t(row - job.first_row) * job.stride;
+        if (row + 1 < ry1) fetch_row(line + job.stride, cx0, cx1);
+        const std::uint32_t pattern = mask.row_pattern[std::size_t(row - r0)];
+        for (std::uint32_t i = mask.pattern_start[pattern]; i < mask.pattern_start[pattern + 1]; ++i) {
+            const EdgePiece& piece = mask.pieces[i];
+            const std::int32_t from = std::max(c0 + piece.first, cx0), to = std::min(c0 + piece.end, cx1);
+            if (from >= to) continue;
+            std::uint8_t* px = line + std::int64_t(from) * 4;
+            if (piece.kind == EdgeKind::Core) {
+                RunMemo* memo = flat ? &core_memo : nullptr;
+                if (mode == 1 && c.a >= kOpaque) blend_run(px, to - from, {c.r, c.g, c.b, 1.0f}, job.bgra, memo);
+                else blend_run(px, to - from, {c.r * c.a, c.g * c.a, c.b * c.a, c.a}, job.bgra, memo);
+            } else if (piece.kind == EdgeKind::Run) {
+                blend_run(px, to - from, colour_of<mode>(c, border, mask.first[piece.at], mask.second[piece.at]),
+                          job.bgra);
+            } else {
+                const std::size_t at = piece.at + std::size_t(from - (c0 + piece.first));
+                const float* a = mask.first.data() + at;
+                const float* b = mask.second.data() + at;
+#if defined(TESSALOO_BAND_AVX2)
+                // A pixel or two (a box's side border) is quicker alone.
+                if (wide && to - from > 2) {
+                    shade_pixel_eights<mode>(line, from, to, job.width, a, b, c, border, job.bgra);
+                    continue;
+                }
+#endif
+                for (std::int32_t col = from; col < to; ++col, ++a, ++b)
+                    blend(line + std::int64_t(col) * 4, colour_of<mode>(c, border, *a, *b), job.bgra);
+            }
+        }
+    }
+}
+
+// Where a quad's pixel centres fall on a grid of 1/256 pixel within these
+// bounds, every offset of a pixel from the shape's centre is computed
+// exactly, so the same shape drawn anywhere shades alike and one mask serves.
+constexpr float kEdgeGrid = 256.0f;
+constexpr float kEdgeReach = 8192.0f;
+
+bool on_edge_grid(float v) {
+    const float scaled = v * kEdgeGrid;
+    return std::fabs(v) <= kEdgeReach && scaled == core::floor_float(scaled);
+}
+
+// The mask of a quad (v0, v1, v3) of a box, shadow or rounded fill, found or
+// made; null where the quad is drawn without one.
+const EdgeMask* edges_for(EdgeCache& cache, const DrawVertex& v0, const DrawVertex& v1, const DrawVertex& v3,
+                          const TextureSlot* tex) {
+    int mode = mode_of(v0);
+    if (mode == 0 || mode == 4) return nullptr;
+    if (mode != 1 && mode != 2) {
+        if (tex && tex->bytes_per_pixel == 4) return nullptr;  // an image in a rounded box
+        mode = 3;
+    }
+    if (!on_edge_grid(v0.pos[0]) || !on_edge_grid(v0.pos[1]) || !on_edge_grid(v0.local[0]) ||
+        !on_edge_grid(v0.local[1]) || !(std::fabs(v1.pos[0]) <= kEdgeReach) || !(std::fabs(v3.pos[1]) <= kEdgeReach))
+        return nullptr;
+    const std::int32_t c0 = ceil_i32(v0.pos[0] - 0.5f), c1 = ceil_i32(v1.pos[0] - 0.5f);
+    const std::int32_t r0 = ceil_i32(v0.pos[1] - 0.5f), r1 = ceil_i32(v3.pos[1] - 0.5f);
+    if (c0 >= c1 || r0 >= r1) return nullptr;
+    EdgeKey key;
+    key.mode = mode;
+    key.columns = c1 - c0;
+    key.rows = r1 - r0;
+    key.x = v0.local[0] - v0.pos[0] + static_cast<float>(c0);
+    key.y = v0.local[1] - v0.pos[1] + static_cast<float>(r0);
+    std::copy(v0.half, v0.half + 2, key.half);
+    std::copy(v0.radii, v0.radii + 4, key.radii);
+    key.param = v0.params[0];
+    key.side_columns = mode == 2 && v0.colour == v3.colour;
+    if (const EdgeMask* found = cache.find(key)) return found;
+    // A shape seen for the first time (one being resized, say) is shaded as
+    // it is drawn; one seen again, in this frame or the last, gets its mask.
+    if (!cache.seen_before(key) || !cache.has_room()) return nullptr;
+    switch (mode) {
+    case 1: return cache.keep(key, build_edges<1>(v0, c0, c1, r0, r1, false));
+    case 2: return cache.keep(key, build_edges<2>(v0, c0, c1, r0, r1, key.side_columns));
+    default: return cache.keep(key, build_edges<3>(v0, c0, c1, r0, r1, false));
+    }
+}
+
 // One instance per shape mode, so the per-pixel work has no mode tests left.
 template <int mode>
 void draw_quad_as(const BandJob& job, std::span<std::uint8_t> slice, const PixelRect& area, const DrawVertex& v0,
-               const DrawVertex& v1, const DrawVertex& v3, const TextureSlot* tex) {
+               const DrawVertex& v1, const DrawVertex& v3, const TextureSlot* tex, const EdgeMask* edges) {
     const std::int32_t cx0 = std::max(ceil_i32(v0.pos[0] - 0.5f), area.x0);
     const std::int32_t cx1 = std::min(ceil_i32(v1.pos[0] - 0.5f), area.x1);
     const std::int32_t ry0 = std::max(ceil_i32(v0.pos[1] - 0.5f), area.y0);
     const std::int32_t ry1 = std::min(ceil_i32(v3.pos[1] - 0.5f), area.y1);
     if (cx0 >= cx1 || ry0 >= ry1) return;
+    if constexpr (mode == 1 || mode == 2 || mode == 3) {
+        if (edges) {
+            draw_edges<mode>(job, slice, *edges, v0, v3, ceil_i32(v0.pos[0] - 0.5f), ceil_i32(v0.pos[1] - 0.5f), cx0,
+                             cx1, ry0, ry1);
+            return;
+        }
+    }
     const Straight top = unpack(v0.colour), bottom = unpack(v3.colour);
     const bool flat = v0.colour == v3.colour;
     const float qh = v3.pos[1] - v0.pos[1];
@@ -682,6 +1233,7 @@ void draw_quad_as(const BandJob& job, std::span<std::uint8_t> slice, const Pixel
         shadow_new.resize(std::size_t(cx1 - cx0));
     }
     const bool core_runs = mode == 1 || mode == 2 || (mode >= 3 && mode != 4 && !(tex && tex->bytes_per_pixel == 4));
+    RunMemo fill_memo;  // of a plain fill's one colour
 
     for (std::int32_t row = ry0; row < ry1; ++row) {
         Straight c = top;
@@ -695,11 +1247,12 @@ void draw_quad_as(const BandJob& job, std::span<std::uint8_t> slice, const Pixel
         const float ly = v0.local[1] + static_cast<float>(row) + 0.5f - v0.pos[1];
         const Colour solid{c.r * c.a, c.g * c.a, c.b * c.a, c.a};
         if (mode == 4) {
+            if (row + 1 < ry1) fetch_row(line + job.stride, cx0, cx1);
             if (c.a >= kOpaque) {
                 const Colour opaque{c.r, c.g, c.b, 1.0f};
                 blend_run(line + std::int64_t(cx0) * 4, cx1 - cx0, opaque, job.bgra);
             } else {
-                blend_run(line + std::int64_t(cx0) * 4, cx1 - cx0, solid, job.bgra);
+                blend_run(line + std::int64_t(cx0) * 4, cx1 - cx0, solid, job.bgra, flat ? &fill_memo : nullptr);
             }
             continue;
         }
@@ -752,30 +1305,7 @@ void draw_quad_as(const BandJob& job, std::span<std::uint8_t> slice, const Pixel
         // Columns [run0, run1) lie in the shape's core on this row, and
         // [straight0, straight1) where its edge is straight.
         std::int32_t run0 = cx1, run1 = cx1, straight0 = cx1, straight1 = cx1;
-        if (core_runs) {
-            const std::int32_t seed = std::clamp(ceil_i32(-lx_of(0) - 0.5f), cx0, cx1 - 1);  // nearest lx = 0
-            // The core's half width on this row, and the straight edge's on
-            // each side (its corner radius by quadrant), guess where the runs end.
-            const float ay = std::fabs(ly);
-            const float core_reach = ay <= shape.hy - core_inset - shape.rmax ? shape.hx - core_inset
-                                     : ay <= shape.hy - core_inset            ? shape.hx - core_inset - shape.rmax
-                                                                              : -1.0f;
-            const auto [core_first, core_end] = columns_within(v0.local[0], v0.pos[0], core_reach, core_reach);
-            auto straight_reach = [&](float radius) {
-                const float r = std::min(radius, std::min(shape.hx, shape.hy));
-                return shape.hx - r + std::min(ay - shape.hy + r, 0.0f);
-            };
-            const bool upper = ly < 0;
-            const auto [edge_first, edge_end] =
-                columns_within(v0.local[0], v0.pos[0], straight_reach(upper ? shape.radii[0] : shape.radii[3]),
-                               straight_reach(upper ? shape.radii[1] : shape.radii[2]));
-            std::tie(run0, run1) = run_around(
-                seed, cx0, cx1, [&](std::int32_t col) { return in_core(shape, lx_of(col), ly, core_inset); }, core_first,
-                core_end);
-            std::tie(straight0, straight1) = run_around(
-                seed, cx0, cx1, [&](std::int32_t col) { return along_horizontal_edge(shape, lx_of(col), ly); },
-                edge_first, edge_end);
-        }
+        if (core_runs) std::tie(run0, run1, straight0, straight1) = row_runs(shape, v0, ly, core_inset, cx0, cx1);
         if (run0 < run1) {
             if (mode == 1 && c.a >= kOpaque) blend_run(line + std::int64_t(run0) * 4, run1 - run0, {c.r, c.g, c.b, 1.0f}, job.bgra);
             else blend_run(line + std::int64_t(run0) * 4, run1 - run0, solid, job.bgra);
@@ -859,13 +1389,13 @@ void draw_quad_as(const BandJob& job, std::span<std::uint8_t> slice, const Pixel
 }
 
 void draw_quad(const BandJob& job, std::span<std::uint8_t> slice, const PixelRect& area, const DrawVertex& v0,
-               const DrawVertex& v1, const DrawVertex& v3, const TextureSlot* tex) {
+               const DrawVertex& v1, const DrawVertex& v3, const TextureSlot* tex, const EdgeMask* edges) {
     switch (mode_of(v0)) {
-    case 0: draw_quad_as<0>(job, slice, area, v0, v1, v3, tex); break;
-    case 1: draw_quad_as<1>(job, slice, area, v0, v1, v3, tex); break;
-    case 2: draw_quad_as<2>(job, slice, area, v0, v1, v3, tex); break;
-    case 4: draw_quad_as<4>(job, slice, area, v0, v1, v3, tex); break;
-    default: draw_quad_as<3>(job, slice, area, v0, v1, v3, tex); break;
+    case 0: draw_quad_as<0>(job, slice, area, v0, v1, v3, tex, nullptr); break;
+    case 1: draw_quad_as<1>(job, slice, area, v0, v1, v3, tex, edges); break;
+    case 2: draw_quad_as<2>(job, slice, area, v0, v1, v3, tex, edges); break;
+    case 4: draw_quad_as<4>(job, slice, area, v0, v1, v3, tex, nullptr); break;
+    default: draw_quad_as<3>(job, slice, area, v0, v1, v3, tex, edges); break;
     }
 }
 
@@ -969,6 +1499,14 @@ TESSALOO_WIDE void store_wide_units(const std::uint8_t bytes[8], float out[8]) {
 }  // namespace
 #endif
 
+bool wide_paths_allowed() {
+#if defined(TESSALOO_BAND_AVX2)
+    return wide_allowed.load(std::memory_order_relaxed);
+#else
+    return false;
+#endif
+}
+
 bool allow_wide_paths(bool allowed) {
 #if defined(TESSALOO_BAND_AVX2)
     return wide_allowed.exchange(allowed);
@@ -1069,7 +1607,9 @@ void list_primitives(const BandJob& job, PrimitiveList& list) {
     for (std::size_t bi = job.first_batch; bi < end_batch; ++bi) {
         list.starts.push_back(list.primitives.size());
         const quorl::Batch& batch = lists.batches[bi];
-        if (!draws_in(batch_area(job, batch), batch)) continue;
+        const PixelRect area = batch_area(job, batch);
+        if (!draws_in(area, batch)) continue;
+        const TextureSlot* tex = job.edges ? texture_for(job, batch) : nullptr;
         if (std::uint64_t(batch.first_index) + batch.index_count > lists.indices.size())
             core::fatal("draw list batch runs past the index list");
         const std::uint32_t* idx = lists.indices.data() + batch.first_index;
@@ -1080,12 +1620,20 @@ void list_primitives(const BandJob& job, PrimitiveList& list) {
             const float ya = lists.vertices[a].pos[1], yb = lists.vertices[b].pos[1], yc = lists.vertices[c].pos[1];
             Primitive p;
             p.at = at;
+            p.vertex = a;
             // A quad's first triangle spans all its rows. A position that is
             // not a number leaves the primitive to the drawing code.
             const bool numbers = !std::isnan(ya) && !std::isnan(yb) && !std::isnan(yc);
             p.top = numbers ? std::min({ya, yb, yc}) : -std::numeric_limits<float>::infinity();
             p.bottom = numbers ? std::max({ya, yb, yc}) : std::numeric_limits<float>::infinity();
             p.quad = count - at >= 6 && is_quad(lists.vertices, idx + at);
+            if (p.quad && job.edges) {
+                const DrawVertex &v0 = lists.vertices[a], &v1 = lists.vertices[a + 1], &v3 = lists.vertices[a + 3];
+                // A mask only for a quad that shows: one scrolled out of the clip costs nothing.
+                const bool shows = ceil_i32(v0.pos[0] - 0.5f) < area.x1 && ceil_i32(v1.pos[0] - 0.5f) > area.x0 &&
+                                   ceil_i32(v0.pos[1] - 0.5f) < area.y1 && ceil_i32(v3.pos[1] - 0.5f) > area.y0;
+                if (shows) p.edges = edges_for(*job.edges, v0, v1, v3, tex);
+            }
             list.primitives.push_back(p);
             at += p.quad ? 6 : 3;
         }
@@ -1121,16 +1669,26 @@ void rasterize_band(const BandJob& job, std::span<std::uint8_t> slice) {
             if (p.bottom <= band_top || p.top >= band_end) continue;
             reaching.push_back(static_cast<std::uint32_t>(i));
         }
-        constexpr std::size_t kFetchAhead = 4;
+        constexpr std::size_t kFetchAhead = 8, kFetchMaskAhead = 3;
         for (std::size_t n = 0; n < reaching.size(); ++n) {
             if (n + kFetchAhead < reaching.size()) {
-                const std::uint32_t ahead = idx[list->primitives[reaching[n + kFetchAhead]].at];
-                if (ahead < lists.vertices.size()) __builtin_prefetch(&lists.vertices[ahead]);
+                const Primitive& ahead = list->primitives[reaching[n + kFetchAhead]];
+                if (ahead.vertex < lists.vertices.size()) __builtin_prefetch(&lists.vertices[ahead.vertex]);
+                if (ahead.quad && std::size_t(ahead.vertex) + 3 < lists.vertices.size())
+                    __builtin_prefetch(&lists.vertices[ahead.vertex + 3]);
+                if (ahead.edges) __builtin_prefetch(ahead.edges);
+            }
+            if (n + kFetchMaskAhead < reaching.size()) {
+                if (const EdgeMask* mask = list->primitives[reaching[n + kFetchMaskAhead]].edges) {
+                    __builtin_prefetch(mask->pieces.data());
+                    __builtin_prefetch(mask->first.data());
+                }
             }
             const Primitive& p = list->primitives[reaching[n]];
             const std::uint32_t* at = idx + p.at;
             if (p.quad) {
-                draw_quad(job, slice, area, lists.vertices[at[0]], lists.vertices[at[0] + 1], lists.vertices[at[0] + 3], tex);
+                draw_quad(job, slice, area, lists.vertices[at[0]], lists.vertices[at[0] + 1], lists.vertices[at[0] + 3], tex,
+                          p.edges);
             } else {
                 draw_triangle(job, slice, area, lists.vertices[at[0]], lists.vertices[at[1]], lists.vertices[at[2]], tex);
             }

@@ -5,7 +5,9 @@
 // path. Shapes are evaluated per pixel (rounded boxes with borders by signed
 // distance, Gaussian shadows through an error-function edge, images in
 // rounded boxes, atlas glyphs, plain colour), in 32-bit floats on
-// premultiplied colour, composited source-over.
+// premultiplied colour, composited source-over. A box, shadow or rounded
+// fill whose shaded edges the renderer keeps (render/edges.h) is drawn from
+// them instead, to the same bytes.
 //
 // Bands of one frame run on several threads at once; each reads the lists and
 // textures only and writes only its own rows.
@@ -14,6 +16,7 @@
 #include <span>
 #include <vector>
 
+#include "render/edges.h"
 #include "ui/drawlist.h"
 
 namespace render {
@@ -37,8 +40,10 @@ struct Colour {
 // reading their vertices.
 struct Primitive {
     std::uint32_t at = 0;  // its first index, counted from the batch's first
+    std::uint32_t vertex = 0;  // the vertex that index names
     bool quad = false;     // an axis-aligned quad of six indices; else a triangle
     float top = 0, bottom = 0;  // least and greatest y of its vertices
+    const EdgeMask* edges = nullptr;  // a box's, shadow's or rounded fill's shaded edges, where kept
 };
 
 // The primitives of a range of batches, in drawing order.
@@ -59,6 +64,7 @@ struct BandJob {
     std::int32_t first_column = 0, end_column = 0;  // the clip's columns, end exclusive
     bool bgra = true;                    // byte order of the target: B, G, R, A; else R, G, B, A
     const PrimitiveList* primitives = nullptr;  // listed by `list_primitives` for these batches; else listed per band
+    EdgeCache* edges = nullptr;  // where `list_primitives` finds and keeps quads' shaded edges; none: shaded per frame
 };
 
 // Lists the primitives of the job's batches that draw inside its rows and
@@ -76,6 +82,8 @@ void blend_pixel(std::uint8_t* pixel, const Colour& colour, bool bgra);
 // do unless turned off); tests turn them off to compare the two. Returns the
 // setting before.
 bool allow_wide_paths(bool allowed);
+// That setting: the backdrop blur's four-pixel path follows it too.
+bool wide_paths_allowed();
 
 // byte / 255 for eight bytes as the eight-pixel paths compute it (without
 // dividing); false, with nothing written, where the processor lacks them.

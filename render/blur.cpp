@@ -1,5 +1,7 @@
 #include "render/blur.h"
 
+#include "render/band.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -7,6 +9,14 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+// Four pixels at a time where the processor has AVX2; the build compiles
+// this file with contraction off, so each product and sum rounds as in the
+// one-pixel path.
+#define TESSALOO_BLUR_AVX2 1
+#define TESSALOO_BLUR_WIDE __attribute__((target("avx2")))
 #endif
 
 namespace render {
@@ -35,6 +45,41 @@ void write_between(std::uint8_t* out, const BlurCell& low, const BlurCell& high,
     const __m128i zero = _mm_setzero_si128();
     const std::int32_t bytes = _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(words, zero), zero));
     std::memcpy(out, &bytes, 4);
+}
+#endif
+
+#if defined(TESSALOO_BLUR_AVX2)
+// Two pixels between their cells, as `write_between` gives each, as words
+// in two halves of a register.
+TESSALOO_BLUR_WIDE inline __m256i between_pair(const BlurCell* cells, const UpsampleColumn& a, const UpsampleColumn& b) {
+    const __m256 l = _mm256_set_m128(_mm_loadu_ps(cells[b.first].c), _mm_loadu_ps(cells[a.first].c));
+    const __m256 h = _mm256_set_m128(_mm_loadu_ps(cells[b.second].c), _mm_loadu_ps(cells[a.second].c));
+    const __m256 f = _mm256_set_m128(_mm_set1_ps(b.fraction), _mm_set1_ps(a.fraction));
+    const __m256 value = _mm256_add_ps(l, _mm256_mul_ps(_mm256_sub_ps(h, l), f));
+    return _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(_mm256_add_ps(value, _mm256_set1_ps(0.5f)), _mm256_setzero_ps()),
+                                             _mm256_set1_ps(255.0f)));
+}
+
+// `write_between` for `count` pixels in a row, four at a time; returns how
+// many it wrote: a multiple of four.
+TESSALOO_BLUR_WIDE std::size_t write_between_fours(std::uint8_t* out, const BlurCell* cells,
+                                                  const UpsampleColumn* columns, std::size_t count) {
+    // After packing, the pixels' words lie 0 2 0 2 | 1 3 1 3.
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 0, 4, 1, 5);
+    std::size_t c = 0;
+    for (; c + 4 <= count; c += 4) {
+        const __m256i first = between_pair(cells, columns[c], columns[c + 1]);
+        const __m256i second = between_pair(cells, columns[c + 2], columns[c + 3]);
+        const __m256i bytes = _mm256_packus_epi16(_mm256_packs_epi32(first, second), _mm256_setzero_si256());
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * c),
+                         _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(bytes, order)));
+    }
+    return c;
+}
+
+bool has_avx2() {
+    static const bool yes = __builtin_cpu_supports("avx2");
+    return yes && wide_paths_allowed();
 }
 #endif
 
@@ -183,7 +228,14 @@ void blur_backdrop(std::span<std::uint8_t> target, std::int32_t width, std::int3
             const float centre_y = static_cast<float>(y0 + std::int64_t(r)) + 0.5f;
             const bool corner_row = R > 0 && (centre_y < region.y + R || centre_y > region.y + region.height - R);
             std::uint8_t* out = pixel(x0, y0 + std::int64_t(r));
-            for (std::size_t c = 0; c < cols; ++c, out += 4) {
+            std::size_t c = 0;
+#if defined(TESSALOO_BLUR_AVX2)
+            if (!corner_row && has_avx2()) {
+                c = write_between_fours(out, row_buffer.data(), columns.data(), cols);
+                out += 4 * c;
+            }
+#endif
+            for (; c < cols; ++c, out += 4) {
                 float a = 1;
                 if (corner_row) {
                     const float cx = static_cast<float>(x0 + std::int64_t(c)) + 0.5f;

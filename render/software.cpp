@@ -116,6 +116,7 @@ void SoftwareRenderer::render(const quorl::DrawLists& lists, std::uint64_t atlas
         start = k + 1;
     }
     render_range(lists, atlas, target, start, lists.batches.size());
+    edges_.end_frame();
 }
 
 // The band workers share the blur's rows out too, in as many ranges as
@@ -175,6 +176,7 @@ void SoftwareRenderer::render_range(const quorl::DrawLists& lists, std::uint64_t
     BandJob whole = job_for(0);
     whole.first_row = static_cast<std::int32_t>(y0);
     whole.end_row = static_cast<std::int32_t>(y1);
+    whole.edges = &edges_;
     list_primitives(whole, primitives_);
     auto slice_for = [&](const BandJob& job) {
         return target.buffer.subspan(std::size_t(job.first_row) * std::size_t(target.stride),

@@ -54,6 +54,7 @@ public:
 
     std::uint32_t thread_count() const { return threads_; }
     std::uint64_t generation() const { return generation_; }
+    const EdgeCache& edges() const { return edges_; }
     const std::vector<TextureSlot>& slots() const { return slots_; }
 
     // Texture ids are slot index + 1; 0 is no texture. `data` may be null
@@ -78,6 +79,7 @@ private:
     std::atomic<int> borrowed_{0};  // > 0: rendering; < 0: a texture operation
     std::unique_ptr<BandWorkers> workers_;  // started by the first frame that splits into bands
     PrimitiveList primitives_;              // of the batch range being drawn; kept for its capacity
+    EdgeCache edges_;                       // shapes' shaded edges, kept from frame to frame
 };
 
 std::shared_ptr<SoftwareRenderer> create_software_renderer();

@@ -1,4 +1,5 @@
 #include "render/blur.h"
+#include "render/band.h"
 
 #include <gtest/gtest.h>
 
@@ -176,4 +177,34 @@ TEST(Blur, downsampled_cells_average_their_pixels_channel_by_channel) {
     EXPECT_EQ(t.at(63, 7)[2], 0);
     for (int x = 0; x < 64; ++x) EXPECT_EQ(t.at(x, 3)[1], 77) << x;
     EXPECT_LT(t.at(31, 3)[0], t.at(32, 3)[0]);
+}
+
+TEST(Blur, four_pixel_upsampling_gives_the_bytes_of_one_pixel_at_a_time) {
+    // Rows blurred four pixels at a time where the processor allows must
+    // match the one-pixel path byte for byte: widths that are and are not
+    // multiples of four, fractional edges, rounded and square corners, a
+    // clip through the region, downsampling factors 1 to 16.
+    struct Case {
+        BlurRegion region;
+        PixelClip clip;
+    };
+    const Case cases[] = {
+        {{0, 0, 96, 64, 24, 14}, {0, 0, 96, 64}},
+        {{3.5f, 2.25f, 61, 47, 9, 0}, {0, 0, 96, 64}},
+        {{1, 1, 93, 61, 5, 30}, {10, 4, 37, 50}},
+        {{0, 0, 96, 64, 100, 6}, {0, 0, 96, 64}},
+        {{7, 9, 3, 5, 40, 1}, {0, 0, 96, 64}},
+    };
+    for (const Case& c : cases) {
+        Target wide(96, 64), narrow(96, 64);
+        for (std::size_t i = 0; i < wide.bytes.size(); ++i) wide.bytes[i] = narrow.bytes[i] = std::uint8_t(i * 7919 % 251);
+        const Target before = wide;
+        const bool was = render::allow_wide_paths(true);
+        wide.blur(c.region, c.clip);
+        render::allow_wide_paths(false);
+        narrow.blur(c.region, c.clip);
+        render::allow_wide_paths(was);
+        EXPECT_NE(narrow.bytes, before.bytes) << c.region.x << " " << c.region.width;
+        EXPECT_EQ(wide.bytes, narrow.bytes) << c.region.x << " " << c.region.width;
+    }
 }

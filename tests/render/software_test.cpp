@@ -685,3 +685,109 @@ TEST(BandRaster, shadow_side_columns_over_repeated_pixels_blend_as_alone) {
                       std::vector<std::uint8_t>(by_rows.at(x, y), by_rows.at(x, y) + 4))
                 << x << "," << y;
 }
+
+TEST(BandRaster, kept_edges_give_the_bytes_of_shading_every_pixel) {
+    // Boxes, rounded fills and shadows whose pixel centres fall on a quarter
+    // pixel are shaded the first frame, and from then on drawn from shaded
+    // edges the renderer keeps; the same lists drawn by a band with nothing kept must give
+    // the same bytes: borders 0 to past the radius, radii 0 to past half the
+    // size and unequal by corner, alpha 0 to 255, gradients, clips through
+    // corners, over a background plain in places and noisy in others, on one
+    // band and on many, with and without the eight-pixel paths.
+    std::mt19937 rng(5);
+    const float radii[] = {0, 0.5f, 3, 6.25f, 20, 200};
+    const float borders[] = {0, 1, 2.5f, 7};
+    const std::uint32_t alphas[] = {0, 1, 128, 230, 254, 255};
+    Lists l;
+    const float whole[4] = {0, 0, 10000, 10000};
+    for (int i = 0; i < 240; ++i) {
+        const float x = float(int(rng() % 760) - 40) / 4, y = float(int(rng() % 760) - 40) / 4;
+        const float w = 1 + float(rng() % 360) / 4, h = 1 + float(rng() % 360) / 4;
+        const std::uint32_t a = alphas[i % 6];
+        const auto top = rgba(rng() % 256, rng() % 256, rng() % 256, a);
+        const auto bottom = i % 5 == 0 ? rgba(rng() % 256, rng() % 256, rng() % 256, alphas[(i / 6) % 6]) : top;
+        const float mode = i % 7 == 0 ? 2.0f : i % 2 == 0 ? 1.0f : 3.0f;
+        if (i % 9 == 0) {
+            l.clip[0] = x + w * 0.1f, l.clip[1] = y + h * 0.15f, l.clip[2] = w * 0.7f, l.clip[3] = h * 0.6f;
+        } else {
+            std::copy(whole, whole + 4, l.clip);
+        }
+        const float param = mode == 2 ? float(1 + rng() % 20) / 4 : borders[i % 4];
+        DrawVertex shape = box_shape(mode == 2 ? w / 2 - 3 * param : w / 2, mode == 2 ? h / 2 - 3 * param : h / 2,
+                                     radii[i % 6], param, rgba(rng() % 256, rng() % 256, rng() % 256, alphas[(i + 2) % 6]));
+        if (i % 11 == 0) shape.radii[1] = 2, shape.radii[3] = 9;
+        l.quad(x, y, x + w, y + h, top, bottom, mode, shape);
+    }
+    auto background = [] {
+        Image img(200, 200);
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 200; ++x) {
+                std::uint8_t* p = const_cast<std::uint8_t*>(img.at(x, y));
+                const bool plain = (x / 50 + y / 40) % 2 == 0;
+                for (int c = 0; c < 4; ++c) p[c] = plain ? std::uint8_t(40 + 30 * c) : std::uint8_t(x * 7 + y * 13 + c * 61);
+            }
+        return img;
+    };
+    const bool was = render::allow_wide_paths(true);
+    for (bool wide : {true, false})
+        for (bool bgra : {true, false})
+            for (std::uint32_t threads : {1u, 8u}) {
+                render::allow_wide_paths(wide);
+                Image expected = background();
+                render::BandJob job;
+                job.stride = expected.width * 4;
+                job.lists = &l.lists;
+                job.end_batch = l.lists.batches.size();
+                job.width = expected.width;
+                job.end_row = expected.height;
+                job.end_column = expected.width;
+                job.bgra = bgra;
+                render::rasterize_band(job, expected.bytes);
+                SoftwareRenderer renderer(threads);
+                for (int frame = 0; frame < 3; ++frame) {
+                    Image drawn = background();
+                    renderer.render(l.lists, 0, drawn.target(bgra));
+                    if (frame > 0) {
+                        EXPECT_GT(renderer.edges().size(), 100u);
+                    }
+                    for (int y = 0; y < 200; ++y)
+                        for (int x = 0; x < 200; ++x)
+                            ASSERT_EQ(std::vector<std::uint8_t>(drawn.at(x, y), drawn.at(x, y) + 4),
+                                      std::vector<std::uint8_t>(expected.at(x, y), expected.at(x, y) + 4))
+                                << x << "," << y << " wide " << wide << " bgra " << bgra << " threads " << threads
+                                << " frame " << frame;
+                }
+            }
+    render::allow_wide_paths(was);
+}
+
+TEST(BandRaster, one_kept_edge_serves_a_shape_wherever_it_is_drawn) {
+    // The same box at whole-pixel offsets shades alike: one mask serves all,
+    // made as soon as the box is seen twice, and a box a quarter pixel off,
+    // or of another size, has its own, made when it is seen in the next frame.
+    struct Case {
+        float dx, dy;
+        bool same;
+    };
+    const Case cases[] = {{0, 0, true}, {7, 0, true}, {0, 13, true}, {31, 29, true}, {0.25f, 0, false}, {0, 0.5f, false}};
+    const DrawVertex shape = box_shape(10, 6, 4, 1, rgba(1, 2, 3, 255));
+    for (const Case& c : cases) {
+        Lists l;
+        l.quad(2, 3, 22, 15, rgba(200, 100, 50, 200), rgba(200, 100, 50, 200), 1, shape);
+        l.quad(2 + c.dx, 3 + c.dy, 22 + c.dx, 15 + c.dy, rgba(9, 9, 9, 255), rgba(9, 9, 9, 255), 1, shape);
+        SoftwareRenderer renderer(1);
+        Image img(64, 64, 30);
+        renderer.render(l.lists, 0, img.target());
+        EXPECT_EQ(renderer.edges().size(), c.same ? 1u : 0u) << c.dx << "," << c.dy;
+        renderer.render(l.lists, 0, img.target());
+        EXPECT_EQ(renderer.edges().size(), c.same ? 1u : 2u) << c.dx << "," << c.dy;
+    }
+    Lists sizes;
+    sizes.quad(2, 3, 22, 15, rgba(200, 100, 50, 200), rgba(200, 100, 50, 200), 1, shape);
+    sizes.quad(30, 3, 51, 15, rgba(200, 100, 50, 200), rgba(200, 100, 50, 200), 1, box_shape(10.5f, 6, 4, 1, 0));
+    SoftwareRenderer renderer(1);
+    Image img(64, 64, 30);
+    renderer.render(sizes.lists, 0, img.target());
+    renderer.render(sizes.lists, 0, img.target());
+    EXPECT_EQ(renderer.edges().size(), 2u);
+}
