@@ -12,6 +12,8 @@
 # $1 is the Linux build folder.
 set -uo pipefail
 build=${1:?usage: zen.sh <linux build folder>}
+[[ -d "$build" ]] || { echo "zen.sh: $build is not a folder" >&2; exit 1; }
+build=$(cd "$build" && pwd)
 program="$build/tessaloo"
 [[ -x "$program" ]] || { echo "zen.sh: $program is missing" >&2; exit 1; }
 

@@ -11,6 +11,8 @@
 # terminal. $1 is the Linux build folder.
 set -uo pipefail
 build=${1:?usage: zenfloat.sh <linux build folder>}
+[[ -d "$build" ]] || { echo "zenfloat.sh: $build is not a folder" >&2; exit 1; }
+build=$(cd "$build" && pwd)
 program="$build/tessaloo"
 [[ -x "$program" ]] || { echo "zenfloat.sh: $program is missing" >&2; exit 1; }
 

@@ -7,6 +7,8 @@
 # $1 is the Linux build folder.
 set -uo pipefail
 build=${1:?usage: zenpill.sh <linux build folder>}
+[[ -d "$build" ]] || { echo "zenpill.sh: $build is not a folder" >&2; exit 1; }
+build=$(cd "$build" && pwd)
 program="$build/tessaloo"
 [[ -x "$program" ]] || { echo "zenpill.sh: $program is missing" >&2; exit 1; }
 
