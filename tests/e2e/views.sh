@@ -23,6 +23,11 @@ start_xvfb 231 300 "$work/xvfb.log" || fail "$xvfb_problem"
 # A bare X server has no window manager: a drag there moves nothing.
 openbox >"$work/openbox.log" 2>&1 &
 wm_pid=$!
+# A window mapped while the manager is still taking the screen can be left
+# unmapped: start the program once the manager says it runs.
+wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+for _ in $(seq 100); do wm_ready && break; sleep 0.1; done
+wm_ready || fail "the window manager did not start"
 trap '[[ -n "$wm_pid" ]] && kill "$wm_pid" 2>/dev/null; cleanup' EXIT
 
 mkdir -m 700 "$work/runtime"
