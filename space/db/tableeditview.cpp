@@ -44,6 +44,7 @@ constexpr float confirm_sql_height = 200;
 constexpr float confirm_width = 620;
 constexpr float saving_spinner = 14;
 constexpr float running_spinner = 16;
+constexpr float min_body_height = 160;  // the designer's tab content, however low the window
 constexpr std::uint64_t max_name_bytes = 63;
 
 quorl::ButtonOptions button_kind(std::uint8_t variant, bool disabled = false) {
@@ -259,7 +260,7 @@ DialogReport table_editor_dialog(quorl::Ctx& ctx, SheetCounts& sheets, SchemaEdi
             // left beside the name row and the tabs, nor below 160.
             body.height = quorl::fill();
             body.max_height = designer_body_height(at.window_height, failed != nullptr);
-            body.min_height = designer_body_height(0, false);
+            body.min_height = min_body_height;
             quorl::open_node(ctx, body);
             switch (state.tab) {
                 case EditorTab::columns: columns_tab(ctx, state.edit, frame.problems, locked); break;
@@ -806,7 +807,7 @@ ConfirmChoice confirm_dialog(quorl::Ctx& ctx, SheetCounts& sheets, const Confirm
 }
 
 float designer_body_height(float window_height, bool refused) {
-    return std::max(window_height - 285 - (refused ? 110.0f : 0.0f), 160.0f);
+    return std::max(window_height - 285 - (refused ? 110.0f : 0.0f), min_body_height);
 }
 
 void table_editor_frame(quorl::Ctx& ctx, SheetCounts& sheets, SchemaEditing& view, const SchemaSnapshot* snapshot) {
