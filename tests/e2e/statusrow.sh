@@ -95,4 +95,4 @@ import -window root "$work/status.png" 2>/dev/null || fail "no screenshot could 
 [[ -s "$work/status.png" ]] || fail "the screenshot is empty"
 
 quit_from_menu
-echo "statusrow.sh: the project's terminals show the status row with its file and folder counts and its first language, Go at 75.0%, and after the database page chose Staging the server box said so until Back to Local"
+echo "statusrow.sh: the project's terminals show the status row with its file and folder counts and its first language, Go at 75.0%, and after the database page chose Staging from the title bar of a window 1000 units wide the server box said so until Back to Local"
