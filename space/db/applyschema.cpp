@@ -73,8 +73,13 @@ bool hands_to_agent(const std::optional<std::string>& tool, ApplyHow how) {
     return tool.has_value() && how == ApplyHow::agent;
 }
 
+bool designer_hands_to_agent(const SchemaEditing& view) {
+    return view.editor.mode != EditorMode::add_column && view.editor.tab == EditorTab::review &&
+           hands_to_agent(view.migration_tool, view.editor.how);
+}
+
 std::string primary_button_text(const SchemaEditing& view, const EditorFrame& frame) {
-    return hands_to_agent(view.migration_tool, view.editor.how) ? "Hand to an agent" : frame.button;
+    return designer_hands_to_agent(view) ? "Hand to an agent" : frame.button;
 }
 
 std::optional<std::string> primary_button_reason(const EditorFrame& frame) {

@@ -31,9 +31,12 @@ struct EditorFrame {
 };
 EditorFrame editor_frame(const SchemaEditing& view, const SchemaSnapshot& snapshot);
 
-// The primary button's text: "Hand to an agent" when a tool is known and the
-// change goes to an agent.
+// The primary button's text: "Hand to an agent" on the Review tab when a
+// tool is known and the change goes to an agent, else the frame's own label.
 std::string primary_button_text(const SchemaEditing& view, const EditorFrame& frame);
+// True when a press of the designer's primary button hands the change to an
+// agent: only the Review tab, where the way is chosen, offers it.
+bool designer_hands_to_agent(const SchemaEditing& view);
 // Why the primary button is disabled: the refusal, the first problem or
 // "Nothing to change"; busy also disables it, without a reason of its own.
 std::optional<std::string> primary_button_reason(const EditorFrame& frame);

@@ -368,6 +368,7 @@ void sql_tab(quorl::Ctx& ctx, TabFrame& frame, SqlTabState& state, const SqlHist
     box.max_length = max_sql_characters;
     box.area_height = -1;
     const bool esc = ctx.key_presses[quorl::kKeyEscape] != 0;
+    const std::uint32_t box_id = quorl::id_from_label(ctx, "sql-box");
     const std::uint32_t typed = quorl::text_area(ctx, "sql-box", editor.text, box);
     bool run = asks.run;
     if ((typed & quorl::kFieldSubmitted) && can_run(editor.text)) run = true;
@@ -396,8 +397,15 @@ void sql_tab(quorl::Ctx& ctx, TabFrame& frame, SqlTabState& state, const SqlHist
     if (run && !editor.running && !editor.queued && !editor.confirming) press_run(editor, refuses);
     if (asks.history) editor.history_open = true;
 
+    const bool sheet_was_open = editor.confirming || editor.history_open;
     confirm_sheet(ctx, frame.page.sheets, editor, refuses, frame.esc_used);
     history_sheet(ctx, frame.page.sheets, state, history, frame.esc_used);
+    // A closed sheet hands the keyboard back to the box, so Ctrl+Enter runs
+    // what it holds without a click.
+    if (sheet_was_open && !editor.confirming && !editor.history_open) {
+        quorl::request_focus(ctx, box_id);
+        ctx.repaint_requested = true;
+    }
 
     send_runs(editor, frame.client, frame.connection, refuses, now);
     if (editor.queued || editor.running) repaint_within(ctx, 0.5f);

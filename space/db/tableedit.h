@@ -71,6 +71,7 @@ struct DropTableState {
     ApplyHow how = ApplyHow::agent;
     bool cascade = false;
     bool show_sql = false;
+    bool show_detail = false;  // the database's own message is open
 };
 
 // The table editor's part of the database view.

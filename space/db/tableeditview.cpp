@@ -15,6 +15,7 @@
 #include "ui/widgets/data.h"
 #include "ui/widgets/field.h"
 #include "ui/widgets/labels.h"
+#include "ui/widgets/progress.h"
 #include "ui/widgets/select.h"
 #include "ui/widgets/sheet.h"
 #include "ui/widgets/widget_kit.h"
@@ -26,8 +27,8 @@ namespace {
 constexpr std::string_view glyph_columns = "\xEE\x83\xA9";  // U+E0E9
 constexpr std::string_view glyph_keys = "\xEE\x82\x88";     // U+E088
 constexpr std::string_view glyph_review = "\xEE\x82\xBA";   // U+E0BA
-constexpr std::string_view glyph_agent = "\xEE\x86\xB4";    // U+E1B4
-constexpr std::string_view glyph_run = "\xEE\x84\xBC";      // U+E13C
+constexpr std::string_view glyph_hand_off = "\xEE\x90\x92";  // U+E412
+constexpr std::string_view glyph_direct = "\xEE\x86\xB4";    // U+E1B4
 constexpr std::string_view glyph_up = "\xEE\x81\x8A";       // U+E04A
 constexpr std::string_view glyph_down = "\xEE\x81\x82";     // U+E042
 constexpr std::string_view glyph_remove = "\xEE\x86\x8E";   // U+E18E
@@ -41,6 +42,9 @@ constexpr std::string_view glyph_add_item = "\xEE\x84\xBD";    // U+E13D
 constexpr float sql_height = 340;
 constexpr float confirm_sql_height = 200;
 constexpr float confirm_width = 620;
+constexpr float saving_spinner = 14;
+constexpr float running_spinner = 16;
+constexpr float min_body_height = 160;  // the designer's tab content, however low the window
 constexpr std::uint64_t max_name_bytes = 63;
 
 quorl::ButtonOptions button_kind(std::uint8_t variant, bool disabled = false) {
@@ -65,28 +69,20 @@ void notice(quorl::Ctx& ctx, std::string_view title, std::string_view body, std:
 
 void muted(quorl::Ctx& ctx, std::string_view text) { quorl::caption(ctx, text); }
 
-// A sheet of the designer in the page's sheet frame: the body in a column
-// (one that scrolls, when labelled, so the buttons stay in view), then the
-// buttons.
+// A centred sheet of the designer in the page's sheet frame: the body in a
+// column, then the buttons.
 struct SheetPlace {
     int level = 0;
     float width = confirm_width;
-    std::optional<std::string_view> scroll_label;
-    bool refused = false;  // a refusal stands above the scrolling column
 };
 
 void sheet_shell(quorl::Ctx& ctx, SheetCounts& sheets, std::string_view title, std::string_view subtitle, bool& open,
                  const SheetPlace& place, const std::function<void()>& draw_body,
                  const std::function<void()>& draw_footer) {
-    sheet(ctx, sheets, place.level, title, subtitle, open, place.width, [&](const SheetBody& at) {
+    sheet(ctx, sheets, place.level, title, subtitle, open, place.width, [&](const SheetBody&) {
         quorl::Style column;
         column.width = quorl::fill();
         column.gap = 12;
-        if (place.scroll_label) {
-            column.label = *place.scroll_label;
-            column.scroll_y = true;
-            column.height = quorl::fixed(designer_body_height(at.window_height, place.refused));
-        }
         quorl::open_node(ctx, column);
         draw_body();
         quorl::end_container(ctx);
@@ -132,15 +128,24 @@ bool busy_running(const ApplyState& state) {
     return std::holds_alternative<ApplyQueued>(state) || std::holds_alternative<ApplyRunning>(state);
 }
 
+// The database's own words, under a disclosure of their own.
+void database_message(quorl::Ctx& ctx, std::string_view message, bool& open) {
+    if (quorl::section(ctx, "The database's own message", open)) {
+        quorl::text(ctx, message, quorl::kFontMono, 12, quorl::theme_marker(6), true);
+        quorl::end_section(ctx);
+    }
+}
+
 void failure_box(quorl::Ctx& ctx, const ApplyFailed& failed, bool& show_detail) {
     notice(ctx, "The database refused this", failed.sentence, quorl::kToneDanger);
-    quorl::checkbox(ctx, "The database's own message", show_detail);
-    if (show_detail) {
-        quorl::CodeViewOptions code;
-        code.no_header = true;
-        code.max_height = confirm_sql_height;
-        quorl::code_view(ctx, "tbl-error-detail", failed.detail, code);
-    }
+    database_message(ctx, failed.detail, show_detail);
+}
+
+void gap(quorl::Ctx& ctx, float height) {
+    quorl::Style space;
+    space.height = quorl::fixed(height);
+    quorl::open_node(ctx, space);
+    quorl::end_container(ctx);
 }
 
 std::string row_estimate_text(std::int64_t estimate) {
@@ -167,6 +172,34 @@ std::optional<std::string> drop_block_reason(const DropFrame& frame, const DropT
     return std::nullopt;
 }
 
+std::string designer_counts_text(std::size_t columns, std::size_t foreign_keys) {
+    return std::to_string(columns) + (columns == 1 ? " column" : " columns") + " · " + std::to_string(foreign_keys) +
+           (foreign_keys == 1 ? " foreign key" : " foreign keys");
+}
+
+void table_name_row(quorl::Ctx& ctx, TableEdit& edit, const EditorFrame& frame, bool locked) {
+    quorl::Style line;
+    line.width = quorl::fill();
+    line.gap = 12;
+    quorl::row(ctx, line);
+    quorl::TextFieldOptions name;
+    name.label = "Table name";
+    name.placeholder = "orders";
+    name.max_length = max_name_bytes * 4;
+    name.disabled = locked;
+    name.autofocus = frame.is_new;  // a new table starts with its name
+    if (frame.problems.name_problem) name.error = *frame.problems.name_problem;
+    quorl::text_input(ctx, "tbl-name", edit.name, name);
+    quorl::Style counts;
+    counts.gap = 4;
+    quorl::column(ctx, counts);
+    quorl::text(ctx, " ", 0, 12, quorl::theme_marker(7), false);  // level with the field below its caption
+    quorl::text(ctx, designer_counts_text(edit.columns.size(), edit.foreign_keys.size()), 0, 12,
+                quorl::theme_marker(7), false);
+    quorl::end_container(ctx);
+    quorl::end_container(ctx);
+}
+
 void choose_type(EditColumn& column, std::string type) {
     column.type = std::move(type);
     if (column.type.ends_with("serial") || column.type.ends_with(" identity")) column.nullable = false;
@@ -179,88 +212,102 @@ std::string drop_rows_text(std::int64_t estimate) {
 
 namespace {
 
-// The editor dialog's body and buttons; what the user chose.
+// The editor dialog's body and buttons; what the user chose. The name row,
+// the tabs and a refusal stand above the scrolling tab content, so the
+// buttons below it stay in view.
 DialogReport table_editor_dialog(quorl::Ctx& ctx, SheetCounts& sheets, SchemaEditing& view,
                                  const SchemaSnapshot& snapshot, const EditorFrame& frame) {
     TableEditorState& state = view.editor;
     const bool busy = is_busy(state.apply_state);
     const bool locked = busy;
+    const auto* failed = std::get_if<ApplyFailed>(&state.apply_state);
     DialogReport report;
     bool open = true;
-    SheetPlace place{1, frame.width, std::nullopt, std::holds_alternative<ApplyFailed>(state.apply_state)};
-    if (state.mode != EditorMode::add_column) place.scroll_label = "tbl-body";
-    sheet_shell(
-        ctx, sheets, frame.title, frame.subtitle, open, place,
-        [&] {
-            if (state.mode == EditorMode::add_column) {
-                if (state.focus_column < state.edit.columns.size()) {
-                    ColumnRowArgs args;
-                    args.index = state.focus_column;
-                    const auto types = type_choices(state.edit);
-                    args.types = &types;
-                    if (state.focus_column < frame.problems.column_problems.size())
-                        args.problem = frame.problems.column_problems[state.focus_column];
-                    args.locked = locked;
-                    column_row(ctx, state.edit.columns[state.focus_column], args);
-                }
-            } else {
-                quorl::TextFieldOptions name;
-                name.label = "Table name";
-                name.placeholder = "orders";
-                name.max_length = max_name_bytes * 4;
-                name.disabled = locked;
-                if (frame.problems.name_problem) name.error = *frame.problems.name_problem;
-                quorl::text_input(ctx, "tbl-name", state.edit.name, name);
-                const std::array<std::string_view, 3> tabs = {"Columns", "Foreign keys", "Review"};
-                const std::array<std::string_view, 3> icons = {glyph_columns, glyph_keys, glyph_review};
-                quorl::TabStripOptions strip;
-                strip.icons = icons;
-                auto tab = static_cast<std::int32_t>(state.tab);
-                quorl::tab_strip(ctx, "tbl-tabs", tabs, tab, strip);
-                state.tab = static_cast<EditorTab>(std::clamp(tab, 0, 2));
-                if (frame.problems.table_problem) muted(ctx, *frame.problems.table_problem);
-                switch (state.tab) {
-                    case EditorTab::columns: columns_tab(ctx, state.edit, frame.problems, locked); break;
-                    case EditorTab::foreign_keys:
-                        foreign_keys_tab(ctx, state.edit, frame.problems, snapshot.tables, locked);
-                        break;
-                    case EditorTab::review: review_tab(ctx, state, frame, view.migration_tool); break;
-                }
+    sheet(ctx, sheets, 1, frame.title, frame.subtitle, open, frame.width, [&](const SheetBody& at) {
+        if (state.mode != EditorMode::add_column) {
+            table_name_row(ctx, state.edit, frame, locked);
+            const std::array<std::string_view, 3> tabs = {"Columns", "Foreign keys", "Review"};
+            const std::array<std::string_view, 3> icons = {glyph_columns, glyph_keys, glyph_review};
+            quorl::TabStripOptions strip;
+            strip.icons = icons;
+            auto tab = static_cast<std::int32_t>(state.tab);
+            quorl::tab_strip(ctx, "tbl-tabs", tabs, tab, strip);
+            state.tab = static_cast<EditorTab>(std::clamp(tab, 0, 2));
+            if (frame.problems.table_problem)
+                quorl::text(ctx, *frame.problems.table_problem, 0, 12, quorl::theme_marker(17), true);
+            gap(ctx, 4);
+        }
+        if (failed) failure_box(ctx, *failed, state.show_detail);
+        if (state.mode == EditorMode::add_column) {
+            if (state.focus_column < state.edit.columns.size()) {
+                ColumnRowArgs args;
+                args.index = state.focus_column;
+                const auto types = type_choices(state.edit);
+                args.types = &types;
+                if (state.focus_column < frame.problems.column_problems.size())
+                    args.problem = frame.problems.column_problems[state.focus_column];
+                args.locked = locked;
+                column_row(ctx, state.edit.columns[state.focus_column], args);
             }
-            if (busy_running(state.apply_state)) muted(ctx, "Saving…");
-            if (const auto* failed = std::get_if<ApplyFailed>(&state.apply_state))
-                failure_box(ctx, *failed, state.show_detail);
-        },
-        [&] {
-            quorl::sheet_actions(ctx);
-            quorl::begin_toolbar(ctx);
-            report.cancelled = quorl::label_button(ctx, "Cancel", button_kind(quorl::kButtonGhost, busy));
-            const bool failed = std::holds_alternative<ApplyFailed>(state.apply_state);
-            if (state.tab == EditorTab::review || failed) {
-                if (quorl::label_button(ctx, "Back", button_kind(quorl::kButtonOutline))) {
-                    if (failed)
-                        apply_confirm_choice(state.apply_state, ConfirmChoice::back, frame.sql);
-                    else
-                        state.tab = EditorTab::columns;
-                }
-            } else if (state.mode != EditorMode::add_column) {
-                quorl::ButtonOptions show = button_kind(quorl::kButtonGhost);
-                show.icon = glyph_review;
-                show.tooltip = "The SQL this makes, and the migration tool's hand-off";
-                if (quorl::label_button(ctx, "Show SQL", show)) state.tab = EditorTab::review;
+            quorl::fill_spacer(ctx);
+        } else {
+            quorl::Style body;
+            body.label = "tbl-body";
+            body.width = quorl::fill();
+            body.gap = 12;
+            body.scroll_y = true;
+            // Its share of the window, but never more than the sheet has
+            // left beside the name row and the tabs, nor below 160.
+            body.height = quorl::fill();
+            body.max_height = designer_body_height(at.window_height, failed != nullptr);
+            body.min_height = min_body_height;
+            quorl::open_node(ctx, body);
+            switch (state.tab) {
+                case EditorTab::columns: columns_tab(ctx, state.edit, frame.problems, locked); break;
+                case EditorTab::foreign_keys:
+                    foreign_keys_tab(ctx, state.edit, frame.problems, snapshot.tables, locked);
+                    break;
+                case EditorTab::review: review_tab(ctx, state, frame, view.migration_tool); break;
             }
-            const auto reason = primary_button_reason(frame);
-            quorl::ButtonOptions primary = button_kind(quorl::kButtonPrimary, busy || reason.has_value());
-            const bool agent = hands_to_agent(view.migration_tool, state.how);
-            primary.icon = agent ? glyph_agent : glyph_run;
-            if (reason) primary.tooltip = *reason;
-            if (quorl::label_button(ctx, primary_button_text(view, frame), primary)) {
-                report.choice = agent ? DialogChoice::hand_to_agent : DialogChoice::apply_now;
-                if (agent) report.task_text = migration_task_text(state.edit, *view.migration_tool, frame.sql);
-            }
-            quorl::end_toolbar(ctx);
             quorl::end_container(ctx);
-        });
+        }
+        gap(ctx, 8);
+
+        quorl::sheet_actions(ctx);
+        quorl::begin_toolbar(ctx);
+        if (busy_running(state.apply_state)) {
+            quorl::spinner(ctx, saving_spinner, quorl::theme_marker(7));
+            quorl::text(ctx, "Saving…", 0, 12, quorl::theme_marker(7), false);
+        }
+        report.cancelled = quorl::label_button(ctx, "Cancel", button_kind(quorl::kButtonGhost, busy));
+        const bool review = state.mode != EditorMode::add_column && state.tab == EditorTab::review;
+        if (review || failed) {
+            // Back leaves a refusal for the edit, or the Review tab for the columns.
+            if (quorl::label_button(ctx, "Back", button_kind(quorl::kButtonSecondary))) {
+                if (failed)
+                    apply_confirm_choice(state.apply_state, ConfirmChoice::back, frame.sql);
+                else
+                    state.tab = EditorTab::columns;
+            }
+        }
+        if (!review && state.mode != EditorMode::add_column) {
+            quorl::ButtonOptions show = button_kind(quorl::kButtonGhost);
+            show.icon = glyph_review;
+            show.tooltip = "The SQL this makes, and the migration tool's hand-off";
+            if (quorl::label_button(ctx, "Show SQL", show)) state.tab = EditorTab::review;
+        }
+        const auto reason = primary_button_reason(frame);
+        quorl::ButtonOptions primary = button_kind(quorl::kButtonPrimary, busy || reason.has_value());
+        const bool agent = designer_hands_to_agent(view);
+        if (agent) primary.icon = glyph_hand_off;
+        if (reason) primary.tooltip = *reason;
+        if (quorl::label_button(ctx, primary_button_text(view, frame), primary)) {
+            report.choice = agent ? DialogChoice::hand_to_agent : DialogChoice::apply_now;
+            if (agent) report.task_text = migration_task_text(state.edit, *view.migration_tool, frame.sql);
+        }
+        quorl::end_toolbar(ctx);
+        quorl::end_container(ctx);
+    });
     report.open = open;
     return report;
 }
@@ -305,8 +352,9 @@ DialogReport drop_table_dialog(quorl::Ctx& ctx, SheetCounts& sheets, SchemaEditi
             if (const std::optional<std::string> reason = drop_block_reason(frame, drop))
                 quorl::text(ctx, *reason, quorl::kFontRegular, 12, quorl::theme_marker(quorl::kTextMuted), false);
             if (hands_to_agent(view.migration_tool, drop.how)) {
-                if (quorl::label_button(ctx, "Hand to an agent",
-                                        button_kind(quorl::kButtonPrimary, frame.refusal.has_value()))) {
+                quorl::ButtonOptions hand = button_kind(quorl::kButtonPrimary, frame.refusal.has_value());
+                hand.icon = glyph_hand_off;
+                if (quorl::label_button(ctx, "Hand to an agent", hand)) {
                     report.choice = DialogChoice::hand_to_agent;
                     report.task_text = drop_task_text(drop, *view.migration_tool, frame.sql);
                 }
@@ -690,8 +738,8 @@ void how_to_apply(quorl::Ctx& ctx, std::string_view id, std::string_view tool, A
         "An agent writes it as a " + tool_text + " migration task and applies it, so the project keeps its history.";
     const std::string direct_text = "Runs now, on this database. " + tool_text + "'s migrations will not know about it.";
     const std::array<quorl::ChoiceCard, 2> cards = {
-        quorl::ChoiceCard{"Hand to an agent", agent_text, glyph_agent, "Recommended"},
-        quorl::ChoiceCard{"Apply directly", direct_text, glyph_run, {}},
+        quorl::ChoiceCard{"Hand to an agent", agent_text, glyph_hand_off, "Recommended"},
+        quorl::ChoiceCard{"Apply directly", direct_text, glyph_direct, {}},
     };
     auto selected = static_cast<std::uint32_t>(how);
     quorl::choice_cards(ctx, id, cards, selected);
@@ -704,7 +752,7 @@ void how_to_apply(quorl::Ctx& ctx, std::string_view id, std::string_view tool, A
 }
 
 ConfirmChoice confirm_dialog(quorl::Ctx& ctx, SheetCounts& sheets, const ConfirmTexts& texts,
-                             const ApplyState& state, std::string_view sql, bool& show_sql) {
+                             const ApplyState& state, std::string_view sql, bool& show_sql, bool& show_detail) {
     ConfirmChoice choice = ConfirmChoice::nothing;
     const bool confirming = std::holds_alternative<ApplyNeedsConfirmation>(state);
     const auto* failed = std::get_if<ApplyFailed>(&state);
@@ -728,13 +776,15 @@ ConfirmChoice confirm_dialog(quorl::Ctx& ctx, SheetCounts& sheets, const Confirm
             } else if (failed) {
                 notice(ctx, "The database refused this", failed->sentence, quorl::kToneDanger);
                 muted(ctx, "Nothing was changed. Fix it and try again.");
-                quorl::heading(ctx, "The database's own message", 3);
-                quorl::CodeViewOptions code;
-                code.no_header = true;
-                code.max_height = confirm_sql_height;
-                quorl::code_view(ctx, "tbl-confirm-detail", failed->detail, code);
+                database_message(ctx, failed->detail, show_detail);
             } else {
-                muted(ctx, "Running…");
+                quorl::Style running;
+                running.gap = 10;
+                running.align = quorl::Align::Center;
+                quorl::row(ctx, running);
+                quorl::spinner(ctx, running_spinner, quorl::theme_marker(7));
+                quorl::text(ctx, "Running…", 0, 13, quorl::theme_marker(7), false);
+                quorl::end_container(ctx);
             }
         },
         [&] {
@@ -757,7 +807,7 @@ ConfirmChoice confirm_dialog(quorl::Ctx& ctx, SheetCounts& sheets, const Confirm
 }
 
 float designer_body_height(float window_height, bool refused) {
-    return std::max(window_height - 285 - (refused ? 110.0f : 0.0f), 160.0f);
+    return std::max(window_height - 285 - (refused ? 110.0f : 0.0f), min_body_height);
 }
 
 void table_editor_frame(quorl::Ctx& ctx, SheetCounts& sheets, SchemaEditing& view, const SchemaSnapshot* snapshot) {
@@ -774,7 +824,7 @@ void table_editor_frame(quorl::Ctx& ctx, SheetCounts& sheets, SchemaEditing& vie
                 std::holds_alternative<ApplyNeedsConfirmation>(view.editor.apply_state)) {
                 const ConfirmChoice choice =
                     confirm_dialog(ctx, sheets, editor_confirm_texts(view, now), view.editor.apply_state, now.sql,
-                                   view.editor.show_sql);
+                                   view.editor.show_sql, view.editor.show_detail);
                 if (apply_confirm_choice(view.editor.apply_state, choice, now.sql)) ctx.repaint_requested = true;
             }
         }
@@ -787,9 +837,11 @@ void table_editor_frame(quorl::Ctx& ctx, SheetCounts& sheets, SchemaEditing& vie
         return;
     }
     bool show_sql = view.drop->show_sql;
+    bool show_detail = view.drop->show_detail;
     const ConfirmChoice choice = confirm_dialog(ctx, sheets, {frame.title, frame.subtitle, {}, "Drop"},
-                                                view.drop->apply_state, frame.sql, show_sql);
+                                                view.drop->apply_state, frame.sql, show_sql, show_detail);
     view.drop->show_sql = show_sql;
+    view.drop->show_detail = show_detail;
     if (apply_confirm_choice(view.drop->apply_state, choice, frame.sql)) ctx.repaint_requested = true;
 }
 

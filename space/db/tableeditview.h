@@ -25,6 +25,12 @@ void table_editor_frame(quorl::Ctx& ctx, SheetCounts& sheets, SchemaEditing& vie
 // room is kept for the header and the buttons, and for a refusal above it.
 float designer_body_height(float window_height, bool refused);
 
+// "2 columns · 1 foreign key": the designer's count beside the name.
+std::string designer_counts_text(std::size_t columns, std::size_t foreign_keys);
+// The designer's name field, which a new table's designer opens in, and the
+// count of its columns and foreign keys.
+void table_name_row(quorl::Ctx& ctx, TableEdit& edit, const EditorFrame& frame, bool locked);
+
 // A type chosen for the column: a serial or identity column is never NULL.
 void choose_type(EditColumn& column, std::string type);
 
@@ -73,6 +79,6 @@ void how_to_apply(quorl::Ctx& ctx, std::string_view id, std::string_view tool, A
 
 // The confirmation and progress dialog; what the user chose.
 ConfirmChoice confirm_dialog(quorl::Ctx& ctx, SheetCounts& sheets, const ConfirmTexts& texts,
-                             const ApplyState& state, std::string_view sql, bool& show_sql);
+                             const ApplyState& state, std::string_view sql, bool& show_sql, bool& show_detail);
 
 }  // namespace db

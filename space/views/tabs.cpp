@@ -92,20 +92,25 @@ void page_tab(quorl::Ctx& ctx, const TabItem& tab, TitleBarOutput& out) {
     quorl::end_container(ctx);
 }
 
+// Below the width that centres it, the environment switch ends the left
+// group, so a narrow window can still change the environment.
+void left_environment_switch(quorl::Ctx& ctx, const ViewFlags& f, float width, TitleBarOutput& out, bool glyphs) {
+    if (f.environment == no_environment || width >= wide_title_width) return;
+    quorl::spacer(ctx, 6);
+    quorl::Style box = row_style();
+    box.padding = 2;
+    box.corner_radius = 12;
+    quorl::row(ctx, box);
+    const std::uint8_t chosen = environment_switch(ctx, f.environment, width, glyphs);
+    if (chosen != no_environment && chosen != f.environment) out.actions.push_back(act::SetEnvironment{static_cast<act::Environment>(chosen)});
+    quorl::end_container(ctx);
+}
+
 void workspace_bar(quorl::Ctx& ctx, const ViewFlags& f, float width, TitleBarOutput& out) {
     quorl::row(ctx, row_style());
     main_menu(ctx, f, out.actions, out);
     if (f.workspace_name) workspace_menu(ctx, *f.workspace_name, f.workspace_note_state, f.workspace_note_empty, width, out);
-    if (f.environment != no_environment && width < wide_title_width) {
-        quorl::spacer(ctx, 6);
-        quorl::Style box = row_style();
-        box.padding = 2;
-        box.corner_radius = 12;
-        quorl::row(ctx, box);
-        const std::uint8_t chosen = environment_switch(ctx, f.environment, width);
-        if (chosen != no_environment && chosen != f.environment) out.actions.push_back(act::SetEnvironment{static_cast<act::Environment>(chosen)});
-        quorl::end_container(ctx);
-    }
+    left_environment_switch(ctx, f, width, out, true);
     quorl::end_container(ctx);
 }
 
@@ -157,6 +162,8 @@ void title_tabs(quorl::Ctx& ctx, const ViewFlags& f, float scale, float width, T
         plus.disabled = !f.can_add;
         if (quorl::icon_button(ctx, glyph::plus, plus)) out.actions.push_back(act::NewTerminal{});
     }
+    // Beside the tabs it keeps to its words where the tabs are short of room.
+    left_environment_switch(ctx, f, width, out, !narrow);
     quorl::end_container(ctx);
 }
 

@@ -141,18 +141,18 @@ designer_gone() { ! view_shows "New table"; }
 wait_for 5 designer_gone || fail "Esc did not close the designer: $(cat "$(view_dump)")"
 page_open || fail "Esc on the designer closed the page: $(cat "$(view_dump)")"
 
-# Opened again: a name, a second column, Create table.
+# Opened again, it starts in its name field: the name typed without a click,
+# a second column (the count beside the name follows), Create table.
 open_designer || fail "Insert, Create table did not open the designer again: $(cat "$(view_dump)")"
-read -r name_x name_y <<<"$(view_where "Table name")"
-[[ -n "$name_x" ]] || fail "the designer has no name field: $(cat "$(view_dump)")"
-click_view "$name_x" $((name_y + 24))
+view_shows "Table name" || fail "the designer has no name field: $(cat "$(view_dump)")"
+wait_for 5 view_shows "1 column · 0 foreign keys" || fail "the designer counts no column: $(cat "$(view_dump)")"
 xdotool type --window "$window" --delay 40 "crates"
 click_text "Add column"
-two_cards() { [[ "$(grep -c -- " Primary key\$" "$(view_dump)")" == "2" ]]; }
+two_cards() { [[ "$(grep -c -- " Primary key\$" "$(view_dump)")" == "2" ]] && view_shows "2 columns · 0 foreign keys"; }
 wait_for 5 two_cards || fail "Add column added no column card: $(cat "$(view_dump)")"
 click_last "Create table"
 created() { [[ "$(sql shop "select count(*) from information_schema.columns where table_name = 'crates'")" == "2" ]]; }
-wait_for 20 created || fail "Create table made no table: $(cat "$(view_dump)")"
+wait_for 20 created || fail "Create table made no table crates (the name typed on opening, the second column): $(cat "$(view_dump)")"
 wait_for 10 designer_gone || fail "the designer stayed after the table was made: $(cat "$(view_dump)")"
 wait_for 20 view_shows "crates" || fail "the page does not show the new table: $(cat "$(view_dump)")"
 
@@ -187,4 +187,4 @@ gone() { ! drop_open; }
 wait_for 10 gone || fail "the drop sheet stayed after the drop: $(cat "$(view_dump)")"
 
 quit_from_menu
-echo "dbdesigner.sh: from the start page the database page's Create table opened the designer at the right edge, Esc closed only it, a name and a second column made the table, and Drop table… in the centre waited for the typed name and dropped it"
+echo "dbdesigner.sh: from the start page the database page's Create table opened the designer at the right edge, Esc closed only it, opened again it took the name typed without a click and counted its columns, a second column made the table, and Drop table… in the centre waited for the typed name and dropped it"

@@ -156,9 +156,9 @@ question_gone() { ! view_shows "Run this SQL?"; }
 wait_for 5 question_gone || fail "Esc did not close the question: $(cat "$(view_dump)")"
 page_open || fail "Esc on the question closed the page: $(cat "$(view_dump)")"
 [[ "$(sql shop "select count(*) from orders")" == "0" ]] || fail "a dropped question ran its write"
-click_view "$results_x" $(( (run_y + results_y) / 2 - 60 ))
+# The closed question gave the box its keys back: Ctrl+Enter needs no click.
 xdotool key --window "$window" ctrl+Return
-wait_for 5 view_shows "Run this SQL?" || fail "Ctrl+Enter did not ask again: $(cat "$(view_dump)")"
+wait_for 5 view_shows "Run this SQL?" || fail "Ctrl+Enter after the question closed did not ask again: $(cat "$(view_dump)")"
 click_view $(grep -- " Run\$" "$(view_dump)" | tail -n 1 | cut -d ' ' -f 1,2)  # the question's, drawn last
 inserted() { [[ "$(sql shop "select count(*) from orders where id = 5")" == "1" ]]; }
 wait_for 20 inserted || fail "Run in the question did not insert the row: $(cat "$(view_dump)")"
@@ -235,4 +235,4 @@ wait_for 10 view_starts "Write a database migration with Alembic" ||
 import -window root "$work/backlog.png" 2>/dev/null || fail "no screenshot could be taken"
 
 quit_from_menu
-echo "dbtabs.sh: from the start page the App Manager's Database item opened the page, select 1 run by Ctrl+Enter in the SQL tab showed 1 row, the history sheet listed it and Esc closed only the sheet, an INSERT with Allow writes asked first and its Run inserted the row, an UPDATE after choosing Staging was refused and left the row, the Diagram tab counted 3 tables and 2 links, and on Local the designer handed a new table to an agent as a backlog task instead of making it"
+echo "dbtabs.sh: from the start page the App Manager's Database item opened the page, select 1 run by Ctrl+Enter in the SQL tab showed 1 row, the history sheet listed it and Esc closed only the sheet, an INSERT with Allow writes asked first, asked again by Ctrl+Enter without a click once Esc had closed the question, and its Run inserted the row, an UPDATE after choosing Staging was refused and left the row, the Diagram tab counted 3 tables and 2 links, and on Local the designer handed a new table to an agent as a backlog task instead of making it"

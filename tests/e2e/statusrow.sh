@@ -3,8 +3,9 @@
 # the status row under its terminals: once its files are measured, the
 # summary of its languages (the counts of files and folders, and the first
 # language with its share). Once the database page's switch has chosen
-# Staging, the server box beside the row says that Staging is upcoming, and
-# its "Back to Local" takes the switch back to Local and the box away.
+# Staging (in a window 1000 units wide, where the switch ends the title bar's
+# left group), the server box beside the row says that Staging is upcoming,
+# and its "Back to Local" takes the switch back to Local and the box away.
 # $1 is the Linux build folder.
 set -uo pipefail
 build=${1:?usage: statusrow.sh <linux build folder>}
@@ -66,7 +67,14 @@ for try in 1 2 3; do
   wait_for 5 page_open && break
 done
 page_open || fail "a click on the Database row or item did not open the database page: $(cat "$(view_dump)")"
-wait_for 10 view_shows "Staging" || fail "the title bar shows no environment switch: $(cat "$(view_dump)")"
+# A window narrower than 1200 units keeps the switch, at the end of the
+# title bar's left group.
+xdotool windowsize --sync "$window" 1000 700 2>/dev/null || fail "the window could not be resized"
+narrow_switch() {  # laid out at the new width (nothing drawn past it), with the switch
+  awk '{ if ($1 + 0 > right) right = $1 + 0 } END { exit !(NR > 0 && right < 1000) }' "$(view_dump)" &&
+    view_shows "Staging"
+}
+wait_for 10 narrow_switch || fail "the narrow title bar shows no environment switch: $(cat "$(view_dump)")"
 click_view $(view_where "Staging")
 show_terminals
 
@@ -87,4 +95,4 @@ import -window root "$work/status.png" 2>/dev/null || fail "no screenshot could 
 [[ -s "$work/status.png" ]] || fail "the screenshot is empty"
 
 quit_from_menu
-echo "statusrow.sh: the project's terminals show the status row with its file and folder counts and its first language, Go at 75.0%, and after the database page chose Staging the server box said so until Back to Local"
+echo "statusrow.sh: the project's terminals show the status row with its file and folder counts and its first language, Go at 75.0%, and after the database page chose Staging from the title bar of a window 1000 units wide the server box said so until Back to Local"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -103,10 +104,25 @@ TEST(EditorFrame, the_primary_button_names_its_way_and_why_it_is_off) {
     auto frame = db::editor_frame(view, snapshot());
     EXPECT_EQ(db::primary_button_reason(frame), "Nothing to change");
     EXPECT_EQ(db::primary_button_text(view, frame), "Apply changes");
-    view.migration_tool = "Prisma";
-    EXPECT_EQ(db::primary_button_text(view, frame), "Hand to an agent");
-    view.editor.how = db::ApplyHow::directly;
-    EXPECT_EQ(db::primary_button_text(view, frame), "Apply changes");
+    // Only the Review tab, where the way is chosen, hands the change over.
+    struct Case {
+        std::optional<std::string> tool;
+        db::EditorTab tab;
+        db::ApplyHow how;
+        std::string label;
+    };
+    for (const Case& c : {Case{"Prisma", db::EditorTab::review, db::ApplyHow::agent, "Hand to an agent"},
+                          Case{"Prisma", db::EditorTab::review, db::ApplyHow::directly, "Apply changes"},
+                          Case{"Prisma", db::EditorTab::columns, db::ApplyHow::agent, "Apply changes"},
+                          Case{"Prisma", db::EditorTab::foreign_keys, db::ApplyHow::agent, "Apply changes"},
+                          Case{std::nullopt, db::EditorTab::review, db::ApplyHow::agent, "Apply changes"}}) {
+        db::SchemaEditing asked = changing();
+        asked.migration_tool = c.tool;
+        asked.editor.tab = c.tab;
+        asked.editor.how = c.how;
+        EXPECT_EQ(db::primary_button_text(asked, frame), c.label) << int(c.tab) << " " << int(c.how);
+        EXPECT_EQ(db::designer_hands_to_agent(asked), c.label == "Hand to an agent");
+    }
 
     view.editor.edit.columns[1].name = "1qty";
     frame = db::editor_frame(view, snapshot());

@@ -191,7 +191,7 @@ TEST(ForeignKeyEditor, keep_as_it_is_is_offered_only_for_a_stored_key) {
     EXPECT_FALSE(added.frames.shows("Keep as it is"));
 }
 
-TEST(DropSheet, its_answer_is_read_in_the_next_frame_with_nothing_else_moving) {
+TEST(DropSheet, its_answer_is_read_in_the_next_frame_and_it_spins_until_then) {
     db_test::OpenedClient helper;
     views::test::Frames frames;
     db::DbWorkspace workspace;
@@ -219,16 +219,18 @@ TEST(DropSheet, its_answer_is_read_in_the_next_frame_with_nothing_else_moving) {
     ASSERT_TRUE(workspace.page.design.drop);
     workspace.page.design.drop->typed = "crates";
     frames.frames(2);
+    for (int i = 0; i < 60 && (frames.ctx.repaint_requested || frames.ctx.repaint_frames > 0); ++i) frames.frame();
+    ASSERT_FALSE(frames.ctx.repaint_requested || frames.ctx.repaint_frames > 0) << "the open sheet comes to rest";
     ASSERT_TRUE(frames.click("Drop table"));
     const auto scripts = helper.requests<db::RunScriptRequest>();
     ASSERT_EQ(scripts.size(), 1u);
-    for (int i = 0; i < 60 && (frames.ctx.repaint_requested || frames.ctx.repaint_frames > 0); ++i) frames.frame();
-    ASSERT_FALSE(frames.ctx.repaint_requested || frames.ctx.repaint_frames > 0) << "the page comes to rest while it runs";
+    frames.frames(2);
+    ASSERT_TRUE(frames.shows("Running…"));
+    EXPECT_TRUE(frames.ctx.repaint_requested) << "its spinner turns while the drop runs";
     helper.answer(scripts[0].first, db::DoneBody{"DROP TABLE", 0, std::nullopt, 3});
     frames.frame();  // the pump takes the answer after the sheet has drawn
-    EXPECT_TRUE(frames.ctx.repaint_requested) << "the frame that took the answer asks for the one that reads it";
     frames.frame();
-    EXPECT_FALSE(workspace.page.design.drop);
+    EXPECT_FALSE(workspace.page.design.drop) << "the second frame reads the answer";
 }
 
 namespace {

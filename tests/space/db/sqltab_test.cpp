@@ -273,7 +273,7 @@ TEST(SqlTabFrame, the_run_question_goes_by_esc_cancel_close_or_a_click_outside_a
     }
 }
 
-TEST(SqlTabFrame, esc_closes_the_history_first_and_then_the_page) {
+TEST(SqlTabFrame, esc_closes_the_history_first_then_leaves_the_box_and_then_the_page) {
     SqlScreen s(0);
     ASSERT_TRUE(s.frames.click("History"));
     s.frames.frames(2);
@@ -284,7 +284,10 @@ TEST(SqlTabFrame, esc_closes_the_history_first_and_then_the_page) {
     s.frames.frames(2);
     EXPECT_FALSE(s.frames.shows("No history"));
     press_esc(s.frames);
-    EXPECT_TRUE(s.asks.close) << "with no sheet left Esc closes the page";
+    EXPECT_FALSE(s.asks.close) << "the box has the keys back, and its Esc only leaves it";
+    s.frames.frame();
+    press_esc(s.frames);
+    EXPECT_TRUE(s.asks.close) << "with no sheet left and the box left, Esc closes the page";
 }
 
 TEST(SqlTabFrame, a_click_inside_the_history_keeps_it_and_one_beside_it_closes_it) {
@@ -317,4 +320,50 @@ TEST(SqlTabFrame, run_in_the_question_runs_the_write_with_writes_allowed) {
     for (int i = 0; i < 10 && !editor.result; ++i) s.frames.frame();
     ASSERT_TRUE(editor.result);
     EXPECT_TRUE(editor.result->write);
+}
+
+TEST(SqlTabFrame, a_closed_sheet_gives_the_box_back_its_keys) {
+    enum class Way { history_esc, history_close, history_outside, history_pick, question_cancel };
+    for (const Way way : {Way::history_esc, Way::history_close, Way::history_outside, Way::history_pick,
+                          Way::question_cancel}) {
+        SqlScreen s(0);
+        db::SqlHistory history;
+        db::HistoryEntry entry;
+        entry.sql = "select 2";
+        db::add_entry(history, entry);
+        s.workspace.history = &history;
+        db::SqlEditor& editor = s.workspace.page.sql.editor;
+        editor.text = "select 1";
+        s.frames.frame();
+        const quorl::Rect box = quorl::rect_of(s.frames.ctx, quorl::id_from_label(s.frames.ctx, "sql-box"));
+        s.frames.click_at(box.x + box.width / 2, box.y + box.height / 2);
+        SCOPED_TRACE(int(way));
+        if (way == Way::question_cancel) {
+            editor.allow_writes = true;
+            ASSERT_TRUE(s.frames.click("Run"));
+            s.frames.frames(2);
+            ASSERT_TRUE(editor.confirming);
+            ASSERT_TRUE(s.frames.click("Cancel"));
+        } else {
+            ASSERT_TRUE(s.frames.click("History"));
+            s.frames.frames(2);
+            ASSERT_TRUE(editor.history_open);
+            switch (way) {
+                case Way::history_esc: press_esc(s.frames); break;
+                case Way::history_close: ASSERT_TRUE(s.frames.click("\xEE\x86\xB2")); break;
+                case Way::history_outside: s.frames.click_at(40, 400); break;
+                case Way::history_pick: ASSERT_TRUE(s.frames.click("select 2")); break;
+                default: break;
+            }
+        }
+        s.frames.frames(2);
+        ASSERT_FALSE(editor.confirming || editor.history_open);
+        ASSERT_FALSE(editor.running || editor.queued);
+        quorl::key_press(s.frames.ctx, quorl::kKeyEnter, quorl::kCtrl);
+        s.frames.frame();
+        quorl::key_release(s.frames.ctx, quorl::kKeyEnter, quorl::kCtrl);
+        s.frames.frame();
+        EXPECT_TRUE(editor.running || editor.queued || editor.confirming || editor.result)
+            << "Ctrl+Enter runs without a click on the box";
+    }
 }

@@ -163,12 +163,38 @@ TEST(TableEditorView, a_lossy_change_is_confirmed_then_runs_and_its_refusal_is_s
     EXPECT_EQ(s.view.editor.edit.columns[1].type, "bigint") << "the edit is kept";
 }
 
-TEST(TableEditorView, with_a_migration_tool_the_change_goes_to_an_agent) {
+TEST(TableEditorView, with_a_migration_tool_only_the_review_tab_hands_the_change_to_an_agent) {
     EditorScreen s;
     s.view.migration_tool = "Prisma";
-    s.open(db::AddColumnAction{"app", "items"});
-    EXPECT_TRUE(s.frames.shows("Add a column to items"));
-    EXPECT_FALSE(s.frames.shows("Review")) << "the single column form has no tabs";
+    s.open(db::ChangeTableAction{"app", "items"});
+    db::add_column(s.view.editor.edit);
+    s.frames.frames(2);
+    struct Case {
+        db::EditorTab tab;
+        std::vector<std::string_view> shown;  // the footer's buttons, left to right
+        std::vector<std::string_view> hidden;
+    };
+    for (const Case& c : {Case{db::EditorTab::columns, {"Cancel", "Show SQL", "Apply changes"}, {"Hand to an agent"}},
+                          Case{db::EditorTab::foreign_keys, {"Cancel", "Show SQL", "Apply changes"}, {"Hand to an agent"}},
+                          Case{db::EditorTab::review, {"Cancel", "Back", "Hand to an agent"}, {"Show SQL"}}}) {
+        s.view.editor.tab = c.tab;
+        s.frames.frames(3);
+        SCOPED_TRACE(int(c.tab));
+        float left = 0;
+        for (std::string_view text : c.shown) {
+            const auto at = s.frames.where(text);
+            ASSERT_TRUE(at) << text;
+            EXPECT_GT(at->first, left) << text << " stands right of the one before";
+            left = at->first;
+        }
+        for (std::string_view text : c.hidden) EXPECT_FALSE(s.frames.where(text)) << text;
+    }
+    // The hand-off carries its own glyph, just left of its label.
+    const auto label = s.frames.where("Hand to an agent");
+    const auto glyph = s.frames.where("\xEE\x90\x92");  // U+E412
+    ASSERT_TRUE(label && glyph);
+    EXPECT_LT(glyph->first, label->first);
+    EXPECT_NEAR(glyph->second, label->second, 2);
     ASSERT_TRUE(s.click("Hand to an agent"));
     ASSERT_TRUE(s.view.migration_task);
     EXPECT_NE(s.view.migration_task->find("Write a database migration with Prisma that changes the table "
@@ -178,7 +204,29 @@ TEST(TableEditorView, with_a_migration_tool_the_change_goes_to_an_agent) {
     EXPECT_EQ(s.view.notice, "Migration task added to the backlog");
     EXPECT_EQ(s.view.editor.mode, db::EditorMode::closed);
     EXPECT_EQ(db::take_queued_sql(s.view), std::nullopt);
+}
 
+TEST(TableEditorView, the_main_button_of_the_columns_tab_and_of_one_column_applies_even_with_a_tool) {
+    struct Case {
+        db::TableAction action;
+        std::string_view button;
+    };
+    for (const Case& c : {Case{db::ChangeTableAction{"app", "items"}, "Apply changes"},
+                          Case{db::AddColumnAction{"app", "items"}, "Add column"}}) {
+        EditorScreen s;
+        s.view.migration_tool = "Prisma";
+        s.open(c.action);
+        if (s.view.editor.mode == db::EditorMode::full) {
+            db::add_column(s.view.editor.edit);
+            s.frames.frames(2);
+        }
+        SCOPED_TRACE(c.button);
+        EXPECT_FALSE(s.frames.shows("Hand to an agent"));
+        ASSERT_TRUE(s.frames.shows(c.button));
+        ASSERT_TRUE(s.click(c.button));
+        EXPECT_TRUE(std::holds_alternative<db::ApplyQueued>(s.view.editor.apply_state));
+        EXPECT_FALSE(s.view.migration_task);
+    }
 }
 
 TEST(TableEditorView, the_review_tab_offers_both_ways_when_a_tool_is_known) {
@@ -575,4 +623,119 @@ TEST(ForeignKeyCardView, each_on_delete_action_says_what_it_does) {
     EXPECT_EQ(db::on_delete_explanation(db::OnDelete::cascade), "Deleting a referenced row deletes the rows that point to it.");
     EXPECT_EQ(db::on_delete_explanation(db::OnDelete::set_null), "Deleting a referenced row sets the column to NULL here.");
     EXPECT_EQ(db::on_delete_explanation(db::OnDelete::restrict_), "Deleting a referenced row fails at once.");
+}
+
+namespace {
+
+// The side of the painted square drawn just before the text (a spinner
+// beside its label), or nothing.
+std::optional<float> spinner_before(const quorl::Ctx& ctx, std::string_view text) {
+    for (std::size_t i = 0; i < ctx.nodes.size(); ++i) {
+        const quorl::Node& n = ctx.nodes[i];
+        if (!(n.flags & quorl::kTextNode) || std::string_view(ctx.text_arena).substr(n.text_start, n.text_length) != text)
+            continue;
+        for (std::size_t j = 0; j < ctx.nodes.size(); ++j) {
+            const quorl::Node& m = ctx.nodes[j];
+            if (m.next_sibling == static_cast<std::int32_t>(i) && !(m.flags & quorl::kTextNode) &&
+                m.paint_callback >= 0 && m.w == m.h)
+                return m.w;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+TEST(TableEditorView, saving_and_running_turn_a_spinner_beside_their_label) {
+    struct Case {
+        std::string_view what;
+        void (*prepare)(EditorScreen&);
+        std::string_view label;
+        float spinner;
+    };
+    const std::vector<Case> cases = {
+        {"the designer saves",
+         [](EditorScreen& s) {
+             s.open(db::ChangeTableAction{"app", "items"});
+             db::add_column(s.view.editor.edit);
+             s.view.editor.apply_state = db::ApplyRunning{true, 4};
+         },
+         "Saving…", 14},
+        {"the drop runs",
+         [](EditorScreen& s) {
+             s.open(db::DropTableAction{"app", "items"});
+             s.view.drop->apply_state = db::ApplyRunning{true, 4};
+         },
+         "Running…", 16},
+    };
+    for (const Case& c : cases) {
+        EditorScreen s;
+        c.prepare(s);
+        s.frames.frames(3);
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(s.frames.shows(c.label));
+        EXPECT_EQ(spinner_before(s.frames.ctx, c.label), c.spinner);
+    }
+}
+
+TEST(TableEditorView, the_name_row_counts_columns_and_keys_and_a_new_table_starts_in_its_name) {
+    struct Count {
+        std::size_t columns, keys;
+        std::string_view text;
+    };
+    for (const Count c : {Count{0, 0, "0 columns · 0 foreign keys"}, Count{1, 1, "1 column · 1 foreign key"},
+                          Count{2, 7, "2 columns · 7 foreign keys"}})
+        EXPECT_EQ(db::designer_counts_text(c.columns, c.keys), c.text);
+
+    struct Case {
+        db::TableAction action;
+        std::string_view count;
+        std::string typed_name;  // what the name holds after typing "s"
+    };
+    for (const Case& c : {Case{db::NewTableAction{}, "1 column · 0 foreign keys", "s"},
+                          Case{db::ChangeTableAction{"app", "items"}, "2 columns · 0 foreign keys", "items"}}) {
+        EditorScreen s;
+        s.open(c.action);
+        SCOPED_TRACE(c.count);
+        EXPECT_TRUE(s.frames.shows(c.count));
+        quorl::text_typed(s.frames.ctx, "s", 0);
+        s.frames.frames(2);
+        EXPECT_EQ(s.view.editor.edit.name, c.typed_name) << "only a new table's designer opens in its name";
+    }
+}
+
+TEST(TableEditorView, the_databases_own_message_waits_under_a_disclosure) {
+    struct Case {
+        std::string_view what;
+        void (*prepare)(EditorScreen&);
+    };
+    const std::vector<Case> cases = {
+        {"the designer",
+         [](EditorScreen& s) {
+             s.open(db::ChangeTableAction{"app", "items"});
+             db::add_column(s.view.editor.edit);
+             s.view.editor.apply_state = db::ApplyFailed{"It is in use.", "lock timeout\n\nSQLSTATE 55P03"};
+         }},
+        {"the drop",
+         [](EditorScreen& s) {
+             s.open(db::DropTableAction{"app", "items"});
+             s.view.drop->apply_state = db::ApplyFailed{"It is in use.", "lock timeout\n\nSQLSTATE 55P03"};
+         }},
+    };
+    for (const Case& c : cases) {
+        EditorScreen s;
+        c.prepare(s);
+        s.frames.frames(3);
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(s.frames.shows("The database refused this"));
+        EXPECT_FALSE(s.frames.shows("lock timeout\n\nSQLSTATE 55P03")) << "closed at first";
+        ASSERT_TRUE(s.click("The database's own message"));
+        ASSERT_TRUE(s.frames.shows("lock timeout\n\nSQLSTATE 55P03"));
+        for (const quorl::Node& n : s.frames.ctx.nodes) {
+            const std::string_view text = std::string_view(s.frames.ctx.text_arena).substr(n.text_start, n.text_length);
+            if ((n.flags & quorl::kTextNode) && text.starts_with("lock")) {
+                EXPECT_EQ(n.font, quorl::kFontMono) << "the database's words in the monospace face";
+            }
+        }
+    }
 }

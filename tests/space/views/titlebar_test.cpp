@@ -74,15 +74,65 @@ TEST(TitleBar, window_buttons_raise_their_requests) {
     }
 }
 
-TEST(TitleBar, the_environment_switch_is_centred_from_1200_units) {
-    for (auto [width, layout, shown] : {std::tuple{1199, false, false}, {1200, false, true}, {1199, true, true}}) {
+TEST(TitleBar, the_environment_switch_is_centred_from_1200_units_and_ends_the_left_group_below) {
+    for (auto [width, layout, centred] : {std::tuple{1199, false, false}, {1200, false, true}, {1199, true, false},
+                                          {1200, true, true}}) {
         Screen s;
         s.input.client_width = width;
         s.input.flags.environment = 0;
         s.input.flags.workspace_layout = layout;
         s.input.flags.workspace_name = "site";
         s.settle();
-        EXPECT_EQ(s.shows("Staging"), shown) << width << (layout ? " workspace" : "");
+        SCOPED_TRACE(testing::Message() << width << (layout ? " workspace" : " project"));
+        EXPECT_TRUE(s.shows("Staging")) << "every width can change the environment";
+        EXPECT_EQ(quorl::rect_of(s.ctx, quorl::id_from_label(s.ctx, "env-before")).width > 0, centred);
+    }
+}
+
+TEST(TitleBar, a_narrow_project_window_keeps_the_environment_switch_clear_of_the_eco_switch) {
+    for (const float width : {900.0f, 1100.0f}) {
+        SCOPED_TRACE(width);
+        Screen s;
+        eco::EcoState eco;
+        std::vector<eco::EcoAction> raised;
+        s.input.client_width = static_cast<std::int32_t>(width);
+        // The title bar of an open project on its database page.
+        s.input.flags.environment = 0;
+        s.input.flags.view = 1;
+        s.input.flags.tabs = {{"shop", 1, true}};
+        s.input.flags.can_add = true;
+        s.input.flags.terminals_per_window = 0;
+        s.input.flags.layout_switch_allowed = true;
+        s.input.flags.manager_offered = true;
+        s.input.title_card = TitleCardDraw{
+            [&](quorl::Ctx& ctx) { eco::eco_card(ctx, eco, [&](eco::EcoAction a) { raised.push_back(std::move(a)); }); },
+            1};
+        s.settle();
+        const quorl::Rect env = quorl::rect_of(s.ctx, quorl::id_from_label(s.ctx, "env-switch"));
+        const quorl::Rect card = quorl::rect_of(s.ctx, quorl::id_from_label(s.ctx, "title-card"));
+        ASSERT_GT(env.width, 0);
+        ASSERT_GT(card.width, 0);
+        EXPECT_LE(env.x + env.width, card.x) << "the switch ends before the Eco switch begins";
+        const auto shop = s.where("shop");
+        ASSERT_TRUE(shop);
+        EXPECT_LT(shop->first, env.x) << "after the tabs of the left group";
+
+        const auto eco_at = s.where("Eco");
+        ASSERT_TRUE(eco_at);
+        s.take_actions();
+        s.click(eco_at->first, eco_at->second);
+        s.settle();
+        ASSERT_EQ(raised.size(), 1u) << "the Eco switch takes its click";
+        EXPECT_EQ(test::find_action<act::SetEnvironment>(s.overlay.actions), nullptr);
+
+        const auto prod = s.where("Prod");
+        ASSERT_TRUE(prod);
+        s.take_actions();
+        s.click(prod->first, prod->second);
+        const auto* chosen = test::find_action<act::SetEnvironment>(s.overlay.actions);
+        ASSERT_NE(chosen, nullptr) << "the environment switch takes its click";
+        EXPECT_EQ(chosen->environment, act::Environment::Prod);
+        EXPECT_EQ(raised.size(), 1u);
     }
 }
 
