@@ -349,10 +349,11 @@ DialogReport drop_table_dialog(quorl::Ctx& ctx, SheetCounts& sheets, SchemaEditi
             quorl::sheet_actions(ctx);
             quorl::begin_toolbar(ctx);
             report.cancelled = quorl::label_button(ctx, "Cancel", button_kind(quorl::kButtonGhost));
-            if (const std::optional<std::string> reason = drop_block_reason(frame, drop))
-                quorl::text(ctx, *reason, quorl::kFontRegular, 12, quorl::theme_marker(quorl::kTextMuted), false);
+            // Handing the drop to an agent asks for the typed name as the drop itself does.
+            const std::optional<std::string> reason = drop_block_reason(frame, drop);
+            if (reason) quorl::text(ctx, *reason, quorl::kFontRegular, 12, quorl::theme_marker(quorl::kTextMuted), false);
             if (hands_to_agent(view.migration_tool, drop.how)) {
-                quorl::ButtonOptions hand = button_kind(quorl::kButtonPrimary, frame.refusal.has_value());
+                quorl::ButtonOptions hand = button_kind(quorl::kButtonPrimary, reason.has_value());
                 hand.icon = glyph_hand_off;
                 if (quorl::label_button(ctx, "Hand to an agent", hand)) {
                     report.choice = DialogChoice::hand_to_agent;

@@ -288,6 +288,20 @@ TEST(TableEditorView, without_a_schema_the_editor_closes_unless_busy) {
     EXPECT_EQ(s.view.editor.mode, db::EditorMode::closed);
 }
 
+TEST(TableEditorView, a_drop_goes_to_an_agent_only_once_its_name_is_typed) {
+    EditorScreen s;
+    s.view.migration_tool = "Flyway";
+    s.open(db::DropTableAction{"app", "items"});
+    for (const char* typed : {"", "Items", "items "}) {
+        SCOPED_TRACE(typed);
+        s.view.drop->typed = typed;
+        s.frames.frames(2);
+        EXPECT_TRUE(s.click("Hand to an agent")) << "the button is drawn, disabled";
+        EXPECT_TRUE(s.view.drop.has_value()) << "the sheet stays";
+        EXPECT_FALSE(s.view.migration_task.has_value()) << "nothing is handed over";
+    }
+}
+
 TEST(TableEditorView, the_remaining_buttons_each_do_what_they_say) {
     struct Case {
         std::string what;
@@ -315,6 +329,8 @@ TEST(TableEditorView, the_remaining_buttons_each_do_what_they_say) {
          [](EditorScreen& s) {
              s.view.migration_tool = "Flyway";
              s.open(db::DropTableAction{"app", "items"});
+             s.view.drop->typed = "items";
+             s.frames.frames(2);
          },
          "Hand to an agent",
          [](const EditorScreen& s) {
