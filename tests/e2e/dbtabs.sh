@@ -21,40 +21,10 @@ program="$(cd "$build" && pwd)/tessaloo"
 name=dbtabs.sh
 source "$(dirname "$0")/lib/run.sh"
 source "$(dirname "$0")/lib/program.sh"
+source "$(dirname "$0")/lib/database.sh"
 source "$(dirname "$0")/lib/xserver.sh"
-command -v python3 >/dev/null || fail "python3 is missing"
 
-pg_bin=""
-for version in 15 16 17 14; do
-  [[ -x "/usr/lib/postgresql/$version/bin/initdb" ]] && { pg_bin="/usr/lib/postgresql/$version/bin"; break; }
-done
-if [[ -z "$pg_bin" ]]; then
-  echo "dbtabs.sh: skipped: no PostgreSQL server programs in /usr/lib/postgresql/*/bin" >&2
-  exit 0
-fi
-
-# The server: its own folder, a password, a free loopback port.
-as_postgres=()
-[[ $(id -u) == 0 ]] && as_postgres=(runuser -u postgres --)
-# Outside the work folder, which only this user may enter.
-pg=$(mktemp -d /tmp/tessaloo-pg-XXXXXX)
-password=$(python3 -c 'import secrets; print(secrets.token_hex(12))')
-printf '%s\n' "$password" >"$pg/pwfile"
-[[ $(id -u) == 0 ]] && chown -R postgres "$pg" && chmod 700 "$pg"
-trap 'stop_pg; cleanup' EXIT
-"${as_postgres[@]}" "$pg_bin/initdb" -D "$pg/data" -U postgres --pwfile="$pg/pwfile" -A scram-sha-256 -E UTF8 \
-  --locale=C --no-sync >"$pg/setup.log" 2>&1 || fail "initdb failed: $(tail -n 5 "$pg/setup.log")"
-port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-"${as_postgres[@]}" "$pg_bin/pg_ctl" -D "$pg/data" -l "$pg/server.log" -w -t 60 \
-  -o "-p $port -k $pg -c listen_addresses=127.0.0.1 -c fsync=off" start >>"$pg/setup.log" 2>&1 ||
-  fail "the server did not start: $(tail -n 5 "$pg/server.log")"
-stop_pg() {
-  "${as_postgres[@]}" "$pg_bin/pg_ctl" -D "$pg/data" -m immediate -w stop >/dev/null 2>&1
-  rm -rf "$pg"
-}
-sql() {  # sql DATABASE STATEMENT: psql's unaligned rows
-  PGPASSWORD="$password" "$pg_bin/psql" -X -q -t -A -h 127.0.0.1 -p "$port" -U postgres -d "$1" -c "$2"
-}
+start_test_postgres
 sql postgres "create database shop" >/dev/null || fail "the database could not be made"
 sql shop "create table items (id integer primary key, name text); insert into items values (1, 'apple');
   create table orders (id integer primary key, item_id integer references items (id));
@@ -73,37 +43,9 @@ printf '[alembic]\nscript_location = migrations\n' >"$project/alembic.ini"
 
 start_program
 open_project_by_load "$project"
-wait_for 20 view_shows "App Manager" || fail "the project page shows no App Manager: $(cat "$(view_dump)")"
-
-# The card's Database row (the project's "pg" dependency puts it there)
-# opens the database page; without that row the header's "+" (the glyph on
-# the title's line furthest right) opens the add-item menu, whose Database
-# entry does.
-plus=$'\xee\x84\xbd'  # U+E13D
-header_plus() {
-  local title_y
-  title_y=$(view_where "App Manager" | cut -d ' ' -f 2)
-  [[ -n "$title_y" ]] || return 1
-  awk -v g="$plus" -v ty="$title_y" '
-    { text = $0; sub(/^[^ ]+ [^ ]+ /, "", text)
-      if (text == g && ($2 - ty) * ($2 - ty) <= 64 && (best == "" || $1 > bx)) { best = $1 " " $2; bx = $1 } }
-    END { if (best == "") exit 1; print best }' "$(view_dump)"
-}
-page_open() { view_shows "Tables" && view_shows "Diagram"; }
-for try in 1 2 3; do
-  xdotool windowfocus --sync "$window" 2>/dev/null
-  if view_shows "Database"; then
-    click_view $(view_where "Database")
-    wait_for 5 page_open && break
-    continue
-  fi
-  at=$(header_plus) || fail "the App Manager header has no + button: $(cat "$(view_dump)")"
-  click_view $at
-  wait_for 5 view_shows "Add to the App Manager" || continue
-  click_view $(grep -- " Database\$" "$(view_dump)" | tail -n 1 | cut -d ' ' -f 1,2)
-  wait_for 5 page_open && break
-done
-page_open || fail "a click on the Database row or item did not open the database page: $(cat "$(view_dump)")"
+# The App Manager's Database row (the project's "pg" dependency puts it
+# there) opens the database page.
+open_database_page
 wait_for 30 view_shows "Connected" || fail "the page did not connect: $(cat "$(view_dump)")"
 
 view_starts() { grep -q -- " $1" "$(view_dump)" 2>/dev/null; }  # a text that begins so

@@ -15,6 +15,7 @@ program="$(cd "$build" && pwd)/tessaloo"
 name=statusrow.sh
 source "$(dirname "$0")/lib/run.sh"
 source "$(dirname "$0")/lib/program.sh"
+source "$(dirname "$0")/lib/database.sh"
 source "$(dirname "$0")/lib/xserver.sh"
 start_xvfb 401 470 "$work/xvfb.log" || fail "$xvfb_problem"
 
@@ -37,36 +38,9 @@ start_program
 open_project_by_load "$project"
 view_shows "files · " && fail "the task page shows the status row: $(cat "$(view_dump)")"
 
-# The App Manager's Database row opens the database page; without that row
-# the header's "+" (the glyph on the title's line furthest right) opens the
-# add-item menu, whose Database entry does. The page's title bar switch then
+# From the App Manager to the database page, whose title bar switch then
 # chooses Staging.
-wait_for 20 view_shows "App Manager" || fail "the project page shows no App Manager: $(cat "$(view_dump)")"
-plus=$'\xee\x84\xbd'  # U+E13D
-header_plus() {
-  local title_y
-  title_y=$(view_where "App Manager" | cut -d ' ' -f 2)
-  [[ -n "$title_y" ]] || return 1
-  awk -v g="$plus" -v ty="$title_y" '
-    { text = $0; sub(/^[^ ]+ [^ ]+ /, "", text)
-      if (text == g && ($2 - ty) * ($2 - ty) <= 64 && (best == "" || $1 > bx)) { best = $1 " " $2; bx = $1 } }
-    END { if (best == "") exit 1; print best }' "$(view_dump)"
-}
-page_open() { view_shows "Tables" && view_shows "Diagram"; }
-for try in 1 2 3; do
-  xdotool windowfocus --sync "$window" 2>/dev/null
-  if view_shows "Database"; then
-    click_view $(view_where "Database")
-    wait_for 5 page_open && break
-    continue
-  fi
-  at=$(header_plus) || fail "the App Manager header has no + button: $(cat "$(view_dump)")"
-  click_view $at
-  wait_for 5 view_shows "Add to the App Manager" || continue
-  click_view $(grep -- " Database\$" "$(view_dump)" | tail -n 1 | cut -d ' ' -f 1,2)
-  wait_for 5 page_open && break
-done
-page_open || fail "a click on the Database row or item did not open the database page: $(cat "$(view_dump)")"
+open_database_page
 # A window narrower than 1200 units keeps the switch, at the end of the
 # title bar's left group.
 xdotool windowsize --sync "$window" 1000 700 2>/dev/null || fail "the window could not be resized"
