@@ -1,7 +1,6 @@
 #include "space/checks/routematch.h"
 
 #include <bitset>
-#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -255,26 +254,88 @@ std::optional<Node> group_of(std::string_view source) {
     return std::move(sequence->front());
 }
 
+// A call of a continuation that owns nothing: the matcher's frames stay
+// small and nothing is allocated while it backtracks.
+class Next {
+public:
+    template <class F>
+    Next(const F& f) : object_(&f), call_([](const void* o, std::size_t at) { return (*static_cast<const F*>(o))(at); }) {}
+    bool operator()(std::size_t at) const { return call_(object_, at); }
+
+private:
+    const void* object_;
+    bool (*call_)(const void*, std::size_t);
+};
+
+// One byte, alone or as a group whose every alternative is look-aheads
+// around one byte: its repetitions need no backtracking into themselves.
+bool is_one_wide(const Node& node) {
+    if (node.kind == Node::Kind::Set) return true;
+    if (node.kind != Node::Kind::Group) return false;
+    for (const Sequence& alternative : node.alternatives) {
+        std::size_t wide = 0;
+        for (const Node& item : alternative) {
+            if (item.kind == Node::Kind::Ahead || item.kind == Node::Kind::NotAhead) continue;
+            if (item.min != 1 || item.max != 1 || !is_one_wide(item) || ++wide > 1) return false;
+        }
+        if (wide != 1) return false;
+    }
+    return true;
+}
+
+// A backtracking matcher over the pattern's tree, bounded in its steps and
+// in how deep it may go (a frame per item it must come back to), so that a
+// route from the project's code can neither stall the map nor overflow the
+// stack. Past either bound there is no match.
 class Matcher {
 public:
     explicit Matcher(std::string_view text) : text_(text) {}
-    using Next = std::function<bool(std::size_t)>;
 
     bool sequence(const Sequence& items, std::size_t i, std::size_t at, const Next& next) {
-        if (++steps_ > kRouteMatchSteps) return false;
+        // Single bytes met once need no way back.
+        while (i < items.size() && items[i].kind == Node::Kind::Set && items[i].min == 1 && items[i].max == 1) {
+            if (at >= text_.size() || !items[i].set[static_cast<unsigned char>(text_[at])]) return false;
+            ++i;
+            ++at;
+        }
         if (i == items.size()) return next(at);
-        return repeat(items[i], 0, at, [&](std::size_t after) { return sequence(items, i + 1, after, next); });
+        const Deeper deeper(*this);
+        if (!deeper.allowed()) return false;
+        auto rest = [&](std::size_t after) { return sequence(items, i + 1, after, next); };
+        if (is_one_wide(items[i])) return repeat_one_wide(items[i], at, Next(rest));
+        return repeat(items[i], 0, at, Next(rest));
     }
 
 private:
+    struct Deeper {
+        explicit Deeper(Matcher& m) : matcher(m) { ++matcher.depth_; }
+        ~Deeper() { --matcher.depth_; }
+        bool allowed() const { return matcher.depth_ <= kRouteMatchDepth && ++matcher.steps_ <= kRouteMatchSteps; }
+        Matcher& matcher;
+    };
+
+    // As many as there are (up to the most allowed), then fewer.
+    bool repeat_one_wide(const Node& node, std::size_t at, const Next& next) {
+        std::size_t count = 0;
+        auto took_one = [](std::size_t) { return true; };
+        while (count < node.max && at + count < text_.size() && once(node, at + count, Next(took_one))) {
+            ++count;
+            if (++steps_ > kRouteMatchSteps) return false;
+        }
+        for (std::size_t n = count + 1; n-- > node.min;) {
+            if (++steps_ > kRouteMatchSteps) return false;
+            if (next(at + n)) return true;
+        }
+        return false;
+    }
+
     // Greedy: one more of `node` first, then what follows. A repetition
     // that took nothing would take nothing again: the loop ends there.
     bool repeat(const Node& node, unsigned count, std::size_t at, const Next& next) {
-        if (++steps_ > kRouteMatchSteps) return false;
-        if (count < node.max && once(node, at, [&](std::size_t after) {
-                return after == at ? next(at) : repeat(node, count + 1, after, next);
-            }))
-            return true;
+        const Deeper deeper(*this);
+        if (!deeper.allowed()) return false;
+        auto more = [&](std::size_t after) { return after == at ? next(at) : repeat(node, count + 1, after, next); };
+        if (count < node.max && once(node, at, Next(more))) return true;
         return count >= node.min && next(at);
     }
 
@@ -291,7 +352,8 @@ private:
             case Node::Kind::Group: return any_alternative(node, at, next);
             case Node::Kind::Ahead:
             case Node::Kind::NotAhead: {
-                const bool found = any_alternative(node, at, [](std::size_t) { return true; });
+                auto found_here = [](std::size_t) { return true; };
+                const bool found = any_alternative(node, at, Next(found_here));
                 return found == (node.kind == Node::Kind::Ahead) && next(at);
             }
             case Node::Kind::Param:
@@ -317,6 +379,7 @@ private:
 
     std::string_view text_;
     std::size_t steps_ = 0;
+    std::size_t depth_ = 0;
 };
 
 bool is_whole_segment_parameter(std::string_view segment) {
@@ -450,8 +513,10 @@ std::optional<RoutePattern> RoutePattern::compile(std::string_view route) {
 }
 
 bool RoutePattern::matches(std::string_view path) const {
+    if (path.size() > kRoutePathLimit) return false;
     Matcher matcher(path);
-    return matcher.sequence(root_->alternatives.front(), 0, 0, [&](std::size_t end) { return end == path.size(); });
+    auto whole = [&](std::size_t end) { return end == path.size(); };
+    return matcher.sequence(root_->alternatives.front(), 0, 0, Next(whole));
 }
 
 }  // namespace checks

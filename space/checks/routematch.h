@@ -13,10 +13,13 @@
 
 namespace checks {
 
-// Longest route path the matcher reads, and the most steps one match may
-// take before it gives up (as no match).
-inline constexpr std::size_t kRoutePatternLimit = 1024;
+// Longest route the matcher reads and longest path it matches; the most
+// steps one match may take and the most items it may have to come back to
+// at once before it gives up (as no match).
+inline constexpr std::size_t kRoutePatternLimit = 512;
+inline constexpr std::size_t kRoutePathLimit = 8 * 1024;
 inline constexpr std::size_t kRouteMatchSteps = 100'000;
+inline constexpr std::size_t kRouteMatchDepth = 400;
 // Most repetitions a "{n,m}" may ask for.
 inline constexpr unsigned kRouteRepeatLimit = 1000;
 

@@ -106,9 +106,9 @@ std::optional<std::pair<std::uint64_t, std::size_t>> epoch_of(std::string_view t
     const std::size_t bang = text.find('!', from);
     if (bang == std::string_view::npos) return std::nullopt;
     const std::string_view digits = text.substr(from, bang - from);
-    auto epoch = parse_release_version(digits);
-    if (!epoch || epoch->size() != 1 || digits.empty() || !std::all_of(digits.begin(), digits.end(), is_digit))
-        return std::nullopt;
+    if (!std::all_of(digits.begin(), digits.end(), is_digit)) return std::nullopt;
+    const auto epoch = parse_release_version(digits);  // nothing when empty or past 64 bits
+    if (!epoch) return std::nullopt;
     return std::pair{epoch->front(), bang + 1};
 }
 

@@ -157,6 +157,13 @@ TEST(Paths, express_patterns_are_bounded) {
     const std::string slow = "/x/:id(a*a*a*a*a*a*a*a*a*a*a*a*b)";
     EXPECT_FALSE(checks::endpoint_matches(ep("GET", slow), "GET", "/x/" + std::string(40, 'a')));
     EXPECT_TRUE(checks::endpoint_matches(ep("GET", slow), "GET", "/x/aab"));
+    // A repeated group is come back to once a repetition: past the depth
+    // bound the answer is no match, not an overflowing stack.
+    std::string segments = "/a";
+    for (int i = 0; i < 4000; ++i) segments += "/x";
+    EXPECT_FALSE(checks::endpoint_matches(ep("GET", "/a/:b+"), "GET", segments));
+    EXPECT_TRUE(checks::endpoint_matches(ep("GET", "/a/:b+"), "GET", "/a/x/y/z"));
+    EXPECT_TRUE(checks::endpoint_matches(ep("GET", "/files/*"), "GET", "/files/" + std::string(6000, 'f')));
     EXPECT_TRUE(checks::endpoint_matches(ep("GET", "/x/:id((?<=a)b)"), "GET", "/x/anything"));
     EXPECT_TRUE(checks::endpoint_matches(ep("GET", "/x/:id(\\d{2000})"), "GET", "/x/1"));
     EXPECT_TRUE(checks::endpoint_matches(ep("GET", "/x/:id(\\d{2,3})"), "GET", "/x/12"));
