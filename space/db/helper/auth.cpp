@@ -151,7 +151,7 @@ std::expected<void, std::string> ScramClient::check_server_final(std::string_vie
     if (!verifier || server_signature_.empty()) return std::unexpected(std::string(kRefused));
     const auto decoded = base64_decode(*verifier);
     if (!decoded || *decoded != server_signature_)
-        return std::unexpected(std::string("The server could not prove that it knows the password."));
+        return std::unexpected(std::string(server_not_proven));
     return {};
 }
 
