@@ -148,7 +148,7 @@ std::expected<void, std::string> ScramClient::check_server_final(std::string_vie
     if (const auto error = attribute(server_final, 'e'))
         return std::unexpected("The server refused the login: " + std::string(*error));
     const auto verifier = attribute(server_final, 'v');
-    if (!verifier || server_signature_.empty()) return std::unexpected(std::string(kRefused));
+    if (!verifier || server_signature_.empty()) return std::unexpected(std::string(server_not_proven));
     const auto decoded = base64_decode(*verifier);
     if (!decoded || *decoded != server_signature_)
         return std::unexpected(std::string(server_not_proven));

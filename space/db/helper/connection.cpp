@@ -69,9 +69,9 @@ Failure Connection::silent_failure() {
         return helper_failure("The server at " + host + ":" + std::to_string(address_.port) +
                               " accepted the connection but did not answer");
     }
-    return helper_failure("The database server did not answer within " +
-                          std::to_string(std::chrono::ceil<std::chrono::seconds>(answer_wait_).count()) +
-                          " seconds; the connection was closed.");
+    const auto seconds = std::chrono::ceil<std::chrono::seconds>(answer_wait_).count();
+    return helper_failure("The database server did not answer within " + std::to_string(seconds) +
+                          (seconds == 1 ? " second" : " seconds") + "; the connection was closed.");
 }
 
 plat::TcpStream::Received Connection::receive_bytes(std::string& out, std::size_t most, Clock::time_point deadline) {
