@@ -4,6 +4,7 @@
 
 #include "plat/digest.h"
 #include "space/db/helper/md5.h"
+#include "space/db/helper/saslprep.h"
 
 namespace dbhelper {
 
@@ -110,7 +111,7 @@ std::string md5_password(std::string_view user, std::string_view password, std::
 }
 
 ScramClient::ScramClient(std::string_view user, std::string password, std::string nonce)
-    : password_(std::move(password)), nonce_(std::move(nonce)) {
+    : password_(saslprep(password)), nonce_(std::move(nonce)) {
     first_bare_ = "n=" + escape_name(user) + ",r=" + nonce_;
 }
 
