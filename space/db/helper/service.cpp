@@ -46,15 +46,14 @@ public:
         std::lock_guard lock(mutex_);
         if (!closed_) (void)write_(*framed);
     }
-    void close() {
-        std::lock_guard lock(mutex_);
-        closed_ = true;
-    }
+    // Not behind the mutex: a write that blocks (a full pipe) must not hold
+    // up the end.
+    void close() { closed_ = true; }
 
 private:
     const WriteOutput& write_;
     std::mutex mutex_;
-    bool closed_ = false;
+    std::atomic<bool> closed_ = false;
 };
 
 // Threads that carry cancel requests, counted so that the end can wait for them.

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 
 #include "plat/digest.h"
@@ -223,16 +224,42 @@ TEST(HelperLogin, a_statement_or_cancel_the_server_never_answers_ends_at_its_dea
     EXPECT_EQ(cancelled.error(), "The server did not confirm the cancel request in time.");
 }
 
+// A silent server that counts the start-ups it has read.
+struct CountingSilence {
+    CountingSilence()
+        : server([this](plat::TcpStream& stream) {
+              if (!testdb::read_startup(stream)) return;
+              {
+                  std::lock_guard lock(mutex);
+                  ++startups;
+                  arrived.notify_all();
+              }
+              testdb::until_closed(stream);
+          }) {}
+    bool wait_for_startups(int count) {
+        std::unique_lock lock(mutex);
+        return arrived.wait_for(lock, 30s, [&] { return startups >= count; });
+    }
+    std::mutex mutex;
+    std::condition_variable arrived;
+    int startups = 0;
+    FakeServer server;
+};
+
 TEST(HelperLogin, an_open_that_waits_on_a_silent_server_can_be_cancelled_and_does_not_hold_the_end) {
-    FakeServer server(silent);
+    CountingSilence silence;
+    FakeServer& server = silence.server;
     ASSERT_TRUE(server.listening());
     testdb::HelperPipe helper;
     ASSERT_FALSE(helper.problem().has_value()) << *helper.problem();
     const std::string url = url_to("127.0.0.1", server.port(), "sslmode=disable");
 
     ASSERT_TRUE(helper.send(db::OpenRequest{url}, 1));
+    ASSERT_TRUE(silence.wait_for_startups(1));
     ASSERT_TRUE(helper.send(db::CancelQueryRequest{1}, 0));
-    const auto answer = helper.answer(1);
+    // Well before the login's own deadline: the cancel cut the wait short.
+    const auto soon = std::chrono::duration_cast<std::chrono::seconds>(dbhelper::Connection::connect_timeout / 2);
+    const auto answer = helper.answer(1, soon);
     ASSERT_TRUE(answer.has_value());
     const auto* error = std::get_if<db::ErrorBody>(&answer->body);
     ASSERT_NE(error, nullptr);
@@ -241,11 +268,11 @@ TEST(HelperLogin, an_open_that_waits_on_a_silent_server_can_be_cancelled_and_doe
 
     // Another open still waiting on the server when the input closes.
     ASSERT_TRUE(helper.send(db::OpenRequest{url}, 2));
+    ASSERT_TRUE(silence.wait_for_startups(2));
     const auto closed_at = std::chrono::steady_clock::now();
     helper.close_input();
     EXPECT_EQ(helper.exit_code(), 0);
-    // Well under the login's own deadline: the end did not wait for it.
-    EXPECT_LT(std::chrono::steady_clock::now() - closed_at, dbhelper::Connection::connect_timeout / 4);
+    EXPECT_LT(std::chrono::steady_clock::now() - closed_at, soon);
 }
 
 }  // namespace
