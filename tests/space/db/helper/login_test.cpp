@@ -224,6 +224,24 @@ TEST(HelperLogin, a_statement_or_cancel_the_server_never_answers_ends_at_its_dea
     EXPECT_EQ(cancelled.error(), "The server did not confirm the cancel request in time.");
 }
 
+TEST(HelperLogin, a_query_waits_for_the_server_its_time_limit_and_the_grace_beyond) {
+    FakeServer server(answers_nothing_after_login);
+    ASSERT_TRUE(server.listening());
+    testdb::HelperPipe helper;
+    ASSERT_FALSE(helper.problem().has_value()) << *helper.problem();
+    const auto opened = helper.ask(db::OpenRequest{url_to("127.0.0.1", server.port(), "sslmode=disable")}, 1);
+    ASSERT_TRUE(opened.has_value());
+    const auto* handle = std::get_if<db::OpenedBody>(&opened->body);
+    ASSERT_NE(handle, nullptr);
+    const auto ran = helper.ask(db::RunSqlRequest{handle->handle, "SELECT 1", false, 300, 10}, 2);
+    ASSERT_TRUE(ran.has_value());
+    const auto* error = std::get_if<db::ErrorBody>(&ran->body);
+    ASSERT_NE(error, nullptr);
+    const auto waited = std::chrono::ceil<std::chrono::seconds>(300ms + dbhelper::Connection::answer_grace);
+    EXPECT_EQ(error->message, "The database server did not answer within " + std::to_string(waited.count()) +
+                                  " seconds; the connection was closed.");
+}
+
 // A silent server that counts the start-ups it has read.
 struct CountingSilence {
     CountingSilence()
