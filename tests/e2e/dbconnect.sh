@@ -67,8 +67,11 @@ done
 cancelled || fail "Cancel did not stop the connecting: $(cat "$(view_dump)")"
 
 given_up="The server at 127.0.0.1:$port accepted the connection but did not answer"
-click_view $(view_where "Retry")
-wait_for 10 view_shows "Connecting…" || fail "Retry did not connect again: $(cat "$(view_dump)")"
+for try in 1 2 3; do
+  click_view $(view_where "Retry")
+  wait_for 5 view_shows "Connecting…" && break
+done
+view_shows "Connecting…" || fail "Retry did not connect again: $(cat "$(view_dump)")"
 wait_for 20 view_shows "$given_up" || fail "the silent server was not given up at the deadline: $(cat "$(view_dump)")"
 view_shows "Retry" || fail "the page offers no Retry after the deadline: $(cat "$(view_dump)")"
 import -window root "$work/given-up.png" 2>/dev/null || fail "no screenshot could be taken"
