@@ -1,7 +1,7 @@
 #pragma once
 // The static file server of a site row: GET and HEAD of the files below one
-// folder, over HTTP/1.1 on 127.0.0.1, one request per connection, under a
-// random path prefix. It never writes anything, never serves a hidden file
+// folder, over HTTP/1.1 on 127.0.0.1, one request per connection, to a
+// client that proves itself (SiteAccess). It never writes anything, never serves a hidden file
 // or folder, answers only requests addressed to this machine's own names,
 // and keeps its thread count and memory bounded whatever the clients do.
 
