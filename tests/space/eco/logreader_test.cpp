@@ -164,3 +164,29 @@ TEST(EcoLogReader, shares_split_the_context_above_the_startup_load) {
     EXPECT_EQ(split.file_read_share, 200u);
     EXPECT_EQ(split.conversation_share, 200u);
 }
+
+TEST(EcoLogReader, a_line_past_the_limit_is_dropped_up_to_its_newline_and_noted_once) {
+    Homes h;
+    const std::string piece((eco::kMaxLogLine / 2) + 1, 'x');
+    h.dir.write(h.claude_log, assistant("m1", 1000, 200));
+    ASSERT_EQ(eco::read_agent_logs(h.reader, kNow).size(), 1u);
+    for (int i = 0; i < 4; ++i) {
+        h.dir.write(h.claude_log, piece, true);
+        eco::read_agent_logs(h.reader, kNow);
+        ASSERT_EQ(h.reader.cursors.size(), 1u);
+        EXPECT_LE(h.reader.cursors.begin()->second.pending.size(), eco::kMaxLogLine) << "after piece " << i;
+    }
+    // The end of the long line, then a whole line that counts.
+    h.dir.write(h.claude_log, "tail\n" + assistant("m2", 10, 5), true);
+    auto records = eco::read_agent_logs(h.reader, kNow);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].total_tokens, 1215u);
+
+    // A second long line, this time whole in one read, is dropped without a second note.
+    h.dir.write(h.claude_log, std::string(eco::kMaxLogLine + 1, 'y') + "\n" + assistant("m3", 1, 1), true);
+    records = eco::read_agent_logs(h.reader, kNow);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].total_tokens, 1217u);
+    ASSERT_EQ(h.reader.notes.size(), 1u);
+    EXPECT_NE(h.reader.notes[0].find("one.jsonl"), std::string::npos) << h.reader.notes[0];
+}
