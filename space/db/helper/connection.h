@@ -77,6 +77,8 @@ private:
     bool send(std::string_view bytes);
     std::expected<pg::Message, Failure> receive();
     Failure lost_failure();
+    // Ends the connection, unread bytes and all, with `why`.
+    Failure dropped(std::string_view why);
 
     PgAddress address_;
     plat::TcpStream tcp_;
