@@ -27,6 +27,14 @@ std::string joined(std::string_view folder, std::string_view name) {
     return core::path_to_utf8(core::path_from_utf8(folder) / core::path_from_utf8(name));
 }
 
+// Where a project file really lies when a link inside the project leads to
+// it, so that a rewrite lands on the file and keeps the user's link; the
+// path itself for a file not there yet.
+std::string real_project_file(std::string_view project, const std::string& path) {
+    auto real = core::project_path(project, path);
+    return real ? core::path_to_utf8(*real) : path;
+}
+
 }  // namespace
 
 std::string connection_url(std::string_view password, std::uint16_t port, std::string_view database) {
@@ -173,11 +181,12 @@ std::expected<void, std::string> add_to_env(std::string_view project, std::strin
     if (also_gitignore) {
         if (auto refusal = core::project_file_refusal(project, joined(project, ".gitignore")))
             return std::unexpected(joined(project, ".gitignore") + ": " + refusal->message);
-        if (auto added = append_line(joined(project, ".gitignore"), ".env", core::NewFileAccess::usual); !added)
-            return added;
+        const std::string gitignore = real_project_file(project, joined(project, ".gitignore"));
+        if (auto added = append_line(gitignore, ".env", core::NewFileAccess::usual); !added) return added;
     }
     // It holds the superuser's password: only its owner may read a new one.
-    return append_line(env, "DATABASE_URL=" + std::string(url), core::NewFileAccess::owner_only);
+    return append_line(real_project_file(project, env), "DATABASE_URL=" + std::string(url),
+                       core::NewFileAccess::owner_only);
 }
 
 }  // namespace pg

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "space/pg/url.h"
 #include "tests/app/tempdir.h"
@@ -49,4 +50,18 @@ TEST(PostgresEnvFile, a_pipe_in_place_of_env_is_refused_without_waiting_on_it) {
     const auto appended = pg::append_line(dir.text() + "/.env", "L");
     ASSERT_FALSE(appended.has_value());
     EXPECT_TRUE(fs::is_fifo(dir.path / ".env"));
+}
+
+TEST(PostgresEnvFile, a_link_inside_the_project_stays_a_link_and_its_file_gets_the_line) {
+    TempDir dir;
+    fs::create_directories(dir.path / "config");
+    std::ofstream(dir.path / "config" / "local.env") << "PORT=3000\n";
+    fs::permissions(dir.path / "config" / "local.env", fs::perms(0640));
+    fs::create_symlink("config/local.env", dir.path / ".env");
+    ASSERT_TRUE(pg::add_to_env(dir.text(), "postgresql://x", false).has_value());
+    EXPECT_TRUE(fs::is_symlink(dir.path / ".env"));
+    std::ifstream in(dir.path / "config" / "local.env");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "PORT=3000\nDATABASE_URL=postgresql://x\n");
+    EXPECT_EQ(mode_of(dir.path / "config" / "local.env"), fs::perms(0640));
 }
