@@ -62,6 +62,8 @@ std::optional<core::Toast> apply_event(DbState& state, const Event& event) {
                 if (state.client) state.client->receive(report.report);
                 ++state.revision;
                 return std::nullopt;
+            } else if constexpr (std::is_same_v<T, DiagramLayoutsRead>) {
+                return std::nullopt;  // the frame this wakes takes the layouts
             } else {
                 std::optional<std::string> told = history_save_failed(state.history, report.message);
                 if (!told) return std::nullopt;
@@ -114,6 +116,8 @@ void open_database_page(DbState& state, const DbHost& host) {
     DbWorkspace workspace;
     workspace.environment = host.environment;
     workspace.project = host.project;
+    if (host.send && host.project)
+        workspace.wake = [send = host.send, project = *host.project] { send(DiagramLayoutsRead{project}); };
     if (std::optional<std::string> url = host.database_url ? host.database_url() : std::nullopt) {
         workspace.address = *url;
         workspace.connection = ensure_client(state, host).open_connection(*url);

@@ -19,6 +19,8 @@ constexpr float kRowHeight = 22;
 constexpr float kBoxChrome = 84;
 constexpr std::size_t kTypeChars = 16;
 constexpr double kSaveDelay = 0.3;
+// While the saved layouts are read without a wake-up, a frame this often (s).
+constexpr float kFileReadPoll = 0.05f;
 constexpr float kNewBoxGap = 100;
 
 std::string cut_type(std::string_view type) {
@@ -136,10 +138,9 @@ float column_anchor(std::size_t row, float height) {
 
 void load_diagram(DiagramState& state, const DiagramInput& input) {
     state.saved.clear();
-    if (input.project) {
-        if (auto bytes = core::read_file(diagram_file_path(*input.project)))
-            state.saved = parse_diagram_file(*bytes);
-    }
+    state.file_notice.reset();
+    state.file_read.reset();
+    if (input.project) state.file_read = start_diagram_read(std::string(*input.project), input.wake);
     state.loaded_key = std::string(input.db_key);
     state.built = false;
     state.tables.clear();
@@ -151,6 +152,22 @@ void load_diagram(DiagramState& state, const DiagramInput& input) {
     state.changed_at.reset();
     state.last_filter.reset();
     state.synced_selection.reset();
+}
+
+bool diagram_file_pending(DiagramState& state) {
+    if (!state.file_read) return false;
+    auto result = state.file_read->take();
+    if (!result) return true;
+    state.file_read.reset();
+    state.saved = std::move(result->saved);
+    state.file_notice = std::move(result->notice);
+    state.built = false;
+    return false;
+}
+
+void wait_for_diagram_file(DiagramState& state) {
+    if (state.file_read) state.file_read->wait();
+    (void)diagram_file_pending(state);
 }
 
 void build_diagram(DiagramState& state, const SchemaSnapshot& schema) {
@@ -282,6 +299,8 @@ void store_current_layout(DiagramState& state) {
 
 bool save_diagram_when_due(DiagramState& state, const DiagramInput& input, double now, bool button_held) {
     if (!state.dirty) return false;
+    // Saving before the file is in would write the other databases' layouts away.
+    if (diagram_file_pending(state)) return true;
     if (state.changed_at && now - *state.changed_at < kSaveDelay) return true;
     if (button_held) return true;
     state.dirty = false;
@@ -294,6 +313,16 @@ bool save_diagram_when_due(DiagramState& state, const DiagramInput& input, doubl
 
 std::optional<TableName> diagram_view(quorl::Ctx& ctx, DiagramState& state, const DiagramInput& input) {
     if (!state.loaded_key || *state.loaded_key != input.db_key) load_diagram(state, input);
+    if (diagram_file_pending(state)) {
+        if (!input.wake && (ctx.repaint_delay < 0 || ctx.repaint_delay > kFileReadPoll))
+            ctx.repaint_delay = kFileReadPoll;
+        quorl::EmptyStateOptions options;
+        options.icon = "\xEE\x82\xAD";  // database
+        options.description = "Reading the saved layout…";
+        quorl::empty_state(ctx, "Diagram", options);
+        return std::nullopt;
+    }
+    if (state.file_notice) quorl::text(ctx, *state.file_notice, 0, 12, quorl::theme_marker(16), true);
     if (!input.schema) {
         quorl::EmptyStateOptions options;
         options.icon = "\xEE\x82\xAD";  // database

@@ -7,7 +7,9 @@
 // changes the same state.
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -33,6 +35,9 @@ struct DiagramInput {
     const TableName* selected = nullptr;     // the table selected in the database view
     std::optional<std::string_view> project; // the project folder
     bool reading = false;                    // the schema is being read
+    // Wakes the UI thread from the thread that reads the saved layouts;
+    // without it the view asks for a frame now and then until they are in.
+    std::function<void()> wake;
 };
 
 inline constexpr float kDiagramBoxWidth = 240;
@@ -102,6 +107,8 @@ struct DiagramState {
     std::map<std::string, std::uint32_t> port_numbers;  // box key, NUL, column name
     std::set<std::int32_t> port_set;                    // this frame's
     SavedDiagrams saved;
+    std::shared_ptr<DiagramFileRead> file_read;  // the saved layouts on their way in
+    std::optional<std::string> file_notice;      // why the saved layouts could not be read
     Viewport view;
     Viewport view_snapshot;
     bool fit_pending = false;
@@ -116,9 +123,14 @@ bool table_matches_filter(const TableInfo& table, std::string_view filter);
 // row under the 73-unit header, as a fraction of the height.
 float column_anchor(std::size_t row, float height);
 
-// A change of db key: reads the saved layouts (none without a project
-// folder) and empties the model.
+// A change of db key: starts reading the saved layouts (none without a
+// project folder) off this thread and empties the model.
 void load_diagram(DiagramState& state, const DiagramInput& input);
+// True while the saved layouts are still being read; once they are in,
+// takes them into the state (and the model is built anew).
+bool diagram_file_pending(DiagramState& state);
+// Waits for the saved layouts and takes them (tests).
+void wait_for_diagram_file(DiagramState& state);
 // Rebuilds the boxes and lines from the schema and places them: saved
 // positions where the loaded layout has them, the automatic layout for the
 // rest.

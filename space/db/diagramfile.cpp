@@ -13,6 +13,7 @@
 
 #include "core/file.h"
 #include "core/path.h"
+#include "core/projectfile.h"
 #include "core/utf8.h"
 
 namespace db {
@@ -148,6 +149,54 @@ std::string format_diagram_file(const SavedDiagrams& saved) {
 
 std::string diagram_file_path(std::string_view project) {
     return core::path_to_utf8(core::path_from_utf8(project) / ".tessaloo" / "db-diagram.txt");
+}
+
+std::optional<DiagramFileRead::Result> DiagramFileRead::take() {
+    std::lock_guard lock(mutex_);
+    if (!result_) return std::nullopt;
+    std::optional<Result> out = std::move(result_);
+    result_.reset();
+    return out;
+}
+
+void DiagramFileRead::wait() {
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [&] { return finished_; });
+}
+
+void DiagramFileRead::finish(Result result) {
+    {
+        std::lock_guard lock(mutex_);
+        result_ = std::move(result);
+        finished_ = true;
+    }
+    done_.notify_all();
+}
+
+DiagramFileRead::Result read_diagram_file(std::string_view project) {
+    DiagramFileRead::Result result;
+    const std::string path = diagram_file_path(project);
+    auto bytes = core::read_project_file(project, path, kMaxDiagramFileBytes);
+    if (bytes) {
+        result.saved = parse_diagram_file(*bytes);
+    } else if (!bytes.error().missing) {
+        result.notice = path + ": " + bytes.error().message + ". The diagram starts from its automatic layout.";
+    }
+    return result;
+}
+
+std::shared_ptr<DiagramFileRead> start_diagram_read(std::string project, std::function<void()> wake) {
+    auto read = std::make_shared<DiagramFileRead>();
+    const auto run = [read, project = std::move(project), wake = std::move(wake)] {
+        read->finish(read_diagram_file(project));
+        if (wake) wake();
+    };
+    try {
+        std::thread(run).detach();
+    } catch (const std::system_error&) {
+        run();
+    }
+    return read;
 }
 
 std::uint64_t next_diagram_save_number(const std::string& path) {

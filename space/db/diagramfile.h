@@ -5,8 +5,13 @@
 // Saves run on a short-lived thread each; of the saves pending at once only
 // the newest writes the file.
 
+#include <condition_variable>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,12 +37,47 @@ using SavedDiagrams = std::map<std::string, SavedDiagram>;
 
 inline constexpr std::string_view kDiagramFileHeader = "tessaloo db diagram 1";
 
+// The file is read only up to this size: far past any layout the program
+// writes (a few dozen bytes a table).
+inline constexpr std::size_t kMaxDiagramFileBytes = std::size_t(4) << 20;
+
 // Never fails: what does not read is left out.
 SavedDiagrams parse_diagram_file(std::string_view bytes);
 std::string format_diagram_file(const SavedDiagrams& saved);
 
 // `.tessaloo/db-diagram.txt` under the project folder.
 std::string diagram_file_path(std::string_view project);
+
+// One read of the saved layouts, made on a thread of its own so that a slow
+// or huge file never holds up a frame. Shared by that thread and its caller.
+class DiagramFileRead {
+public:
+    // The layouts read, and the notice naming the file when the project
+    // reader refused it (a missing file is no notice); nothing until done.
+    struct Result {
+        SavedDiagrams saved;
+        std::optional<std::string> notice;
+    };
+    std::optional<Result> take();
+    // Blocks until the read has finished (tests).
+    void wait();
+    void finish(Result result);
+
+private:
+    std::mutex mutex_;
+    std::condition_variable done_;
+    std::optional<Result> result_;
+    bool finished_ = false;
+};
+
+// Starts reading `.tessaloo/db-diagram.txt` of `project` through the project
+// reader (no link out of the project, no pipe or device, at most
+// kMaxDiagramFileBytes); `wake` (may be empty) is called from the reading
+// thread once the result can be taken. When no thread can be started the
+// read runs here.
+std::shared_ptr<DiagramFileRead> start_diagram_read(std::string project, std::function<void()> wake);
+// What that read gives, on the caller's thread.
+DiagramFileRead::Result read_diagram_file(std::string_view project);
 
 // Takes the next save number (the latest for `path` from now on) and
 // starts a thread running diagram_writer; the caller does not wait. When no

@@ -13,6 +13,7 @@ void diagram_tab(quorl::Ctx& ctx, TabFrame& frame) {
     input.generation = link ? link->schema_generation : 0;
     input.project = frame.project;
     input.reading = frame.link.state == LinkState::Connecting;
+    input.wake = frame.wake;
     quorl::Style tab;
     tab.label = "db-diagram-tab";
     tab.width = quorl::fill();

@@ -27,6 +27,12 @@ struct HistoryNotSaved {
     std::string message;
 };
 
-using Event = std::variant<DbEditorJobDone, HelperAnswered, HistoryNotSaved>;
+// The diagram's saved layouts are read (from their reading thread): the
+// page takes them on its next frame.
+struct DiagramLayoutsRead {
+    std::string project;
+};
+
+using Event = std::variant<DbEditorJobDone, HelperAnswered, HistoryNotSaved, DiagramLayoutsRead>;
 
 }  // namespace db

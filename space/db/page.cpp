@@ -304,11 +304,12 @@ void draw_database_page(quorl::Ctx& ctx, DbWorkspace* workspace, DbHelperClient*
     body.padding = 16;
     body.gap = 12;
     quorl::column(ctx, body);
-    TabFrame frame{page, *client, *workspace->connection, status, schema, false, std::nullopt, nullptr, std::nullopt, {}};
+    TabFrame frame{page, *client, *workspace->connection, status, schema, false, std::nullopt, nullptr, std::nullopt, {}, {}};
     frame.history = workspace->history;
     if (workspace->project) frame.project = *workspace->project;
     const std::string db_key = database_title(workspace->address);
     frame.db_key = db_key;
+    frame.wake = workspace->wake;
     begin_sheets(page.sheets, ctx);  // before the tab: the SQL tab draws sheets too
     draw_tab_body(ctx, frame);
     table_designer(ctx, frame);

@@ -8,6 +8,7 @@
 // their answers arrive on later frames, so the page never waits.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -131,6 +132,8 @@ struct DbWorkspace {
     std::optional<std::string> project;  // the project's folder: the diagram's layouts are kept there
     // The project's SQL history, lent by the owner for the frame.
     const SqlHistory* history = nullptr;
+    // From any thread: wakes the UI thread for the page's own reads.
+    std::function<void()> wake;
     DbPage page;
 };
 

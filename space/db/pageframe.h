@@ -4,6 +4,7 @@
 // its schema (absent until read), and what a tab reports back.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,7 @@ struct TabFrame {
     const SqlHistory* history = nullptr;
     std::optional<std::string_view> project;
     std::string_view db_key;  // the diagram's layout is kept under it
+    std::function<void()> wake;  // from any thread: a frame soon
 };
 
 // The Data tab: the toolbar over the rows.

@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #include "core/path.h"
@@ -26,6 +25,14 @@ constexpr std::chrono::seconds kGitLimit{10};
 
 std::string joined(std::string_view folder, std::string_view name) {
     return core::path_to_utf8(core::path_from_utf8(folder) / core::path_from_utf8(name));
+}
+
+// Where a project file really lies when a link inside the project leads to
+// it, so that a rewrite lands on the file and keeps the user's link; the
+// path itself for a file not there yet.
+std::string real_project_file(std::string_view project, const std::string& path) {
+    auto real = core::project_path(project, path);
+    return real ? core::path_to_utf8(*real) : path;
 }
 
 }  // namespace
@@ -138,26 +145,31 @@ EnvCheck check_env(std::string_view project, std::string_view url) {
     return check;
 }
 
-std::expected<void, std::string> append_line(std::string_view file, std::string_view line) {
+std::expected<void, std::string> append_line(std::string_view file, std::string_view line,
+                                             core::NewFileAccess access) {
     const std::filesystem::path path = core::path_from_utf8(file);
     std::string text;
-    auto read = plat::read_regular_file(path, core::kMaxProjectFileBytes);
+    auto read = core::read_file(file, core::kMaxProjectFileBytes);
     if (read) {
         text = std::move(*read);
-    } else {
-        std::error_code ec;
-        if (std::filesystem::exists(path, ec) || ec)
-            return std::unexpected(std::string(file) + ": " +
-                                   (read.error().message.empty() ? "it cannot be read" : read.error().message));
+    } else if (!read.error().missing) {
+        return std::unexpected(std::string(file) + ": " +
+                               (read.error().message.empty() ? "it cannot be read" : read.error().message));
     }
-    std::string bytes;
-    if (!text.empty() && text.back() != '\n') bytes += '\n';
-    bytes += line;
-    bytes += '\n';
-    std::ofstream out(path, std::ios::binary | std::ios::app);
-    if (out) out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (out) out.flush();
-    if (!out) return std::unexpected(std::string(file) + ": " + std::generic_category().message(errno));
+    // The file joins a folder that is there; none is made for it.
+    std::error_code ec;
+    const std::filesystem::path folder = path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
+    if (!std::filesystem::is_directory(folder, ec))
+        return std::unexpected(std::string(file) + ": " + std::generic_category().message(ENOENT));
+    if (!text.empty() && text.back() != '\n') text += '\n';
+    text += line;
+    text += '\n';
+    // Rewritten whole beside and renamed over: a present file keeps its mode,
+    // a new one gets the access asked for.
+    if (auto written = core::write_file_atomic(file, text, access); !written) {
+        if (written.error().starts_with(file)) return written;
+        return std::unexpected(std::string(file) + ": " + written.error());
+    }
     return {};
 }
 
@@ -169,9 +181,12 @@ std::expected<void, std::string> add_to_env(std::string_view project, std::strin
     if (also_gitignore) {
         if (auto refusal = core::project_file_refusal(project, joined(project, ".gitignore")))
             return std::unexpected(joined(project, ".gitignore") + ": " + refusal->message);
-        if (auto added = append_line(joined(project, ".gitignore"), ".env"); !added) return added;
+        const std::string gitignore = real_project_file(project, joined(project, ".gitignore"));
+        if (auto added = append_line(gitignore, ".env", core::NewFileAccess::usual); !added) return added;
     }
-    return append_line(env, "DATABASE_URL=" + std::string(url));
+    // It holds the superuser's password: only its owner may read a new one.
+    return append_line(real_project_file(project, env), "DATABASE_URL=" + std::string(url),
+                       core::NewFileAccess::owner_only);
 }
 
 }  // namespace pg

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/file.h"
+
 namespace pg {
 
 struct PgUrl {
@@ -61,9 +63,12 @@ struct EnvCheck {
 EnvCheck check_env(std::string_view project, std::string_view url);
 
 // Appends `line` and a line feed, first a line feed when the file has text
-// that does not end with one; the file is made when missing. The error is
+// that does not end with one; the file is made when missing, with `access`.
+// The file is rewritten whole through the atomic writer, never written
+// through a pipe or past the project reader's size limit. The error is
 // "{path}: {system's words}".
-std::expected<void, std::string> append_line(std::string_view file, std::string_view line);
+std::expected<void, std::string> append_line(std::string_view file, std::string_view line,
+                                             core::NewFileAccess access = core::NewFileAccess::usual);
 
 // Adds "DATABASE_URL={url}" to the project's .env (nothing when it has one),
 // after ".env" to .gitignore when `also_gitignore`. A .env that is there but

@@ -6,6 +6,7 @@
 #include "plat/random.h"
 #include "plat/tcp.h"
 #include "space/db/helper/auth.h"
+#include "space/db/helper/rowbudget.h"
 
 namespace dbhelper {
 
@@ -57,6 +58,12 @@ bool Connection::send(std::string_view bytes) {
     return sent;
 }
 
+Failure Connection::dropped(std::string_view why) {
+    lost_ = true;
+    abort();
+    return helper_failure(std::string(why));
+}
+
 Failure Connection::lost_failure() {
     lost_ = true;
     return helper_failure("The connection to the database server was lost.");
@@ -92,10 +99,7 @@ plat::TcpStream::Received Connection::receive_bytes(std::string& out, std::size_
 std::expected<pg::Message, Failure> Connection::receive() {
     for (;;) {
         auto next = reader_.next();
-        if (!next) {
-            lost_ = true;
-            return std::unexpected(helper_failure(next.error()));
-        }
+        if (!next) return std::unexpected(dropped(next.error()));
         if (*next) {
             pg::Message message = std::move(**next);
             // Messages the server may send at any time.
@@ -275,6 +279,7 @@ std::expected<std::vector<ResultSet>, Failure> Connection::simple(std::string_vi
     if (!send(pg::query(sql))) return std::unexpected(lost_failure());
     std::vector<ResultSet> sets;
     ResultSet current;
+    RowBudget budget;  // over every result set: they travel in one answer
     std::optional<Failure> failure;
     for (;;) {
         auto message = receive();
@@ -292,8 +297,12 @@ std::expected<std::vector<ResultSet>, Failure> Connection::simple(std::string_vi
             case 'D': {
                 auto cells = pg::parse_data_row(body);
                 if (!cells || cells->size() != current.fields.size()) return std::unexpected(lost_failure());
-                if (row_limit == 0 || current.rows.size() < row_limit) current.rows.push_back(std::move(*cells));
-                else current.cut = true;
+                if (row_limit == 0 || current.rows.size() < row_limit) {
+                    if (!budget.keep(body.size())) return std::unexpected(dropped(kAnswerTooLarge));
+                    current.rows.push_back(std::move(*cells));
+                } else {
+                    current.cut = true;
+                }
                 break;
             }
             case 'C': {
@@ -337,6 +346,7 @@ std::expected<ResultSet, Failure> Connection::extended(std::string_view sql,
     if (!send(pg::parse(sql) + pg::bind(parameters) + pg::describe_portal() + pg::execute(asked) + pg::sync()))
         return std::unexpected(lost_failure());
     ResultSet result;
+    RowBudget budget(asked);
     std::optional<Failure> failure;
     for (;;) {
         auto message = receive();
@@ -357,8 +367,13 @@ std::expected<ResultSet, Failure> Connection::extended(std::string_view sql,
             case 'D': {
                 auto cells = pg::parse_data_row(body);
                 if (!cells || cells->size() != result.fields.size()) return std::unexpected(lost_failure());
-                if (row_limit == 0 || result.rows.size() < row_limit) result.rows.push_back(std::move(*cells));
-                else result.cut = true;
+                if (!budget.arrived()) return std::unexpected(dropped(kMoreRowsThanAsked));
+                if (row_limit == 0 || result.rows.size() < row_limit) {
+                    if (!budget.keep(body.size())) return std::unexpected(dropped(kAnswerTooLarge));
+                    result.rows.push_back(std::move(*cells));
+                } else {
+                    result.cut = true;
+                }
                 break;
             }
             case 'C': {

@@ -104,6 +104,8 @@ private:
     plat::TcpStream::Received receive_bytes(std::string& out, std::size_t most, Clock::time_point deadline);
     Failure lost_failure();
     Failure silent_failure();
+    // Ends the connection, unread bytes and all, with `why`.
+    Failure dropped(std::string_view why);
 
     PgAddress address_;
     plat::TcpStream tcp_;

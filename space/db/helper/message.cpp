@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "space/db/helper/rowbudget.h"
+
 namespace dbhelper::pg {
 
 namespace {
@@ -201,6 +203,7 @@ std::expected<std::optional<Message>, std::string> MessageReader::next() {
         broken_ = true;
         buffer_.clear();
         start_ = 0;
+        if (length > max_message_bytes) return std::unexpected(std::string(kAnswerTooLarge));
         return broken();
     }
     if (have < 1 + std::size_t(length)) return std::optional<Message>();

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "space/db/wire.h"
+
 namespace dbhelper::pg {
 
 // Messages the client sends.
@@ -39,8 +41,10 @@ struct Message {
 // Cuts server messages out of the bytes as they arrive.
 class MessageReader {
 public:
-    // A message longer than this is refused: the stream is then lost.
-    static constexpr std::size_t max_message_bytes = std::size_t(256) << 20;
+    // A message longer than this is refused from its length alone, before
+    // its bytes are gathered: the stream is then lost. Nothing longer could
+    // reach the workspace in one frame anyway.
+    static constexpr std::size_t max_message_bytes = db::max_frame_bytes;
 
     void feed(std::string_view bytes);
     std::expected<std::optional<Message>, std::string> next();

@@ -260,7 +260,9 @@ db::AnswerBody Session::fetch_rows(const db::FetchRowsRequest& request) {
 
     // Both reads see one snapshot, and neither can write.
     if (auto begun = connection_->simple("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"); !begun) return begun.error();
-    auto rows = connection_->extended(select.sql, select.parameters);
+    // Execute asks for the page alone, so a server that pays LIMIT no heed
+    // still sends no more than that.
+    auto rows = connection_->extended(select.sql, select.parameters, request.limit);
     std::optional<std::uint64_t> total;
     std::optional<db::ErrorBody> failure;
     if (!rows) failure = rows.error();

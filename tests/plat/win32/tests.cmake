@@ -16,3 +16,6 @@ add_executable(capture_child ${CMAKE_CURRENT_LIST_DIR}/capture_child.cpp)
 target_compile_options(capture_child PRIVATE ${TESSALOO_WARNINGS})
 target_link_options(capture_child PRIVATE -municode)
 add_dependencies(plat_win32_tests capture_child)
+
+# The pseudo-console tests start the built shell from beside the test program.
+add_dependencies(plat_win32_tests tessaloo_shell)

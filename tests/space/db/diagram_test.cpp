@@ -259,6 +259,7 @@ TEST_F(DiagramSaves, ADragIsWrittenOnceAfterTheButtonIsReleasedAndTheMoveSettled
     input.project = project;
     DiagramState state;
     db::load_diagram(state, input);
+    db::wait_for_diagram_file(state);
     db::build_diagram(state, s);
     double now = 0;
     int saves = 0;
@@ -300,6 +301,7 @@ TEST_F(DiagramSaves, ASaveWaitsThreeTenthsOfASecondAfterTheLastChange) {
     input.project = project;
     DiagramState state;
     db::load_diagram(state, input);
+    db::wait_for_diagram_file(state);
     db::build_diagram(state, s);
     state.view.pan_x = 50;
     db::note_diagram_changes(state, 10);
@@ -321,6 +323,7 @@ TEST_F(DiagramSaves, OtherDatabasesOfTheFileAreKeptAndWithoutAProjectNothingIsWr
     input.project = project;
     DiagramState state;
     db::load_diagram(state, input);
+    db::wait_for_diagram_file(state);
     EXPECT_EQ(state.saved, other);
     db::build_diagram(state, s);
     db::rearrange_diagram(state, 0);
@@ -358,6 +361,7 @@ TEST_F(DiagramSaves, ADamagedFileGivesWhatReadsAndIsWrittenCleanOnTheNextSave) {
     input.project = project;
     DiagramState state;
     db::load_diagram(state, input);
+    db::wait_for_diagram_file(state);
     db::build_diagram(state, s);
     EXPECT_EQ(state.tables[1].x, 400);  // the one good box line
     EXPECT_EQ(state.tables[1].y, 80);
@@ -381,6 +385,7 @@ TEST_F(DiagramSaves, AnotherDatabaseReloadsTheFileAndEmptiesTheModelButKeepsIds)
     input.project = project;
     DiagramState state;
     db::load_diagram(state, input);
+    db::wait_for_diagram_file(state);
     db::build_diagram(state, s);
     state.built = true;
     state.dirty = true;
@@ -391,6 +396,7 @@ TEST_F(DiagramSaves, AnotherDatabaseReloadsTheFileAndEmptiesTheModelButKeepsIds)
     ASSERT_TRUE(core::write_file_atomic(db::diagram_file_path(project), db::format_diagram_file(other)));
     input.db_key = "staging";
     db::load_diagram(state, input);
+    db::wait_for_diagram_file(state);
     EXPECT_FALSE(state.built);
     EXPECT_TRUE(state.tables.empty());
     EXPECT_FALSE(state.dirty);
@@ -399,6 +405,39 @@ TEST_F(DiagramSaves, AnotherDatabaseReloadsTheFileAndEmptiesTheModelButKeepsIds)
     db::build_diagram(state, s);
     EXPECT_EQ(state.tables[1].id, orders);
     EXPECT_EQ(state.tables[1].x, 24);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DiagramSaves, AFilePastTheLimitIsNotReadAndIsNamedInANotice) {
+    const std::filesystem::path path = core::path_from_utf8(db::diagram_file_path(project));
+    std::filesystem::create_directories(path.parent_path());
+    db::SavedDiagrams kept;
+    kept["shop"].boxes["public.orders"] = {400, 80};
+    ASSERT_TRUE(core::write_file_atomic(db::diagram_file_path(project), db::format_diagram_file(kept)));
+    // Grown past the limit without writing its bytes: a sparse tail of zeros.
+    std::filesystem::resize_file(path, db::kMaxDiagramFileBytes + 1);
+    const SchemaSnapshot s = shop();
+    DiagramInput input;
+    input.db_key = "shop";
+    input.schema = &s;
+    input.project = project;
+    DiagramState state;
+    db::load_diagram(state, input);
+    db::wait_for_diagram_file(state);
+    EXPECT_TRUE(state.saved.empty());
+    ASSERT_TRUE(state.file_notice.has_value());
+    EXPECT_TRUE(state.file_notice->starts_with(db::diagram_file_path(project) + ": ")) << *state.file_notice;
+    EXPECT_NE(state.file_notice->find("larger than 4 MiB"), std::string::npos) << *state.file_notice;
+
+    // A missing file is no notice: the diagram simply starts afresh.
+    std::filesystem::remove(path);
+    DiagramState fresh;
+    db::load_diagram(fresh, input);
+    db::wait_for_diagram_file(fresh);
+    EXPECT_FALSE(fresh.file_notice.has_value());
 }
 
 }  // namespace

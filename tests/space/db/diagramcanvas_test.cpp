@@ -83,6 +83,12 @@ struct Screen {
     void frames(int n) {
         for (int i = 0; i < n; ++i) frame();
     }
+    // The first frame starts reading the saved layouts; the rest see them in.
+    void frames_after_reading(int n) {
+        frame();
+        db::wait_for_diagram_file(state);
+        frames(n - 1);
+    }
     std::uint32_t editor() const { return quorl::node_editor_id(ctx, db::kDiagramEditor); }
     quorl::Rect canvas() const { return quorl::rect_of(ctx, editor()); }
     quorl::Point at(float x, float y) const {
@@ -361,7 +367,7 @@ struct DiagramCanvasSaves : ::testing::Test {
 TEST_F(DiagramCanvasSaves, ADraggedBoxIsSavedAfterItIsDropped) {
     Screen screen;
     screen.project = core::path_to_utf8(folder);
-    screen.frames(3);
+    screen.frames_after_reading(3);
     const db::DiagramTable& users = screen.box("users");
     const float start_x = users.x;
     const quorl::Point from = screen.at(users.x + 60, users.y + 14);
@@ -383,7 +389,7 @@ TEST_F(DiagramCanvasSaves, ADraggedBoxIsSavedAfterItIsDropped) {
     // A new state for the same project reads the layout back.
     Screen again;
     again.project = screen.project;
-    again.frames(2);
+    again.frames_after_reading(2);
     EXPECT_EQ(again.box("users").x, screen.box("users").x);
     EXPECT_FALSE(again.state.fit_pending);
 }
@@ -391,7 +397,7 @@ TEST_F(DiagramCanvasSaves, ADraggedBoxIsSavedAfterItIsDropped) {
 TEST_F(DiagramCanvasSaves, ReArrangeAsksFirstThenLaysOutAnewAndSaves) {
     Screen screen;
     screen.project = core::path_to_utf8(folder);
-    screen.frames(3);
+    screen.frames_after_reading(3);
     const float auto_x = screen.box("users").x;
     screen.state.tables[0].x += 800;  // as a drag would leave it
     for (int i = 0; i < 120 && (screen.state.dirty || !screen.state.changed_at); ++i) screen.frame();

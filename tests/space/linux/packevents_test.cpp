@@ -196,6 +196,64 @@ TEST(PackServerWanted, a_running_pack_cache_or_an_open_dialog_outlives_the_idle_
     }
 }
 
+TEST(PackReady, each_missing_condition_and_a_pack_needing_an_update_keep_it_from_running) {
+    pack::FeatureCheck ready;
+    ready.wsl_state = 2;
+    ready.virtualization_on = true;
+    ready.pack_registered = true;
+    ready.vmp_state = 0;
+    ready.version_verdict = 0;
+    const struct {
+        const char* name;
+        void (*change)(pack::FeatureCheck&);
+        bool runs;
+    } cases[] = {
+        {"all there", [](pack::FeatureCheck&) {}, true},
+        {"no version shown counts as ready", [](pack::FeatureCheck& c) { c.version_verdict = 255; }, true},
+        {"an older WSL needs an update", [](pack::FeatureCheck& c) { c.version_verdict = 1; }, false},
+        {"virtualization off", [](pack::FeatureCheck& c) { c.virtualization_on = false; }, false},
+        {"no WSL version found", [](pack::FeatureCheck& c) { c.wsl_state = 1; }, false},
+        {"the platform feature off", [](pack::FeatureCheck& c) { c.vmp_state = 1; }, false},
+        {"the platform feature not determined", [](pack::FeatureCheck& c) { c.vmp_state = 2; }, false},
+        {"the pack not registered", [](pack::FeatureCheck& c) { c.pack_registered = false; }, false},
+    };
+    for (const auto& c : cases) {
+        pack::FeatureCheck check = ready;
+        c.change(check);
+        EXPECT_EQ(pack::pack_ready(check), c.runs) << c.name;
+    }
+    EXPECT_FALSE(pack::pack_ready(std::nullopt));
+}
+
+TEST(PackServerWanted, an_older_idle_timer_never_stops_a_server_armed_again_since) {
+    pack::PackState state;
+    state.server = pack::PackServer{};
+    const pack::ServerAction first = pack::reconcile_pack_server(state);
+    ASSERT_EQ(first.action, 2);
+    // An open dialog spares it: the first timer waits once more.
+    state.dialog = pack::main_dialog;
+    pack::want_pack_server(state, false);
+    ASSERT_EQ(pack::apply_server_event(state, pack::IdleExpired{first.generation}).action, 2);
+    // Meanwhile the server stops and starts again, and gets a timer of its own.
+    state.dialog = pack::no_dialog;
+    pack::want_pack_server(state, false);
+    EXPECT_EQ(pack::apply_server_event(state, pack::Stopped{}).action, 0);
+    state.server.reset();
+    state.server_state = pack::ServerState::Off;
+    const pack::ServerAction second = pack::apply_server_event(state, pack::Started{});
+    ASSERT_EQ(second.action, 2);
+    ASSERT_NE(second.generation, first.generation);
+    // The first timer's late expiry leaves the new server running.
+    EXPECT_EQ(pack::apply_server_event(state, pack::IdleExpired{first.generation}).action, 0);
+    EXPECT_TRUE(state.server);
+    EXPECT_EQ(state.server_state, pack::ServerState::Running);
+    EXPECT_TRUE(state.idle_armed);
+    // Its own timer stops it.
+    EXPECT_EQ(pack::apply_server_event(state, pack::IdleExpired{second.generation}).action, 3);
+    EXPECT_FALSE(state.server);
+    EXPECT_EQ(state.server_state, pack::ServerState::Off);
+}
+
 // Recorded steps of the jobs and what they were asked.
 struct RecordedJobs {
     Folder folder;

@@ -120,5 +120,43 @@ TEST(NoteStore, a_note_is_saved_only_when_the_written_file_holds_it_as_it_is) {
     }
 }
 
+core::Style italic() {
+    core::Style s;
+    s.italic = true;
+    return s;
+}
+
+// The same words with other styles: what the file got is not the note as
+// it is, so it stays unsaved.
+TEST(NoteStore, a_style_only_change_is_not_marked_saved) {
+    struct Case {
+        const char* name;
+        core::SpanList now;      // over "plan"
+        core::SpanList written;  // what the file got, over the same words
+        bool saved;
+    };
+    const Case cases[] = {
+        {"made bold after the save began", {{0, 4, bold()}}, {}, false},
+        {"bold taken off", {}, {{0, 4, bold()}}, false},
+        {"bold turned italic", {{0, 2, italic()}}, {{0, 2, bold()}}, false},
+        {"bold over fewer letters", {{0, 3, bold()}}, {{0, 2, bold()}}, false},
+        {"the same bold", {{0, 2, bold()}}, {{0, 2, bold()}}, true},
+    };
+    for (const Case& c : cases) {
+        NoteText workspace = edited("plan");
+        restyle_note(workspace, c.now);
+        ASSERT_TRUE(workspace.dirty) << c.name;
+        const auto record = workspace_note_record(note_from_saved("plan", c.written, 0, 0), std::nullopt);
+        mark_workspace_note_written(workspace, record);
+        EXPECT_EQ(!workspace.dirty, c.saved) << "workspace note: " << c.name;
+
+        NoteText pane = edited("plan");
+        restyle_note(pane, c.now);
+        const auto value = pane_note_json(note_from_saved("plan", c.written, 0, 0));
+        mark_pane_note_written(pane, value ? &*value : nullptr);
+        EXPECT_EQ(!pane.dirty, c.saved) << "pane note: " << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace notes

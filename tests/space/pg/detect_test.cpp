@@ -20,6 +20,10 @@ TEST(PostgresDetect, compose_images_give_the_service_and_its_major) {
         {"services:\n  db:\n    image: postgres:8\n", ComposeFinding{"db", std::nullopt}},
         {"services:\n  db:\n    image: postgres:12\n", ComposeFinding{"db", 12u}},
         {"services:\n  db:\n    environment:\n      POSTGRES: x\n    image: mysql:8\n", std::nullopt},
+        // A key nested in the service (environment:, healthcheck:) is not its name.
+        {"services:\n  db:\n    environment:\n      POSTGRES_DB: app\n    healthcheck:\n      test: x\n"
+         "    image: postgres:16\n",
+         ComposeFinding{"db", 16u}},
         {"volumes:\n  data:\n    image: postgres:16\n", std::nullopt},  // not under services
         {"# services:\nservices:\r\n  db:\r\n    image: 'postgis/postgis:14-3.4'\r\n", ComposeFinding{"db", 14u}},
     };
