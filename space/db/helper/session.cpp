@@ -4,6 +4,7 @@
 #include <map>
 
 #include "space/db/helper/quote.h"
+#include "space/db/helper/readonly.h"
 
 namespace dbhelper {
 
@@ -313,13 +314,20 @@ db::AnswerBody Session::run_sql(const db::RunSqlRequest& request, const std::fun
         const std::size_t statements = count_statements(request.sql);
         if (statements > 1) return helper_error(std::string(one_statement_please));
         if (statements == 0) return db::DoneBody{};
-        if (auto begun = connection_->simple("BEGIN READ ONLY; " + limit); !begun) return begun.error();
+        if (auto refused = read_only_refusal(request.sql)) return helper_error(std::move(*refused));
+        // The scan above reads strings as standard SQL does; the server must
+        // read them the same way, whatever an earlier run set.
+        if (auto begun = connection_->simple("BEGIN READ ONLY; " + limit + "; SET LOCAL standard_conforming_strings = on");
+            !begun)
+            return begun.error();
         if (cancelled()) {
             (void)connection_->simple("ROLLBACK");
             return cancelled_error();
         }
         auto result = connection_->extended(request.sql, {}, request.row_limit);
-        if (!connection_->lost()) (void)connection_->simple("ROLLBACK");
+        // Session-level locks outlive a rollback; a function the scan cannot
+        // see into may still have taken one.
+        if (!connection_->lost()) (void)connection_->simple("ROLLBACK; SELECT pg_catalog.pg_advisory_unlock_all()");
         if (!result) {
             // The server's own refusal of several statements, should the count above miss one.
             if (result.error().sqlstate == "42601" &&
@@ -415,6 +423,10 @@ db::AnswerBody Session::write_row(const db::WriteRowRequest& request) {
         return result.error();
     }
     const std::uint64_t affected = pg::tag_count(result->command);
+    if (request.kind != db::row_insert && affected == 0) {
+        (void)connection_->simple("ROLLBACK");
+        return helper_error(std::string(row_changed_or_gone));
+    }
     // A key reaches one row; a key that reaches more (no real key under it)
     // must not change them all.
     if (request.kind != db::row_insert && affected > 1) {

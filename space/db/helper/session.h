@@ -14,6 +14,8 @@
 namespace dbhelper {
 
 inline constexpr std::string_view one_statement_please = "With writes off, run one statement at a time.";
+inline constexpr std::string_view row_changed_or_gone =
+    "The row changed or is gone since it was read: nothing was written. Reload to see it now.";
 
 class Session {
 public:
