@@ -33,6 +33,7 @@ public:
     db::AnswerBody run_script(const db::RunScriptRequest& request);
 
 private:
+    db::AnswerBody run_user_sql(const db::RunSqlRequest& request, const std::function<bool()>& cancelled);
     db::RowsBody rows_body(ResultSet set);
     std::unique_ptr<Connection> connection_;
 };

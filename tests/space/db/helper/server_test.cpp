@@ -608,4 +608,60 @@ TEST_F(HelperOnServer, pattern_filters_match_their_text_literally) {
     }
 }
 
+TEST_F(HelperOnServer, write_runs_take_statements_outside_a_transaction_copies_and_notices) {
+    const std::uint32_t db = fresh_database("outside_block");
+    ASSERT_NE(db, 0u);
+    script(db, "CREATE TABLE t (id int PRIMARY KEY, n text); INSERT INTO t VALUES (1, 'a\tb'), (2, NULL);"
+               "CREATE FUNCTION noisy() RETURNS int LANGUAGE plpgsql AS $$ BEGIN RAISE NOTICE 'hello'; "
+               "RAISE WARNING 'careful'; RETURN 1; END $$");
+    const auto write = [&](const std::string& sql) { return ask(db::RunSqlRequest{db, sql, true, 300000, 1000}); };
+    const auto command = [](const db::AnswerBody& body) {
+        if (const auto* done = std::get_if<db::DoneBody>(&body)) return done->command;
+        if (const auto* error = std::get_if<db::ErrorBody>(&body)) return "error: " + error->message;
+        return std::string("rows");
+    };
+    const std::vector<std::pair<std::string, std::string>> statements = {
+        {"VACUUM t", "VACUUM"},
+        {"vacuum (analyze) t", "VACUUM"},
+        {"CREATE INDEX CONCURRENTLY t_n ON t (n)", "CREATE INDEX"},
+        {"DROP INDEX CONCURRENTLY t_n", "DROP INDEX"},
+        {"DROP DATABASE IF EXISTS made_by_a_run", "DROP DATABASE"},
+        {"CREATE DATABASE made_by_a_run", "CREATE DATABASE"},
+        {"DROP DATABASE made_by_a_run", "DROP DATABASE"},
+    };
+    for (const auto& [sql, tag] : statements) EXPECT_EQ(command(write(sql)), tag) << sql;
+
+    // COPY's output comes back as rows, with or without writes.
+    for (bool writes : {false, true}) {
+        SCOPED_TRACE(writes ? "writes on" : "writes off");
+        const db::AnswerBody text = ask(db::RunSqlRequest{db, "COPY (SELECT id, n FROM t ORDER BY id) TO STDOUT", writes, 30000, 1000});
+        ASSERT_TRUE(std::holds_alternative<db::RowsBody>(text)) << command(text);
+        const auto& rows = std::get<db::RowsBody>(text);
+        EXPECT_EQ(rows.columns, (std::vector<db::ResultColumn>{{"column 1", "text"}, {"column 2", "text"}}));
+        EXPECT_EQ(rows.rows, (std::vector<db::ResultRow>{{"1", "a\tb"}, {"2", std::nullopt}}));
+        EXPECT_EQ(rows.affected, 2u);
+        const db::AnswerBody csv =
+            ask(db::RunSqlRequest{db, "COPY t TO STDOUT WITH (FORMAT csv, HEADER)", writes, 30000, 1000});
+        ASSERT_TRUE(std::holds_alternative<db::RowsBody>(csv)) << command(csv);
+        EXPECT_EQ(std::get<db::RowsBody>(csv).rows, (std::vector<db::ResultRow>{{"id,n"}, {"1,a\tb"}, {"2,"}}));
+        const db::AnswerBody cut =
+            ask(db::RunSqlRequest{db, "COPY (SELECT generate_series(1, 5)) TO STDOUT", writes, 30000, 3});
+        ASSERT_TRUE(std::holds_alternative<db::RowsBody>(cut)) << command(cut);
+        EXPECT_EQ(std::get<db::RowsBody>(cut).rows.size(), 3u);
+        EXPECT_TRUE(std::get<db::RowsBody>(cut).cut);
+    }
+
+    // The server's notices come with the answer they belong to, and only that one.
+    const db::AnswerBody skipped = write("DROP TABLE IF EXISTS nothing_here");
+    ASSERT_TRUE(std::holds_alternative<db::DoneBody>(skipped));
+    EXPECT_EQ(std::get<db::DoneBody>(skipped).notices,
+              std::vector<std::string>{"NOTICE: table \"nothing_here\" does not exist, skipping"});
+    const db::AnswerBody noisy = ask(db::RunSqlRequest{db, "SELECT noisy()", false, 30000, 1000});
+    ASSERT_TRUE(std::holds_alternative<db::RowsBody>(noisy));
+    EXPECT_EQ(std::get<db::RowsBody>(noisy).notices, (std::vector<std::string>{"NOTICE: hello", "WARNING: careful"}));
+    const db::AnswerBody quiet = ask(db::RunSqlRequest{db, "SELECT 1", false, 30000, 1000});
+    ASSERT_TRUE(std::holds_alternative<db::RowsBody>(quiet));
+    EXPECT_TRUE(std::get<db::RowsBody>(quiet).notices.empty());
+}
+
 }  // namespace
