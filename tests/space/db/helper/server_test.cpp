@@ -490,6 +490,13 @@ TEST_F(HelperOnServer, read_only_runs_change_nothing_outside_their_transaction) 
     // A word inside a string or a comment is not a call.
     EXPECT_EQ(single(db, "SELECT 'pg_terminate_backend(" + other_pid + ")' -- pg_reload_conf()"),
               "pg_terminate_backend(" + other_pid + ")");
+    // The server reads strings as the scan did, even after a write run had
+    // it take backslashes as escapes: this stays one string.
+    ASSERT_TRUE(std::holds_alternative<db::DoneBody>(
+        ask(db::RunSqlRequest{db, "SET standard_conforming_strings = off", true, 30000, 1000})));
+    EXPECT_EQ(single(db, "SELECT 'a\\'', pg_terminate_backend(" + other_pid + ") --'"),
+              "a\\', pg_terminate_backend(" + other_pid + ") --");
+    EXPECT_EQ(single(other, "SELECT 'still here'"), "still here");
 
     // A session lock taken where the scan cannot see is released with the run.
     EXPECT_EQ(single(db, "SELECT grab()::text"), "");
