@@ -445,7 +445,10 @@ TEST_F(HelperOnServer, read_only_runs_change_nothing_outside_their_transaction) 
     script(db, "CREATE TABLE t (id int); INSERT INTO t VALUES (1);"
                "CREATE FUNCTION grab() RETURNS void LANGUAGE sql AS $$ SELECT pg_advisory_lock(4242) $$");
     // Files the server would make; the folder is one the server may write in.
-    const auto marker = [&](std::string_view name) { return server_->folder / ("marker-" + std::string(name)); };
+    // The server's own form of the path, which a Windows build must not turn around.
+    const auto marker = [&](std::string_view name) {
+        return std::filesystem::path(server_->folder.generic_string() + "/marker-" + std::string(name));
+    };
     for (const char* name : {"program-to", "program-from", "file", "export", "written"})
         std::filesystem::remove(marker(name));
     const std::string programs = "Read-only runs cannot run programs on the server: turn on Allow writes on Local";
@@ -464,10 +467,10 @@ TEST_F(HelperOnServer, read_only_runs_change_nothing_outside_their_transaction) 
         std::string marker;  // a file the statement would have made
     };
     const std::vector<Case> cases = {
-        {"COPY (SELECT 1) TO PROGRAM 'touch " + marker("program-to").string() + "'", programs, "program-to"},
-        {"copy t from program 'touch " + marker("program-from").string() + "'", programs, "program-from"},
-        {"COPY t TO '" + marker("file").string() + "'", files, "file"},
-        {"SELECT lo_export(lo_from_bytea(0, 'x'), '" + marker("export").string() + "')", call("lo_export"), "export"},
+        {"COPY (SELECT 1) TO PROGRAM 'touch " + marker("program-to").generic_string() + "'", programs, "program-to"},
+        {"copy t from program 'touch " + marker("program-from").generic_string() + "'", programs, "program-from"},
+        {"COPY t TO '" + marker("file").generic_string() + "'", files, "file"},
+        {"SELECT lo_export(lo_from_bytea(0, 'x'), '" + marker("export").generic_string() + "')", call("lo_export"), "export"},
         {"SELECT pg_terminate_backend(" + other_pid + ")", call("pg_terminate_backend"), ""},
         {"SELECT PG_CANCEL_BACKEND(" + other_pid + ")", call("pg_cancel_backend"), ""},
         {"SELECT pg_catalog.pg_reload_conf()", call("pg_reload_conf"), ""},
@@ -504,7 +507,7 @@ TEST_F(HelperOnServer, read_only_runs_change_nothing_outside_their_transaction) 
 
     // With writes on the same COPY runs: the markers above could have appeared.
     const db::AnswerBody written = ask(db::RunSqlRequest{
-        db, "COPY (SELECT 1) TO PROGRAM 'touch " + marker("written").string() + "'", true, 30000, 1000});
+        db, "COPY (SELECT 1) TO PROGRAM 'touch " + marker("written").generic_string() + "'", true, 30000, 1000});
     ASSERT_TRUE(std::holds_alternative<db::DoneBody>(written));
     EXPECT_TRUE(std::filesystem::exists(marker("written")));
 }
