@@ -63,11 +63,29 @@ edit_cell() {
   fail "a double click on $1 opened no edit: $(cat "$(view_dump)")"
 }
 
+# Each step waits for the frame that saw it (the views rewrite their dump
+# once a frame): the field has its focus before Ctrl+A, and Enter comes in a
+# frame after the last typed character.
+with_frame() {
+  local seen
+  seen=$(stat -c %.9Y "$(view_dump)")
+  "$@"
+  redrawn() { [[ "$(stat -c %.9Y "$(view_dump)")" != "$seen" ]]; }
+  wait_for 5 redrawn
+}
+# type_and_enter TEXT: replaces the open edit's text and presses Enter.
+type_and_enter() {
+  with_frame xdotool key --window "$window" End
+  with_frame xdotool key --window "$window" ctrl+a
+  xdotool type --window "$window" --delay 40 "$1"
+  with_frame xdotool key --window "$window" End
+  with_frame xdotool key --window "$window" End
+  xdotool key --window "$window" Return
+}
+
 # The shown key finds its row.
 edit_cell "start"
-xdotool key --window "$window" ctrl+a
-xdotool type --window "$window" --delay 40 "begun"
-xdotool key --window "$window" Return
+type_and_enter "begun"
 written() { [[ "$(sql shop "select note from events")" == "begun" ]]; }
 wait_for 20 written || fail "the edit did not land in its row: $(sql shop "select * from events") $(cat "$(view_dump)")"
 wait_for 20 view_shows "1 row updated" || fail "the page did not say the row was updated: $(cat "$(view_dump)")"
@@ -79,9 +97,7 @@ wait_for 20 toast_gone || fail "the toast that said the row was updated did not 
 # The row goes behind the page's back while its edit is open.
 edit_cell "begun"
 sql shop "delete from events" >/dev/null || fail "the row could not be deleted"
-xdotool key --window "$window" ctrl+a
-xdotool type --window "$window" --delay 40 "late"
-xdotool key --window "$window" Return
+type_and_enter "late"
 gone() { view_has "The row changed or is gone since it was read: nothing was written. Reload to see it now."; }
 wait_for 20 gone || fail "a write to a deleted row did not say so: $(cat "$(view_dump)")"
 [[ "$(sql shop "select count(*) from events")" == "0" ]] || fail "the write to a deleted row made a row"
