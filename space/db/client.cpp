@@ -26,10 +26,12 @@ DbEvent statement_event(AnswerBody body, std::uint32_t id) {
         answer.truncated = rows->cut;
         answer.elapsed_ms = rows->elapsed_ms;
         answer.request_id = id;
+        answer.notices = std::move(rows->notices);
         return answer;
     }
     if (auto* done = std::get_if<DoneBody>(&body))
-        return DoneAnswer{done->affected, std::move(done->command), std::move(done->statement), done->elapsed_ms, id};
+        return DoneAnswer{done->affected, std::move(done->command), std::move(done->statement),
+                          done->elapsed_ms, id, std::move(done->notices)};
     return ErrorAnswer{std::string(answer_not_understood), std::nullopt, false, id, std::nullopt};
 }
 

@@ -65,6 +65,7 @@ struct RowsAnswer {
     bool truncated = false;
     std::uint32_t elapsed_ms = 0;
     std::uint32_t request_id = 0;
+    std::vector<std::string> notices;  // the server's notices and warnings
     bool operator==(const RowsAnswer&) const = default;
 };
 struct DoneAnswer {
@@ -73,6 +74,7 @@ struct DoneAnswer {
     std::optional<std::string> statement;  // a preview's statement text; nothing was written
     std::uint32_t elapsed_ms = 0;
     std::uint32_t request_id = 0;
+    std::vector<std::string> notices;  // the server's notices and warnings
     bool operator==(const DoneAnswer&) const = default;
 };
 // A connection's schema was read again (kind 8).

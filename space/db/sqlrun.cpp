@@ -114,6 +114,7 @@ std::optional<HistoryEntry> apply_answer(SqlEditor& editor, const DbEvent& event
         result.rows = rows->rows;
         result.truncated = rows->truncated;
         result.elapsed_ms = rows->elapsed_ms;
+        result.notices = rows->notices;
         entry.duration = rows->elapsed_ms;
         if (rows->columns.empty()) {
             entry.status = history_affected;
@@ -125,6 +126,7 @@ std::optional<HistoryEntry> apply_answer(SqlEditor& editor, const DbEvent& event
     } else if (const auto* done = std::get_if<DoneAnswer>(&event)) {
         result.affected = done->affected;
         result.elapsed_ms = measured;
+        result.notices = done->notices;
         entry.status = history_affected;
         entry.count = done->affected;
     } else {

@@ -20,6 +20,8 @@ namespace db {
 inline constexpr std::uint32_t read_time_limit_ms = 30000;
 inline constexpr std::uint32_t write_time_limit_ms = 300000;
 inline constexpr std::uint32_t sql_row_limit = 1000;
+// Notices shown above the result grid at most; the rest are counted.
+inline constexpr std::size_t max_shown_notices = 5;
 // Columns the result grid shows at most.
 inline constexpr std::size_t max_result_columns = 32;
 
@@ -38,6 +40,7 @@ struct SqlResult {
     std::optional<std::string> detail;
     std::optional<std::string> code;  // Error: the SQLSTATE
     bool write = false;               // the statement ran with writes allowed
+    std::vector<std::string> notices;  // the server's notices and warnings, shown with the result
 };
 
 struct QueuedRun {

@@ -125,6 +125,17 @@ void status_line_view(quorl::Ctx& ctx, const SqlResult& result) {
     quorl::end_container(ctx);
 }
 
+void notices_view(quorl::Ctx& ctx, const SqlResult& result) {
+    const std::size_t shown = std::min(result.notices.size(), max_shown_notices);
+    for (std::size_t i = 0; i < shown; ++i) {
+        const bool warning = result.notices[i].starts_with("WARNING");
+        quorl::text(ctx, result.notices[i], 0, 12, quorl::theme_marker(warning ? 16 : 7), true);
+    }
+    if (result.notices.size() > shown)
+        quorl::text(ctx, "and " + std::to_string(result.notices.size() - shown) + " more notices", 0, 12,
+                    quorl::theme_marker(7), false);
+}
+
 void results_grid(quorl::Ctx& ctx, SqlEditor& editor) {
     const SqlResult& result = *editor.result;
     const std::size_t count = std::min(result.columns.size(), max_result_columns);
@@ -212,6 +223,7 @@ void results_area(quorl::Ctx& ctx, SqlEditor& editor, bool refuses_writes) {
         return;
     }
     status_line_view(ctx, result);
+    notices_view(ctx, result);
     results_grid(ctx, editor);
 }
 

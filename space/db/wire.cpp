@@ -193,6 +193,7 @@ std::string encode_answer(const Answer& answer) {
                 put_optional_u64(out, body.affected);
                 out.flag(body.cut);
                 out.u32(body.elapsed_ms);
+                put_strings(out, body.notices);
             } else if constexpr (std::is_same_v<T, DoneBody>) {
                 out.u8(answer_done);
                 out.u32(answer.request_id);
@@ -200,6 +201,7 @@ std::string encode_answer(const Answer& answer) {
                 out.u64(body.affected);
                 out.optional_string(body.statement);
                 out.u32(body.elapsed_ms);
+                put_strings(out, body.notices);
             } else if constexpr (std::is_same_v<T, OpenedBody>) {
                 out.u8(answer_opened);
                 out.u32(answer.request_id);
@@ -253,6 +255,7 @@ std::expected<Answer, std::string> decode_answer(std::string_view bytes) {
             body.affected = get_optional_u64(in);
             body.cut = in.flag();
             body.elapsed_ms = in.u32();
+            body.notices = get_strings(in);
             answer.body = std::move(body);
             break;
         }
@@ -262,6 +265,7 @@ std::expected<Answer, std::string> decode_answer(std::string_view bytes) {
             body.affected = in.u64();
             body.statement = in.optional_string();
             body.elapsed_ms = in.u32();
+            body.notices = get_strings(in);
             answer.body = std::move(body);
             break;
         }

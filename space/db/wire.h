@@ -74,6 +74,7 @@ struct RowsBody {
     std::optional<std::uint64_t> affected;     // a writing statement that returned rows
     bool cut = false;                          // the row limit left rows out
     std::uint32_t elapsed_ms = 0;
+    std::vector<std::string> notices;          // the server's notices and warnings, "NOTICE: text"
     bool operator==(const RowsBody&) const = default;
 };
 
@@ -82,6 +83,7 @@ struct DoneBody {
     std::uint64_t affected = 0;
     std::optional<std::string> statement;  // a preview's statement text; nothing was written
     std::uint32_t elapsed_ms = 0;
+    std::vector<std::string> notices;      // as in RowsBody
     bool operator==(const DoneBody&) const = default;
 };
 

@@ -45,6 +45,14 @@ const std::map<std::uint32_t, std::string>& builtin_types() {
     return names;
 }
 
+ResultSet copy_out_set() {
+    ResultSet set;
+    set.has_columns = true;
+    set.copy_out = true;
+    set.fields = {{"copy", 25}};
+    return set;
+}
+
 }  // namespace
 
 Connection::~Connection() {
@@ -103,7 +111,12 @@ std::expected<pg::Message, Failure> Connection::receive() {
         if (*next) {
             pg::Message message = std::move(**next);
             // Messages the server may send at any time.
-            if (message.type == 'N' || message.type == 'A') continue;
+            if (message.type == 'N') {
+                if (const auto notice = pg::parse_notice(message.body); notice && notices_.size() < max_notices)
+                    notices_.push_back(notice->severity + ": " + notice->message);
+                continue;
+            }
+            if (message.type == 'A') continue;
             if (message.type == 'S') {
                 const auto status = pg::parse_parameter_status(message.body);
                 if (status && status->first == "server_version") server_version_ = status->second;
@@ -324,9 +337,14 @@ std::expected<std::vector<ResultSet>, Failure> Connection::simple(std::string_vi
                 if (!send(pg::copy_fail("COPY from the client is not offered here.")))
                     return std::unexpected(lost_failure());
                 break;
-            case 'H':
+            case 'H':  // COPY TO STDOUT: each line of its data is a row of one cell
+                current = copy_out_set();
+                break;
             case 'd':
-            case 'c': break;  // COPY TO STDOUT: its data is not kept
+                if (row_limit == 0 || current.rows.size() < row_limit) current.rows.push_back({body});
+                else current.cut = true;
+                break;
+            case 'c': break;
             case 'Z':
                 if (failure) return std::unexpected(*failure);
                 return sets;
@@ -393,8 +411,11 @@ std::expected<ResultSet, Failure> Connection::extended(std::string_view sql,
                 if (!send(pg::copy_fail("COPY from the client is not offered here.")))
                     return std::unexpected(lost_failure());
                 break;
-            case 'H':
+            case 'H': result = copy_out_set(); break;
             case 'd':
+                if (row_limit == 0 || result.rows.size() < row_limit) result.rows.push_back({body});
+                else result.cut = true;
+                break;
             case 'c': break;
             case 'Z':
                 if (failure) return std::unexpected(*failure);

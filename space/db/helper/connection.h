@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "plat/loopback.h"
@@ -31,6 +32,7 @@ struct ResultSet {
     std::vector<db::ResultRow> rows;
     std::string command;  // the command tag; empty when the row limit suspended it
     bool cut = false;     // the row limit left rows out
+    bool copy_out = false;  // COPY TO STDOUT: each row is one line of its data, as sent
 };
 
 using Failure = db::ErrorBody;
@@ -83,6 +85,10 @@ public:
     // The longest a read waits for the server's next bytes from now on
     // (0: answer_timeout).
     void set_answer_wait(std::chrono::milliseconds wait) { answer_wait_ = wait.count() > 0 ? wait : answer_timeout; }
+    // The notices and warnings the server sent since the last call, as
+    // "SEVERITY: message"; past max_notices the rest are dropped.
+    static constexpr std::size_t max_notices = 100;
+    std::vector<std::string> take_notices() { return std::exchange(notices_, {}); }
 
     const std::string& server_version() const { return server_version_; }
     // The type names of these oids, as the server writes them; each asked once.
@@ -120,6 +126,7 @@ private:
     std::optional<Clock::time_point> login_deadline_;
     std::chrono::milliseconds answer_wait_ = answer_timeout;
     std::map<std::uint32_t, std::string> type_cache_;
+    std::vector<std::string> notices_;
     std::mutex abort_mutex_;
 };
 

@@ -9,11 +9,21 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "space/db/wire.h"
 
 namespace dbhelper::pg {
+
+// Session settings sent at start-up: ISO dates with numeric offsets in one
+// fixed zone, the plain interval form, and floats with every digit they need.
+inline constexpr std::pair<std::string_view, std::string_view> session_text_forms[] = {
+    {"DateStyle", "ISO"},
+    {"IntervalStyle", "postgres"},
+    {"extra_float_digits", "3"},
+    {"TimeZone", "UTC"},
+};
 
 // Messages the client sends.
 std::string startup(std::string_view user, std::string_view database);

@@ -1,9 +1,13 @@
 #include "space/db/helper/session.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <map>
 
 #include "space/db/helper/quote.h"
+#include "space/db/helper/readonly.h"
+#include "space/db/helper/sqltokens.h"
 
 namespace dbhelper {
 
@@ -108,6 +112,113 @@ std::expected<void, std::string> add_filters(Statement& statement, const std::ve
         if (!added) return added;
     }
     return {};
+}
+
+bool word_at(const std::vector<SqlToken>& tokens, std::size_t i, std::string_view word) {
+    return i < tokens.size() && tokens[i].kind == SqlTokenKind::word && tokens[i].text == word;
+}
+
+// Statements that the server refuses inside a transaction block (error 25001).
+bool runs_outside_transaction(const std::vector<SqlToken>& tokens) {
+    if (word_at(tokens, 0, "vacuum") || (word_at(tokens, 0, "alter") && word_at(tokens, 1, "system"))) return true;
+    for (std::string_view object : {"database", "tablespace", "subscription"})
+        if ((word_at(tokens, 0, "create") || word_at(tokens, 0, "drop")) && word_at(tokens, 1, object)) return true;
+    if ((word_at(tokens, 0, "commit") || word_at(tokens, 0, "rollback")) && word_at(tokens, 1, "prepared")) return true;
+    if (word_at(tokens, 0, "reindex") && (word_at(tokens, 1, "system") || word_at(tokens, 1, "database"))) return true;
+    if (word_at(tokens, 0, "discard") && word_at(tokens, 1, "all")) return true;
+    // CREATE INDEX CONCURRENTLY, DROP INDEX CONCURRENTLY, REINDEX …
+    // CONCURRENTLY, ALTER TABLE … DETACH PARTITION … CONCURRENTLY.
+    if (word_at(tokens, 0, "create") || word_at(tokens, 0, "drop") || word_at(tokens, 0, "reindex") ||
+        word_at(tokens, 0, "alter"))
+        for (std::size_t i = 1; i < tokens.size(); ++i)
+            if (word_at(tokens, i, "concurrently")) return true;
+    return false;
+}
+
+// A COPY in the default text format, whose lines split into cells; CSV and
+// binary lines are shown as they came.
+bool copies_as_text(const std::vector<SqlToken>& tokens) {
+    for (std::size_t i = 0; i < tokens.size(); ++i)
+        if (word_at(tokens, i, "csv") || word_at(tokens, i, "binary")) return false;
+    return true;
+}
+
+// One field of COPY's text format with its backslash escapes read.
+std::optional<std::string> copy_field(std::string_view field) {
+    if (field == "\\N") return std::nullopt;
+    std::string out;
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        if (field[i] != '\\' || i + 1 == field.size()) {
+            out.push_back(field[i]);
+            continue;
+        }
+        const char c = field[++i];
+        const auto digits = [&](int base, std::size_t most) {
+            int value = 0;
+            std::size_t used = 0;
+            while (used < most && i < field.size()) {
+                const char d = field[i];
+                const int v = d >= '0' && d <= '9' ? d - '0'
+                              : base == 16 && d >= 'a' && d <= 'f' ? d - 'a' + 10
+                              : base == 16 && d >= 'A' && d <= 'F' ? d - 'A' + 10
+                                                                   : -1;
+                if (v < 0 || v >= base) break;
+                value = value * base + v;
+                ++i;
+                ++used;
+            }
+            --i;
+            out.push_back(static_cast<char>(value));
+        };
+        switch (c) {
+            case 'b': out.push_back('\b'); break;
+            case 'f': out.push_back('\f'); break;
+            case 'n': out.push_back('\n'); break;
+            case 'r': out.push_back('\r'); break;
+            case 't': out.push_back('\t'); break;
+            case 'v': out.push_back('\v'); break;
+            case 'x':
+                if (i + 1 < field.size() && std::isxdigit(static_cast<unsigned char>(field[i + 1]))) {
+                    ++i;
+                    digits(16, 2);
+                } else {
+                    out.push_back('x');
+                }
+                break;
+            default:
+                if (c >= '0' && c <= '7') digits(8, 3);
+                else out.push_back(c);
+        }
+    }
+    return out;
+}
+
+// COPY's lines as rows: each line one cell, or split at its tabs into
+// cells named by their place.
+void split_copy_lines(ResultSet& set, bool text_format) {
+    std::size_t width = 1;
+    for (db::ResultRow& row : set.rows) {
+        std::string line = row[0].value_or("");
+        if (line.ends_with('\n')) line.pop_back();
+        if (!text_format) {
+            row[0] = std::move(line);
+            continue;
+        }
+        db::ResultRow cells;
+        std::size_t start = 0;
+        for (;;) {
+            const std::size_t tab = line.find('\t', start);
+            cells.push_back(copy_field(std::string_view(line).substr(start, tab == std::string::npos ? tab : tab - start)));
+            if (tab == std::string::npos) break;
+            start = tab + 1;
+        }
+        width = std::max(width, cells.size());
+        row = std::move(cells);
+    }
+    for (db::ResultRow& row : set.rows) row.resize(width);
+    if (!text_format) return;
+    set.fields.clear();
+    for (std::size_t i = 0; i < width; ++i) set.fields.push_back({"column " + std::to_string(i + 1), 25});
 }
 
 }  // namespace
@@ -296,6 +407,15 @@ db::AnswerBody Session::count_rows(const db::FilteredTableRequest& request) {
 }
 
 db::AnswerBody Session::run_sql(const db::RunSqlRequest& request, const std::function<bool()>& cancelled) {
+    (void)connection_->take_notices();
+    db::AnswerBody body = run_user_sql(request, cancelled);
+    std::vector<std::string> notices = connection_->take_notices();
+    if (auto* rows = std::get_if<db::RowsBody>(&body)) rows->notices = std::move(notices);
+    else if (auto* done = std::get_if<db::DoneBody>(&body)) done->notices = std::move(notices);
+    return body;
+}
+
+db::AnswerBody Session::run_user_sql(const db::RunSqlRequest& request, const std::function<bool()>& cancelled) {
     const std::string limit = "SET LOCAL statement_timeout = " + std::to_string(request.time_limit_ms);
     // The server stops the statement at its time limit: reads wait that
     // long and the grace beyond, for this request only.
@@ -305,9 +425,11 @@ db::AnswerBody Session::run_sql(const db::RunSqlRequest& request, const std::fun
     } wait{*connection_};
     if (request.time_limit_ms > 0)
         connection_->set_answer_wait(std::chrono::milliseconds(request.time_limit_ms) + Connection::answer_grace);
+    const std::vector<SqlToken> tokens = tokenize_sql(request.sql);
     const auto answer = [&](ResultSet set) -> db::AnswerBody {
+        if (set.copy_out) split_copy_lines(set, copies_as_text(tokens));
         if (set.has_columns) return rows_body(std::move(set));
-        return db::DoneBody{set.command, pg::tag_count(set.command), std::nullopt, 0};
+        return db::DoneBody{set.command, pg::tag_count(set.command), std::nullopt, 0, {}};
     };
     const auto cancelled_error = [] {
         db::ErrorBody error = helper_error("The query was cancelled.");
@@ -323,13 +445,20 @@ db::AnswerBody Session::run_sql(const db::RunSqlRequest& request, const std::fun
         const std::size_t statements = count_statements(request.sql);
         if (statements > 1) return helper_error(std::string(one_statement_please));
         if (statements == 0) return db::DoneBody{};
-        if (auto begun = connection_->simple("BEGIN READ ONLY; " + limit); !begun) return begun.error();
+        if (auto refused = read_only_refusal(request.sql)) return helper_error(std::move(*refused));
+        // The scan above reads strings as standard SQL does; the server must
+        // read them the same way, whatever an earlier run set.
+        if (auto begun = connection_->simple("BEGIN READ ONLY; " + limit + "; SET LOCAL standard_conforming_strings = on");
+            !begun)
+            return begun.error();
         if (cancelled()) {
             (void)connection_->simple("ROLLBACK");
             return cancelled_error();
         }
         auto result = connection_->extended(request.sql, {}, request.row_limit);
-        if (!connection_->lost()) (void)connection_->simple("ROLLBACK");
+        // Session-level locks outlive a rollback; a function the scan cannot
+        // see into may still have taken one.
+        if (!connection_->lost()) (void)connection_->simple("ROLLBACK; SELECT pg_catalog.pg_advisory_unlock_all()");
         if (!result) {
             // The server's own refusal of several statements, should the count above miss one.
             if (result.error().sqlstate == "42601" &&
@@ -338,6 +467,21 @@ db::AnswerBody Session::run_sql(const db::RunSqlRequest& request, const std::fun
             return result.error();
         }
         return answer(std::move(*result));
+    }
+    if (count_statements(request.sql) == 1 && runs_outside_transaction(tokens)) {
+        // On its own in a simple query the statement is its own transaction,
+        // committed when it ends.
+        if (auto set = connection_->simple("SET statement_timeout = " + std::to_string(request.time_limit_ms)); !set)
+            return set.error();
+        if (cancelled()) {
+            (void)connection_->simple("RESET statement_timeout");
+            return cancelled_error();
+        }
+        auto sets = connection_->simple(request.sql, request.row_limit);
+        if (!connection_->lost()) (void)connection_->simple("RESET statement_timeout");
+        if (!sets) return sets.error();
+        if (sets->empty()) return db::DoneBody{};
+        return answer(std::move(sets->back()));
     }
     if (auto begun = connection_->simple("BEGIN; " + limit); !begun) return begun.error();
     if (cancelled()) {
@@ -416,7 +560,7 @@ db::AnswerBody Session::write_row(const db::WriteRowRequest& request) {
         }
         default: return helper_error("A row write of kind " + std::to_string(request.kind) + " is not known.");
     }
-    if (request.first_row) return db::DoneBody{"", 0, statement.shown, 0};
+    if (request.first_row) return db::DoneBody{"", 0, statement.shown, 0, {}};
 
     if (auto begun = connection_->simple("BEGIN"); !begun) return begun.error();
     auto result = connection_->extended(statement.sql, statement.parameters);
@@ -425,6 +569,10 @@ db::AnswerBody Session::write_row(const db::WriteRowRequest& request) {
         return result.error();
     }
     const std::uint64_t affected = pg::tag_count(result->command);
+    if (request.kind != db::row_insert && affected == 0) {
+        (void)connection_->simple("ROLLBACK");
+        return helper_error(std::string(row_changed_or_gone));
+    }
     // A key reaches one row; a key that reaches more (no real key under it)
     // must not change them all.
     if (request.kind != db::row_insert && affected > 1) {
@@ -432,7 +580,7 @@ db::AnswerBody Session::write_row(const db::WriteRowRequest& request) {
         return helper_error("The key values match " + std::to_string(affected) + " rows; nothing was changed.");
     }
     if (auto committed = connection_->simple("COMMIT"); !committed) return committed.error();
-    return db::DoneBody{result->command, affected, std::nullopt, 0};
+    return db::DoneBody{result->command, affected, std::nullopt, 0, {}};
 }
 
 db::AnswerBody Session::run_script(const db::RunScriptRequest& request) {

@@ -14,6 +14,8 @@
 namespace dbhelper {
 
 inline constexpr std::string_view one_statement_please = "With writes off, run one statement at a time.";
+inline constexpr std::string_view row_changed_or_gone =
+    "The row changed or is gone since it was read: nothing was written. Reload to see it now.";
 
 class Session {
 public:
@@ -31,6 +33,7 @@ public:
     db::AnswerBody run_script(const db::RunScriptRequest& request);
 
 private:
+    db::AnswerBody run_user_sql(const db::RunSqlRequest& request, const std::function<bool()>& cancelled);
     db::RowsBody rows_body(ResultSet set);
     std::unique_ptr<Connection> connection_;
 };

@@ -227,7 +227,7 @@ TEST(DropSheet, its_answer_is_read_in_the_next_frame_and_it_spins_until_then) {
     frames.frames(2);
     ASSERT_TRUE(frames.shows("Running…"));
     EXPECT_TRUE(frames.ctx.repaint_requested) << "its spinner turns while the drop runs";
-    helper.answer(scripts[0].first, db::DoneBody{"DROP TABLE", 0, std::nullopt, 3});
+    helper.answer(scripts[0].first, db::DoneBody{"DROP TABLE", 0, std::nullopt, 3, {}});
     frames.frame();  // the pump takes the answer after the sheet has drawn
     frames.frame();
     EXPECT_FALSE(workspace.page.design.drop) << "the second frame reads the answer";

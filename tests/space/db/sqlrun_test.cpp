@@ -117,14 +117,15 @@ TEST(SqlRun, answers_become_results_and_history_entries) {
     };
     {
         db::SqlEditor editor = running(5);
-        EXPECT_FALSE(db::apply_answer(editor, db::DoneAnswer{3, "UPDATE 3", std::nullopt, 4, 6}, t0 + 4ms, 1))
+        EXPECT_FALSE(db::apply_answer(editor, db::DoneAnswer{3, "UPDATE 3", std::nullopt, 4, 6, {}}, t0 + 4ms, 1))
             << "another request's answer";
         EXPECT_TRUE(editor.running);
-        auto entry = db::apply_answer(editor, db::DoneAnswer{3, "UPDATE 3", std::nullopt, 4, 5}, t0 + 4ms, 1);
+        auto entry = db::apply_answer(editor, db::DoneAnswer{3, "UPDATE 3", std::nullopt, 4, 5, {"NOTICE: kept"}}, t0 + 4ms, 1);
         ASSERT_TRUE(entry);
         EXPECT_EQ(entry->status, db::history_affected);
         EXPECT_EQ(entry->count, 3u);
         EXPECT_EQ(db::status_line(*editor.result), "UPDATE 3 · 4 ms");
+        EXPECT_EQ(editor.result->notices, std::vector<std::string>{"NOTICE: kept"});
         EXPECT_EQ(editor.result_count, 1u);
         EXPECT_EQ(editor.sort_column, -1);
         EXPECT_FALSE(editor.running);
@@ -136,8 +137,10 @@ TEST(SqlRun, answers_become_results_and_history_entries) {
         rows.rows = {{"1"}};
         rows.elapsed_ms = 12;
         rows.request_id = 5;
+        rows.notices = {"WARNING: shown with the rows"};
         auto entry = db::apply_answer(editor, rows, t0 + 900ms, 1);
         ASSERT_TRUE(entry);
+        EXPECT_EQ(editor.result->notices, rows.notices);
         EXPECT_EQ(entry->duration, 12u) << "the helper's own time";
         EXPECT_EQ(entry->status, db::history_rows);
         EXPECT_EQ(entry->count, 1u);

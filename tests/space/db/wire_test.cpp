@@ -88,10 +88,11 @@ TEST(Answers, each_kind_comes_back_as_it_went) {
                          1000,
                          std::nullopt,
                          true,
-                         12}},
+                         12,
+                         {"NOTICE: table \"x\" does not exist, skipping"}}},
         {4, db::RowsBody{}},
-        {5, db::DoneBody{"UPDATE 3", 3, std::nullopt, 4}},
-        {6, db::DoneBody{"", 0, "DELETE FROM \"t\" WHERE \"id\" = 1", 0}},
+        {5, db::DoneBody{"UPDATE 3", 3, std::nullopt, 4, {"WARNING: one", "NOTICE: two"}}},
+        {6, db::DoneBody{"", 0, "DELETE FROM \"t\" WHERE \"id\" = 1", 0, {}}},
         {7, db::OpenedBody{9, "15.8"}},
         {8, db::SchemaBody{sample_schema()}},
         {0xffffffff, db::SchemaBody{}},
@@ -110,14 +111,14 @@ TEST(Answers, each_kind_comes_back_as_it_went) {
 TEST(Answers, golden_bytes_of_the_small_kinds) {
     EXPECT_EQ(db::encode_answer({7, db::OpenedBody{2, "15"}}),
               bytes({4, 7, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, '1', '5'}));
-    EXPECT_EQ(db::encode_answer({1, db::DoneBody{"D", 258, std::nullopt, 5}}),
-              bytes({3, 1, 0, 0, 0, 1, 0, 0, 0, 'D', 2, 1, 0, 0, 0, 0, 0, 0, 0, 5, 0, 0, 0}));
+    EXPECT_EQ(db::encode_answer({1, db::DoneBody{"D", 258, std::nullopt, 5, {}}}),
+              bytes({3, 1, 0, 0, 0, 1, 0, 0, 0, 'D', 2, 1, 0, 0, 0, 0, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(db::encode_answer({1, db::ErrorBody{"m", "", std::nullopt, std::nullopt, 3, false}}),
               bytes({1, 1, 0, 0, 0, 1, 0, 0, 0, 'm', 0, 0, 0, 0, 0, 0, 1, 3, 0, 0, 0, 0}));
 }
 
 TEST(Answers, refusals_say_the_answer_was_not_understood) {
-    std::string ragged = db::encode_answer({1, db::RowsBody{{{"a", "int"}, {"b", "int"}}, {{"1", "2"}}, {}, {}, false, 0}});
+    std::string ragged = db::encode_answer({1, db::RowsBody{{{"a", "int"}, {"b", "int"}}, {{"1", "2"}}, {}, {}, false, 0, {}}});
     // The row's cell count, right after the columns: one cell for two columns.
     const std::size_t cells_at = 1 + 4 + 4 + 2 * (4 + 1 + 4 + 3) + 4;
     ASSERT_EQ(ragged[cells_at], 2);

@@ -149,7 +149,7 @@ TEST(WriteJob, answers_of_another_request_or_kind) {
     job.kind = db::job_insert;
     job.state = db::JobState::Waiting;
     job.request_id = 9;
-    EXPECT_FALSE(db::job_answer(job, 8, db::DoneAnswer{1, "", std::nullopt, 0, 8}));
+    EXPECT_FALSE(db::job_answer(job, 8, db::DoneAnswer{1, "", std::nullopt, 0, 8, {}}));
     EXPECT_EQ(job.state, db::JobState::Waiting);
     EXPECT_TRUE(db::job_answer(job, 9, db::RowsAnswer{}));
     EXPECT_EQ(job.state, db::JobState::Failed);

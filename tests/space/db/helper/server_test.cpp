@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "space/db/helper/session.h"
 #include "tests/space/db/helper/helperpipe.h"
 #include "tests/space/db/pgserver.h"
 
@@ -449,6 +451,241 @@ TEST_F(HelperOnServer, ends_when_its_input_closes) {
     ASSERT_TRUE(helper_->send(db::RunSqlRequest{db, "SELECT pg_sleep(60)", false, 120000, 1000}, 77));
     helper_->close_input();
     EXPECT_EQ(helper_->exit_code(), 0);
+}
+
+TEST_F(HelperOnServer, read_only_runs_change_nothing_outside_their_transaction) {
+    const std::uint32_t db = fresh_database("outside");
+    ASSERT_NE(db, 0u);
+    script(db, "CREATE TABLE t (id int); INSERT INTO t VALUES (1);"
+               "CREATE FUNCTION grab() RETURNS void LANGUAGE sql AS $$ SELECT pg_advisory_lock(4242) $$");
+    // Files the server would make; the folder is one the server may write in.
+    // The server's own form of the path, which a Windows build must not turn around.
+    const auto marker = [&](std::string_view name) {
+        return std::filesystem::path(server_->folder.generic_string() + "/marker-" + std::string(name));
+    };
+    for (const char* name : {"program-to", "program-from", "file", "export", "written"})
+        std::filesystem::remove(marker(name));
+    const std::string programs = "Read-only runs cannot run programs on the server: turn on Allow writes on Local";
+    const std::string files = "Read-only runs cannot read or write files on the server: turn on Allow writes on Local";
+    const auto call = [](std::string_view name) {
+        return "Read-only runs cannot call " + std::string(name) + ": turn on Allow writes on Local";
+    };
+    // Advisory locks belong to a database: the other session is in the same one.
+    const auto opened = open(server_->superuser_url("outside"));
+    ASSERT_TRUE(opened.has_value()) << opened.error().message;
+    const std::uint32_t other = *opened;
+    const std::string other_pid = single(other, "SELECT pg_backend_pid()");
+    struct Case {
+        std::string sql;
+        std::string message;
+        std::string marker;  // a file the statement would have made
+    };
+    const std::vector<Case> cases = {
+        {"COPY (SELECT 1) TO PROGRAM 'touch " + marker("program-to").generic_string() + "'", programs, "program-to"},
+        {"copy t from program 'touch " + marker("program-from").generic_string() + "'", programs, "program-from"},
+        {"COPY t TO '" + marker("file").generic_string() + "'", files, "file"},
+        {"SELECT lo_export(lo_from_bytea(0, 'x'), '" + marker("export").generic_string() + "')", call("lo_export"), "export"},
+        {"SELECT pg_terminate_backend(" + other_pid + ")", call("pg_terminate_backend"), ""},
+        {"SELECT PG_CANCEL_BACKEND(" + other_pid + ")", call("pg_cancel_backend"), ""},
+        {"SELECT pg_catalog.pg_reload_conf()", call("pg_reload_conf"), ""},
+        {"SELECT pg_rotate_logfile()", call("pg_rotate_logfile"), ""},
+        {"SELECT lo_import('/etc/hostname')", call("lo_import"), ""},
+        {"SELECT pg_read_file('postgresql.conf')", call("pg_read_file"), ""},
+        {"SELECT * FROM dblink('dbname=postgres', 'SELECT 1') AS r(a int)", call("dblink"), ""},
+        {"SELECT pg_advisory_lock(4242)", call("pg_advisory_lock"), ""},
+    };
+    for (const Case& c : cases) {
+        const db::AnswerBody body = ask(db::RunSqlRequest{db, c.sql, false, 30000, 1000});
+        const auto* error = std::get_if<db::ErrorBody>(&body);
+        EXPECT_EQ(error ? error->message : "it ran", c.message) << c.sql;
+        if (!c.marker.empty()) {
+            EXPECT_FALSE(std::filesystem::exists(marker(c.marker))) << c.sql;
+        }
+    }
+    EXPECT_EQ(single(other, "SELECT 'still here'"), "still here") << "the other session was left alone";
+
+    // A word inside a string or a comment is not a call.
+    EXPECT_EQ(single(db, "SELECT 'pg_terminate_backend(" + other_pid + ")' -- pg_reload_conf()"),
+              "pg_terminate_backend(" + other_pid + ")");
+    // The server reads strings as the scan did, even after a write run had
+    // it take backslashes as escapes: this stays one string.
+    ASSERT_TRUE(std::holds_alternative<db::DoneBody>(
+        ask(db::RunSqlRequest{db, "SET standard_conforming_strings = off", true, 30000, 1000})));
+    EXPECT_EQ(single(db, "SELECT 'a\\'', pg_terminate_backend(" + other_pid + ") --'"),
+              "a\\', pg_terminate_backend(" + other_pid + ") --");
+    EXPECT_EQ(single(other, "SELECT 'still here'"), "still here");
+
+    // A session lock taken where the scan cannot see is released with the run.
+    EXPECT_EQ(single(db, "SELECT grab()::text"), "");
+    EXPECT_EQ(single(other, "SELECT pg_try_advisory_xact_lock(4242)"), "t");
+
+    // With writes on the same COPY runs: the markers above could have appeared.
+    const db::AnswerBody written = ask(db::RunSqlRequest{
+        db, "COPY (SELECT 1) TO PROGRAM 'touch " + marker("written").generic_string() + "'", true, 30000, 1000});
+    ASSERT_TRUE(std::holds_alternative<db::DoneBody>(written));
+    EXPECT_TRUE(std::filesystem::exists(marker("written")));
+}
+
+TEST_F(HelperOnServer, a_shown_key_finds_its_row_whatever_the_database_sets) {
+    const std::uint32_t setup = fresh_database("text_forms");
+    ASSERT_NE(setup, 0u);
+    script(setup,
+           "CREATE TABLE tz (k timestamptz PRIMARY KEY, n int);"
+           "INSERT INTO tz VALUES ('2024-07-01 12:34:56.789+05:30', 0);"
+           "CREATE TABLE f8 (k float8 PRIMARY KEY, n int); INSERT INTO f8 VALUES (0.1::float8 + 0.2::float8, 0);"
+           "CREATE TABLE f4 (k real PRIMARY KEY, n int); INSERT INTO f4 VALUES (1.2345678, 0);"
+           "CREATE TABLE iv (k interval PRIMARY KEY, n int); INSERT INTO iv VALUES ('1 year 2 mons -3 days 04:05:06.5', 0)");
+    for (const char* date_style : {"Postgres, DMY", "German"}) {
+        SCOPED_TRACE(date_style);
+        script(setup, std::string("ALTER DATABASE text_forms SET DateStyle = '") + date_style +
+                          "'; ALTER DATABASE text_forms SET TimeZone = 'Asia/Kolkata';"
+                          "ALTER DATABASE text_forms SET extra_float_digits = 0;"
+                          "ALTER DATABASE text_forms SET IntervalStyle = 'sql_standard';"
+                          "UPDATE tz SET n = 0; UPDATE f8 SET n = 0; UPDATE f4 SET n = 0; UPDATE iv SET n = 0");
+        const auto handle = open(server_->superuser_url("text_forms"));
+        ASSERT_TRUE(handle.has_value()) << handle.error().message;
+        for (const char* table : {"tz", "f8", "f4", "iv"}) {
+            SCOPED_TRACE(table);
+            const db::AnswerBody page = ask(db::FetchRowsRequest{*handle, {"public", table}, {"k"}, {}, {}, 0, 200, false});
+            ASSERT_TRUE(std::holds_alternative<db::RowsBody>(page));
+            const auto& shown = std::get<db::RowsBody>(page).rows;
+            ASSERT_EQ(shown.size(), 1u);
+            ASSERT_TRUE(shown[0][0].has_value());
+            const db::AnswerBody written = ask(db::WriteRowRequest{
+                *handle, {"public", table}, db::row_update, {{"k", "", shown[0][0]}}, {{"n", "integer", "1"}}, false});
+            const auto* error = std::get_if<db::ErrorBody>(&written);
+            EXPECT_EQ(error, nullptr) << *shown[0][0] << ": " << (error ? error->message : "");
+            EXPECT_EQ(single(setup, std::string("SELECT string_agg(n::text, ',') FROM ") + table), "1") << *shown[0][0];
+        }
+        EXPECT_EQ(single(*handle, "SELECT k::text FROM tz"), "2024-07-01 07:04:56.789+00");
+        EXPECT_EQ(single(*handle, "SELECT k::text FROM f8"), "0.30000000000000004");
+    }
+    script(setup, "ALTER DATABASE text_forms RESET ALL");
+}
+
+TEST_F(HelperOnServer, a_row_write_changes_exactly_the_row_it_names) {
+    const std::uint32_t db = fresh_database("exact_rows");
+    ASSERT_NE(db, 0u);
+    // Keys as the helper receives them, on tables whose rows it cannot trust
+    // to be one per key.
+    script(db, "CREATE TABLE t (a int, b int, n text)");
+    const std::string gone(dbhelper::row_changed_or_gone);
+    struct Case {
+        const char* name;
+        std::uint8_t kind;
+        std::vector<db::ColumnValue> key;
+        std::string message;  // empty: written
+        std::string after;    // the table read back
+    };
+    const std::vector<Case> cases = {
+        {"update of a key matching two rows", db::row_update, {{"a", "integer", "1"}},
+         "The key values match 2 rows; nothing was changed.", "1:2:x,1:NULL:y,2:NULL:z"},
+        {"delete of a key matching two rows", db::row_delete, {{"a", "integer", "1"}},
+         "The key values match 2 rows; nothing was changed.", "1:2:x,1:NULL:y,2:NULL:z"},
+        {"update of a NULL key part", db::row_update, {{"a", "integer", "1"}, {"b", "integer", std::nullopt}}, "",
+         "1:2:x,1:NULL:new,2:NULL:z"},
+        {"delete of a NULL key part", db::row_delete, {{"a", "integer", "2"}, {"b", "integer", std::nullopt}}, "",
+         "1:2:x,1:NULL:y"},
+        {"update of a row that is gone", db::row_update, {{"a", "integer", "9"}}, gone, "1:2:x,1:NULL:y,2:NULL:z"},
+        {"delete of a row that is gone", db::row_delete, {{"a", "integer", "9"}}, gone, "1:2:x,1:NULL:y,2:NULL:z"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        script(db, "TRUNCATE t; INSERT INTO t VALUES (1, 2, 'x'), (1, NULL, 'y'), (2, NULL, 'z')");
+        const std::vector<db::ColumnValue> values =
+            c.kind == db::row_update ? std::vector<db::ColumnValue>{{"n", "text", "new"}} : std::vector<db::ColumnValue>{};
+        const db::AnswerBody body = ask(db::WriteRowRequest{db, {"public", "t"}, c.kind, c.key, values, false});
+        if (c.message.empty()) {
+            ASSERT_TRUE(std::holds_alternative<db::DoneBody>(body)) << std::get<db::ErrorBody>(body).message;
+            EXPECT_EQ(std::get<db::DoneBody>(body).affected, 1u);
+        } else {
+            ASSERT_TRUE(std::holds_alternative<db::ErrorBody>(body));
+            EXPECT_EQ(std::get<db::ErrorBody>(body).message, c.message);
+        }
+        EXPECT_EQ(single(db, "SELECT string_agg(a || ':' || coalesce(b::text, 'NULL') || ':' || n, ',' ORDER BY a, b "
+                             "DESC NULLS LAST) FROM t"),
+                  c.after);
+    }
+}
+
+TEST_F(HelperOnServer, pattern_filters_match_their_text_literally) {
+    const std::uint32_t db = fresh_database("patterns");
+    ASSERT_NE(db, 0u);
+    script(db, "CREATE TABLE t (id int PRIMARY KEY, s text);"
+               "INSERT INTO t VALUES (1, 'a_c'), (2, 'abc'), (3, 'a%c'), (4, 'aXXc'), (5, 'a\\c'), (6, 'A_C')");
+    const std::vector<std::pair<db::Filter, std::string>> cases = {
+        {{"s", db::filter_contains, "_"}, "1,6"},
+        {{"s", db::filter_contains, "%"}, "3"},
+        {{"s", db::filter_contains, "\\"}, "5"},
+        {{"s", db::filter_starts_with, "a_"}, "1"},
+        {{"s", db::filter_starts_with, "a%"}, "3"},
+        {{"s", db::filter_ends_with, "\\c"}, "5"},
+        {{"s", db::filter_ends_with, "_c"}, "1"},
+    };
+    for (const auto& [filter, ids] : cases) {
+        const db::AnswerBody body =
+            ask(db::FetchRowsRequest{db, {"public", "t"}, {"id"}, {{"id", db::order_ascending}}, {filter}, 0, 200, false});
+        ASSERT_TRUE(std::holds_alternative<db::RowsBody>(body)) << *filter.value;
+        std::string got;
+        for (const auto& row : std::get<db::RowsBody>(body).rows) got += (got.empty() ? "" : ",") + row[0].value_or("NULL");
+        EXPECT_EQ(got, ids) << filter.op << " " << *filter.value;
+    }
+}
+
+TEST_F(HelperOnServer, write_runs_take_statements_outside_a_transaction_copies_and_notices) {
+    const std::uint32_t db = fresh_database("outside_block");
+    ASSERT_NE(db, 0u);
+    script(db, "CREATE TABLE t (id int PRIMARY KEY, n text); INSERT INTO t VALUES (1, 'a\tb'), (2, NULL);"
+               "CREATE FUNCTION noisy() RETURNS int LANGUAGE plpgsql AS $$ BEGIN RAISE NOTICE 'hello'; "
+               "RAISE WARNING 'careful'; RETURN 1; END $$");
+    const auto write = [&](const std::string& sql) { return ask(db::RunSqlRequest{db, sql, true, 300000, 1000}); };
+    const auto command = [](const db::AnswerBody& body) {
+        if (const auto* done = std::get_if<db::DoneBody>(&body)) return done->command;
+        if (const auto* error = std::get_if<db::ErrorBody>(&body)) return "error: " + error->message;
+        return std::string("rows");
+    };
+    const std::vector<std::pair<std::string, std::string>> statements = {
+        {"VACUUM t", "VACUUM"},
+        {"vacuum (analyze) t", "VACUUM"},
+        {"CREATE INDEX CONCURRENTLY t_n ON t (n)", "CREATE INDEX"},
+        {"DROP INDEX CONCURRENTLY t_n", "DROP INDEX"},
+        {"DROP DATABASE IF EXISTS made_by_a_run", "DROP DATABASE"},
+        {"CREATE DATABASE made_by_a_run", "CREATE DATABASE"},
+        {"DROP DATABASE made_by_a_run", "DROP DATABASE"},
+    };
+    for (const auto& [sql, tag] : statements) EXPECT_EQ(command(write(sql)), tag) << sql;
+
+    // COPY's output comes back as rows, with or without writes.
+    for (bool writes : {false, true}) {
+        SCOPED_TRACE(writes ? "writes on" : "writes off");
+        const db::AnswerBody text = ask(db::RunSqlRequest{db, "COPY (SELECT id, n FROM t ORDER BY id) TO STDOUT", writes, 30000, 1000});
+        ASSERT_TRUE(std::holds_alternative<db::RowsBody>(text)) << command(text);
+        const auto& rows = std::get<db::RowsBody>(text);
+        EXPECT_EQ(rows.columns, (std::vector<db::ResultColumn>{{"column 1", "text"}, {"column 2", "text"}}));
+        EXPECT_EQ(rows.rows, (std::vector<db::ResultRow>{{"1", "a\tb"}, {"2", std::nullopt}}));
+        EXPECT_EQ(rows.affected, 2u);
+        const db::AnswerBody csv =
+            ask(db::RunSqlRequest{db, "COPY t TO STDOUT WITH (FORMAT csv, HEADER)", writes, 30000, 1000});
+        ASSERT_TRUE(std::holds_alternative<db::RowsBody>(csv)) << command(csv);
+        EXPECT_EQ(std::get<db::RowsBody>(csv).rows, (std::vector<db::ResultRow>{{"id,n"}, {"1,a\tb"}, {"2,"}}));
+        const db::AnswerBody cut =
+            ask(db::RunSqlRequest{db, "COPY (SELECT generate_series(1, 5)) TO STDOUT", writes, 30000, 3});
+        ASSERT_TRUE(std::holds_alternative<db::RowsBody>(cut)) << command(cut);
+        EXPECT_EQ(std::get<db::RowsBody>(cut).rows.size(), 3u);
+        EXPECT_TRUE(std::get<db::RowsBody>(cut).cut);
+    }
+
+    // The server's notices come with the answer they belong to, and only that one.
+    const db::AnswerBody skipped = write("DROP TABLE IF EXISTS nothing_here");
+    ASSERT_TRUE(std::holds_alternative<db::DoneBody>(skipped));
+    EXPECT_EQ(std::get<db::DoneBody>(skipped).notices,
+              std::vector<std::string>{"NOTICE: table \"nothing_here\" does not exist, skipping"});
+    const db::AnswerBody noisy = ask(db::RunSqlRequest{db, "SELECT noisy()", false, 30000, 1000});
+    ASSERT_TRUE(std::holds_alternative<db::RowsBody>(noisy));
+    EXPECT_EQ(std::get<db::RowsBody>(noisy).notices, (std::vector<std::string>{"NOTICE: hello", "WARNING: careful"}));
+    const db::AnswerBody quiet = ask(db::RunSqlRequest{db, "SELECT 1", false, 30000, 1000});
+    ASSERT_TRUE(std::holds_alternative<db::RowsBody>(quiet));
+    EXPECT_TRUE(std::get<db::RowsBody>(quiet).notices.empty());
 }
 
 }  // namespace

@@ -1,0 +1,115 @@
+#include "space/db/helper/readonly.h"
+
+#include <array>
+#include <vector>
+
+#include "space/db/helper/sqltokens.h"
+
+namespace dbhelper {
+
+namespace {
+
+// Functions whose effects outlive the transaction, or that run SQL text
+// that the scan cannot see into.
+constexpr std::array kRefusedFunctions = {
+    std::string_view("pg_terminate_backend"),
+    std::string_view("pg_cancel_backend"),
+    std::string_view("pg_reload_conf"),
+    std::string_view("pg_rotate_logfile"),
+    std::string_view("pg_rotate_logfile_old"),
+    std::string_view("pg_log_backend_memory_contexts"),
+    std::string_view("pg_switch_wal"),
+    std::string_view("pg_create_restore_point"),
+    std::string_view("pg_promote"),
+    std::string_view("pg_backup_start"),
+    std::string_view("pg_backup_stop"),
+    std::string_view("pg_start_backup"),
+    std::string_view("pg_stop_backup"),
+    std::string_view("pg_wal_replay_pause"),
+    std::string_view("pg_wal_replay_resume"),
+    std::string_view("pg_create_physical_replication_slot"),
+    std::string_view("pg_create_logical_replication_slot"),
+    std::string_view("pg_copy_physical_replication_slot"),
+    std::string_view("pg_copy_logical_replication_slot"),
+    std::string_view("pg_drop_replication_slot"),
+    std::string_view("pg_replication_slot_advance"),
+    std::string_view("pg_logical_slot_get_changes"),
+    std::string_view("pg_logical_slot_get_binary_changes"),
+    std::string_view("pg_logical_emit_message"),
+    std::string_view("lo_import"),
+    std::string_view("lo_export"),
+    std::string_view("pg_stat_file"),
+    std::string_view("pg_logdir_ls"),
+    std::string_view("pg_advisory_lock"),
+    std::string_view("pg_advisory_lock_shared"),
+    std::string_view("pg_try_advisory_lock"),
+    std::string_view("pg_try_advisory_lock_shared"),
+    std::string_view("query_to_xml"),
+    std::string_view("query_to_xmlschema"),
+    std::string_view("query_to_xml_and_xmlschema"),
+    std::string_view("ts_stat"),
+};
+
+// Families of the same kind: server files (pg_read_file, pg_ls_dir,
+// pg_file_write, …), statistics resets and connections to other servers.
+constexpr std::array kRefusedPrefixes = {
+    std::string_view("pg_read_"),
+    std::string_view("pg_ls_"),
+    std::string_view("pg_file_"),
+    std::string_view("pg_stat_reset"),
+    std::string_view("dblink"),
+};
+
+bool refused_function(std::string_view name) {
+    for (std::string_view f : kRefusedFunctions)
+        if (name == f) return true;
+    for (std::string_view p : kRefusedPrefixes)
+        if (name.starts_with(p)) return true;
+    return false;
+}
+
+std::string refusal(std::string_view what) {
+    return "Read-only runs cannot " + std::string(what) + ": turn on Allow writes on Local";
+}
+
+bool is_word(const SqlToken& token, std::string_view word) {
+    return token.kind == SqlTokenKind::word && token.text == word;
+}
+bool is_symbol(const SqlToken& token, std::string_view symbol) {
+    return token.kind == SqlTokenKind::symbol && token.text == symbol;
+}
+
+// COPY … TO/FROM PROGRAM and COPY to or from a file on the server; COPY
+// with STDOUT or STDIN stays with the client.
+std::optional<std::string> copy_refusal(const std::vector<SqlToken>& tokens) {
+    int depth = 0;
+    for (std::size_t i = 1; i + 1 < tokens.size(); ++i) {
+        if (is_symbol(tokens[i], "(")) ++depth;
+        else if (is_symbol(tokens[i], ")")) --depth;
+        if (depth != 0 || !(is_word(tokens[i], "to") || is_word(tokens[i], "from"))) continue;
+        const SqlToken& target = tokens[i + 1];
+        if (is_word(target, "program")) return refusal("run programs on the server");
+        if (target.kind == SqlTokenKind::string) return refusal("read or write files on the server");
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> read_only_refusal(std::string_view sql) {
+    const std::vector<SqlToken> tokens = tokenize_sql(sql);
+    if (tokens.empty()) return std::nullopt;
+    // A DO block's body is a string to the scan; what it calls is not seen.
+    if (is_word(tokens[0], "do")) return refusal("run DO blocks");
+    if (is_word(tokens[0], "copy"))
+        if (auto refused = copy_refusal(tokens)) return refused;
+    // A call is a name before "("; a schema in front of it does not change
+    // which function it is.
+    for (std::size_t i = 0; i + 1 < tokens.size(); ++i)
+        if (is_name(tokens[i]) && is_symbol(tokens[i + 1], "(") && refused_function(tokens[i].text))
+            return refusal("call " + tokens[i].text);
+    return std::nullopt;
+}
+
+}  // namespace dbhelper
