@@ -13,7 +13,9 @@
 #include "app/dispatch.h"
 #include "app/features.h"
 #include "core/json.h"
+#include "core/path.h"
 #include "plat/search_path.h"
+#include "space/services/approval.h"
 #include "tests/app/opened.h"
 #include "tests/plat/env_fixture.h"
 
@@ -49,6 +51,9 @@ TEST(AppManagerHostLinux, an_added_redis_runs_the_installed_server_without_the_p
     EXPECT_NE(store.entries[0].record.cmd.find("redis-server --port "), std::string::npos);
     const core::Json doc = o.processes();
     EXPECT_FALSE(doc.get("caches"));
+    // The user's own click made it: after a restart it runs without asking.
+    EXPECT_TRUE(services::command_approved(o.app.project.settings_dir, core::path_to_utf8(o.project),
+                                           store.entries[0].record.cmd));
 }
 
 TEST(AppManagerHostLinux, without_an_installed_server_nothing_is_added_and_the_user_is_told) {
