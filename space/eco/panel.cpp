@@ -140,7 +140,7 @@ void build_eco_view(EcoState& state, std::uint64_t now) {
                                        : std::string("No session yet"),
                           {}, on && !is_muted(state, "lean"), with_startup != nullptr});
     model.rows.push_back({"Model hint", "Not measured", {}, on && !is_muted(state, "model"), false});
-    // The brief is measured by being there: the file is written.
+    // The shared project brief counts as measured once its file is written.
     model.rows.push_back({"Shared project brief", s.brief_exists ? "Written" : "Written while Eco is on",
                           buttons(!s.brief_in_claude_md, !s.brief_in_agents_md, Measure::brief_line, add_to_file_label),
                           s.brief_exists && (s.brief_in_claude_md || s.brief_in_agents_md), s.brief_exists});
