@@ -53,6 +53,7 @@
 #include "core/overloaded.h"
 #include "core/path.h"
 #include "core/workspace.h"
+#include "plat/cacheserver.h"
 #include "plat/open.h"
 #include "plat/paths.h"
 #include "plat/window.h"
@@ -664,7 +665,10 @@ void dispatch(App& app, const Action& action) {
                                                 roles_host(app));
             },
             [&](const services::ServiceAction& s) {
-                if (const auto* cache = std::get_if<services::AddCacheServer>(&s)) {
+                // The pack runs a listed cache server only where the system's
+                // packages do not bring one.
+                const auto* cache = std::get_if<services::AddCacheServer>(&s);
+                if (cache && !plat::cache_servers_from_system_packages()) {
                     const auto& caches = app.services.work.store.caches;
                     const bool listed = std::ranges::any_of(
                         caches, [&](const services::CacheEntry& c) { return c.kind == cache->kind; });

@@ -44,4 +44,10 @@ std::expected<std::string, std::string> make_private_temp_folder(std::string_vie
 // The current user's home folder; empty when it cannot be found.
 std::string home_dir();
 
+// Whether a file name begins with `prefix` (or, for same_file_name, is
+// `other`) by the system's rule for file names: on Windows letters A to Z
+// match either case, as its file system does; on Linux bytes match exactly.
+bool file_name_starts_with(std::string_view name, std::string_view prefix);
+bool same_file_name(std::string_view name, std::string_view other);
+
 }  // namespace plat

@@ -76,6 +76,9 @@ std::optional<std::string> local_data_base() {
 
 std::string program_file_name(std::string_view name) { return std::string(name); }
 
+bool file_name_starts_with(std::string_view name, std::string_view prefix) { return name.starts_with(prefix); }
+bool same_file_name(std::string_view name, std::string_view other) { return name == other; }
+
 std::optional<std::string> gh_config_dir() {
     if (auto dir = env("GH_CONFIG_DIR"); dir && !dir->empty()) return *dir;
     std::string base = user_config_base();

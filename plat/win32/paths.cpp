@@ -83,6 +83,18 @@ std::optional<std::string> local_data_base() {
 
 std::string program_file_name(std::string_view name) { return std::string(name) + ".exe"; }
 
+bool file_name_starts_with(std::string_view name, std::string_view prefix) {
+    if (name.size() < prefix.size()) return false;
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+        if (lower(name[i]) != lower(prefix[i])) return false;
+    return true;
+}
+
+bool same_file_name(std::string_view name, std::string_view other) {
+    return name.size() == other.size() && file_name_starts_with(name, other);
+}
+
 std::optional<std::string> gh_config_dir() {
     if (auto dir = env("GH_CONFIG_DIR"); dir && !dir->empty()) return *dir;
     auto appdata = env("APPDATA");

@@ -6,6 +6,8 @@
 #include <map>
 
 #include "plat/cmdline.h"
+#include "plat/paths.h"
+#include "plat/win32/commandword.h"
 #include "plat/win32/start.h"
 #include "plat/win32/wide.h"
 
@@ -22,6 +24,20 @@ std::intptr_t as_raw(HANDLE handle) { return reinterpret_cast<std::intptr_t>(han
 SysError error_of(DWORD code) {
     SetLastError(code);
     return last_system_error();
+}
+
+// A variable as the child will see it: the launch's own change, else ours.
+std::wstring launch_variable(const PipedLaunch& launch, std::string_view name) {
+    const auto upper = [](std::string text) {
+        for (char& c : text)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        return text;
+    };
+    std::optional<std::optional<std::string>> changed;
+    for (const auto& [key, value] : launch.env)
+        if (upper(key) == upper(std::string(name))) changed = value;
+    if (changed) return widen(changed->value_or(""));
+    return widen(env(name).value_or(""));
 }
 
 std::wstring environment_block(const EnvChanges& changes) {
@@ -77,7 +93,11 @@ std::expected<PipedChild, SysError> start_piped(const PipedLaunch& launch) {
         wchar_t system[MAX_PATH] = {};
         const UINT length = GetSystemDirectoryW(system, MAX_PATH);
         application = std::wstring(system, length) + L"\\cmd.exe";
-        line = widen(command_processor_line(*launch.command_line));
+        // Its program comes from PATH, never from the folder it runs in.
+        auto resolved = win32::with_program_resolved(*launch.command_line, launch_variable(launch, "PATH"),
+                                                     launch_variable(launch, "PATHEXT"));
+        if (!resolved) return std::unexpected(SysError{resolved.error(), true});
+        line = widen(command_processor_line(*resolved));
     } else if (is_batch_file(launch.program)) {
         // A file name holds no quote; a % in it would be expanded.
         if (launch.program.find('%') != std::string::npos)

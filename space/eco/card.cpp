@@ -101,8 +101,12 @@ void overview(quorl::Ctx& ctx, const EcoState& state, const views::Raise<EcoActi
     for (const MeasureRow& row : model.rows) {
         quorl::push_label_id(ctx, row.name);
         quorl::row(ctx, row_style(8));
-        quorl::text(ctx, row.state ? kActiveGlyph : kInactiveGlyph, quorl::kFontIcons, 14,
-                    quorl::theme_marker(row.state ? 15 : 7), false);
+        // The tick stands for figures: a measure in effect that measured
+        // nothing yet shows the plain ring.
+        const bool ticked = row.state && row.measured;
+        quorl::text(ctx, ticked ? kActiveGlyph : kInactiveGlyph, quorl::kFontIcons, 14,
+                    quorl::theme_marker(ticked ? 15 : 7), false);
+        if (row.state && !row.measured) quorl::tooltip(ctx, "In effect; nothing measured yet");
         quorl::column(ctx, column_style(0));
         line(ctx, row.name, 13);
         line(ctx, row.summary, 12, 7);
@@ -129,7 +133,7 @@ void overview(quorl::Ctx& ctx, const EcoState& state, const views::Raise<EcoActi
             quorl::text(ctx, figure_text(kind.average_off, kind.average_on), quorl::kFontRegular, 12,
                         quorl::theme_marker(6), false);
             quorl::end_container(ctx);
-            quorl::tooltip(ctx, std::to_string(kind.sessions_off) + " sessions before, " +
+            quorl::tooltip(ctx, counted(kind.sessions_off, "session", "sessions") + " before, " +
                                     std::to_string(kind.sessions_on) + " with Eco");
         }
         quorl::end_container(ctx);

@@ -324,7 +324,10 @@ std::vector<FoundLog> find_logs(const LogReader& reader, std::uint64_t cutoff) {
         const std::string trees = reader.worktrees.empty() ? std::string() : claude_folder_name(reader.worktrees);
         for (const fs::path& folder : sorted_entries(core::path_from_utf8(*reader.homes.claude) / "projects")) {
             const std::string name = core::valid_utf8(core::path_to_utf8(folder.filename()));
-            if (name != own && (trees.empty() || !name.starts_with(trees))) continue;
+            // Windows keeps the project's path in any letter case ("C:\\users"
+            // against the agent's "C--Users"): the system's rule compares them.
+            if (!plat::same_file_name(name, own) && (trees.empty() || !plat::file_name_starts_with(name, trees)))
+                continue;
             for (const fs::path& file : sorted_entries(folder))
                 if (file.extension() == ".jsonl") logs.push_back({file, Agent::claude});
         }

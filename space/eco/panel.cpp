@@ -66,9 +66,13 @@ std::vector<KindRow> kind_rows(const EcoState& state) {
 
 }  // namespace
 
-std::string saved_summary(std::uint64_t saved, std::uint64_t count, std::string_view unit) {
+std::string counted(std::uint64_t count, std::string_view one, std::string_view many) {
+    return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
+std::string saved_summary(std::uint64_t saved, std::uint64_t count, std::string_view one, std::string_view many) {
     if (count == 0) return "Nothing measured yet";
-    return format_tokens(saved) + " saved, " + std::to_string(count) + " " + std::string(unit);
+    return format_tokens(saved) + " saved, " + counted(count, one, many);
 }
 
 std::string figure_text(std::uint64_t before, std::uint64_t with) {
@@ -120,24 +124,26 @@ void build_eco_view(EcoState& state, std::uint64_t now) {
     };
     model.rows.push_back({"Token breakdown",
                           week.empty() ? std::string("No session this week")
-                                       : std::to_string(week.size()) + " sessions, " + format_tokens(total) + " tokens",
-                          {}, on});
-    model.rows.push_back({"Quiet runner", saved_summary(s.ledger.run_saved, s.ledger.run_count, "runs"),
+                                       : counted(week.size(), "session", "sessions") + ", " + format_tokens(total) +
+                                             " tokens",
+                          {}, on, !week.empty()});
+    model.rows.push_back({"Quiet runner", saved_summary(s.ledger.run_saved, s.ledger.run_count, "run", "runs"),
                           buttons(!s.quiet_in_claude_md, !s.quiet_in_agents_md, Measure::quiet_runner, add_to_file_label),
-                          s.quiet_in_claude_md || s.quiet_in_agents_md});
-    model.rows.push_back({"Code map for agents", saved_summary(s.ledger.map_saved, s.ledger.map_count, "reads"),
+                          s.quiet_in_claude_md || s.quiet_in_agents_md, s.ledger.run_count != 0});
+    model.rows.push_back({"Code map for agents", saved_summary(s.ledger.map_saved, s.ledger.map_count, "read", "reads"),
                           buttons(!s.map_in_mcp_json, !s.map_in_codex, Measure::code_map, add_to_agent_label),
-                          s.map_in_mcp_json || s.map_in_codex});
-    model.rows.push_back({"Fresh-start nudge", "Not measured", {}, on && !is_muted(state, "fresh")});
-    model.rows.push_back({"Do it without AI", "Not measured", {}, on && !is_muted(state, "chore")});
+                          s.map_in_mcp_json || s.map_in_codex, s.ledger.map_count != 0});
+    model.rows.push_back({"Fresh-start nudge", "Not measured", {}, on && !is_muted(state, "fresh"), false});
+    model.rows.push_back({"Do it without AI", "Not measured", {}, on && !is_muted(state, "chore"), false});
     model.rows.push_back({"Lean start",
                           with_startup ? format_tokens(with_startup->startup_tokens) + " tokens at start"
                                        : std::string("No session yet"),
-                          {}, on && !is_muted(state, "lean")});
-    model.rows.push_back({"Model hint", "Not measured", {}, on && !is_muted(state, "model")});
+                          {}, on && !is_muted(state, "lean"), with_startup != nullptr});
+    model.rows.push_back({"Model hint", "Not measured", {}, on && !is_muted(state, "model"), false});
+    // The shared project brief counts as measured once its file is written.
     model.rows.push_back({"Shared project brief", s.brief_exists ? "Written" : "Written while Eco is on",
                           buttons(!s.brief_in_claude_md, !s.brief_in_agents_md, Measure::brief_line, add_to_file_label),
-                          s.brief_exists && (s.brief_in_claude_md || s.brief_in_agents_md)});
+                          s.brief_exists && (s.brief_in_claude_md || s.brief_in_agents_md), s.brief_exists});
     model.kind_rows = kind_rows(state);
     model.built_on = on;
     model.revision = state.model.revision + 1;

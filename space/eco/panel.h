@@ -26,7 +26,8 @@ struct MeasureRow {
     std::string name;
     std::string summary;
     std::vector<AddButton> add_buttons;
-    bool state = false;
+    bool state = false;     // the measure is in effect
+    bool measured = false;  // its summary holds figures it measured: only then it shows its tick
 };
 
 struct KindRow {
@@ -53,8 +54,10 @@ struct PanelModel {
     std::uint64_t revision = 0;
 };
 
-// "Nothing measured yet", or "1.5k saved, 1 runs".
-std::string saved_summary(std::uint64_t saved, std::uint64_t count, std::string_view unit);
+// "Nothing measured yet", or "1.5k saved, 1 run".
+std::string saved_summary(std::uint64_t saved, std::uint64_t count, std::string_view one, std::string_view many);
+// "1 session", "2 sessions": the count with the word that agrees with it.
+std::string counted(std::uint64_t count, std::string_view one, std::string_view many);
 // "12k → 8k (-33%)"; a before of 0 shows no percentage ("0 → 5").
 std::string figure_text(std::uint64_t before, std::uint64_t with);
 std::string add_to_file_label(AgentKind agent);

@@ -28,6 +28,11 @@ std::optional<std::string> local_url_from_output(std::string_view text);
 inline constexpr std::uint8_t kPortMentioned = 1;
 inline constexpr std::uint8_t kPortListening = 2;
 inline constexpr std::uint8_t kPortInAddress = 3;
+// A port the service's own processes were seen listening on: no line of
+// output overrides it.
+inline constexpr std::uint8_t kPortListened = 4;
+// Set in its environment or .env (PORT) before it ran: any line beats it.
+inline constexpr std::uint8_t kPortConfigured = 0;
 
 struct PortFinding {
     std::uint16_t port = 0;

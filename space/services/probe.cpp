@@ -29,14 +29,22 @@ void readiness_probe(ProbeHandle probe, const ServiceNotifier& notifier, std::ui
             since = world.now();
             reported = false;
         }
-        if (port == 0) {
-            world.sleep(reported ? kProbeSlowPause : kProbeFastPause);
-            continue;
-        }
         const auto port16 = static_cast<std::uint16_t>(port);
-        if (world.connect(port16, kProbeConnectLimit)) {
+        if (port16 != 0 && world.connect(port16, kProbeConnectLimit)) {
             if (!probe->stop.load()) notify(notifier, id, run, Answered{port16});
             return;
+        }
+        // A service need not say its port (nor say the right one): the
+        // sockets its processes listen on tell it.
+        if (world.listening)
+            for (std::uint16_t listened : world.listening()) {
+                if (listened == port16 || !world.connect(listened, kProbeConnectLimit)) continue;
+                if (!probe->stop.load()) notify(notifier, id, run, Answered{listened, true});
+                return;
+            }
+        if (port16 == 0) {
+            world.sleep(reported ? kProbeSlowPause : kProbeFastPause);
+            continue;
         }
         if (!reported && world.now() - since >= kProbeQuietLimit) {
             reported = true;

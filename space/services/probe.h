@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "space/services/notify.h"
 #include "space/services/service.h"
@@ -26,13 +27,18 @@ struct ProbeWorld {
     std::function<void(std::chrono::milliseconds)> sleep;
     // True when a connection to localhost at the port was made (and closed) within the limit.
     std::function<bool(std::uint16_t port, std::chrono::milliseconds limit)> connect;
+    // The ports the service's own process tree listens on; left empty when
+    // they cannot be known.
+    std::function<std::vector<std::uint16_t>()> listening;
 };
 
 // The steady clock, real sleeps and real connections.
 ProbeWorld real_probe_world();
 
 // Thread body: probes the port in the slot until it answers or the slot's
-// stop flag is set (then it sends nothing more).
+// stop flag is set (then it sends nothing more). While the slot's port is
+// unknown or silent, a port the service's own processes listen on that
+// answers is reported instead, as listened.
 void readiness_probe(ProbeHandle probe, const ServiceNotifier& notifier, std::uint64_t id, std::uint64_t run,
                      const ProbeWorld& world);
 

@@ -1,5 +1,7 @@
 #include "space/services/process.h"
 
+#include "plat/ports.h"
+
 namespace services {
 
 ServiceProcess::ServiceProcess(plat::Child child, plat::JobGuard job)
@@ -28,6 +30,18 @@ void ServiceProcess::stop() {
 bool ServiceProcess::has_ended() const {
     std::lock_guard lock(mutex_);
     return reaped_ || child_.has_ended();
+}
+
+std::vector<std::uint16_t> ServiceProcess::listening_ports() const {
+    std::uint32_t root = 0;
+    {
+        std::lock_guard lock(mutex_);
+        if (reaped_ || job_ended_ || child_.has_ended()) return {};
+        root = plat::process_id(child_);
+    }
+    // The tables are read unlocked, so that stop() never waits for them.
+    if (root == 0) return {};
+    return plat::listening_ports(plat::process_tree(root));
 }
 
 std::int32_t ServiceProcess::wait_for_exit() {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "plat/job.h"
 #include "plat/launch.h"
@@ -28,6 +29,9 @@ public:
     std::int32_t wait_for_exit();
     // Whether the process has ended; never blocks, takes no exit code.
     bool has_ended() const;
+    // The TCP ports the process and everything it started listen on; empty
+    // once it has ended.
+    std::vector<std::uint16_t> listening_ports() const;
 
 private:
     mutable std::mutex mutex_;

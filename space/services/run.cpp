@@ -10,7 +10,10 @@
 #include "core/path.h"
 #include "core/projectfile.h"
 #include "core/text.h"
+#include "plat/paths.h"
+#include "space/services/envport.h"
 #include "space/services/launch.h"
+#include "space/services/lines.h"
 #include "space/services/pgactions.h"
 #include "space/services/pgrun.h"
 #include "space/services/probe.h"
@@ -125,7 +128,22 @@ std::expected<void, std::string> start_service(ServicesStore& store, std::uint64
     if (!process) return std::unexpected("It could not start: " + process.error());
     entry.process = std::move(*process);
     entry.state = RunState::Running;
-    if (!entry.record.postgres) entry.probe = start_readiness_probe(notifier, entry.id, entry.run);
+    if (!entry.record.postgres) {
+        ProbeWorld world = real_probe_world();
+        // Weak: the probe must not keep the job (and so the tree) alive.
+        world.listening = [process = std::weak_ptr<ServiceProcess>(entry.process)] {
+            const ServiceProcessHandle alive = process.lock();
+            return alive ? alive->listening_ports() : std::vector<std::uint16_t>();
+        };
+        entry.probe = start_readiness_probe(notifier, entry.id, entry.run, std::move(world));
+        // A port set for it beforehand is the first guess, until its output
+        // or its sockets say better.
+        if (const auto port = configured_port(plat::env("PORT"), *folder, project)) {
+            entry.known_port = *port;
+            entry.port_rank = kPortConfigured;
+            entry.probe->port.store(*port);
+        }
+    }
     ++store.changes;
     return {};
 }

@@ -52,6 +52,9 @@ struct OutputEnded {
 };
 struct Answered {
     std::uint16_t port = 0;
+    // Found among the ports the service's own processes listen on: it holds
+    // even against a port its output named.
+    bool listened = false;
 };
 struct NotAnswering {
     std::uint16_t port = 0;

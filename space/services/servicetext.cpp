@@ -133,21 +133,82 @@ std::optional<std::string> exit_reason_line(const services::ServiceEntry& entry)
         for (auto it = lines.rbegin(); it != lines.rend(); ++it)
             if (auto hint = pg::line_hint(*it)) return hint;
     }
-    std::optional<std::size_t> error, warning, output;
+    // This run's lines, oldest first: it began at its command line, so older
+    // lines are an earlier run's.
+    std::vector<std::pair<std::uint8_t, std::string>> run;
     for (std::size_t i = std::size_t(std::max(entry.log.count, 0)); i-- > 0;) {
-        const std::optional<std::string> text = entry.log.line_text(i);
+        std::optional<std::string> text = entry.log.line_text(i);
         if (!text) continue;
         const auto at = static_cast<std::uint8_t>(entry.log.line(i)->entry->level);
-        // The run began at its command line: older lines are an earlier run's.
         if (at == kLevelNote && text->starts_with("$ ")) break;
         if (text->starts_with("Exited with code ") || core::is_blank(*text, core::line_blanks)) continue;
-        if (at >= kLevelError && !error) error = i;
+        run.emplace_back(at, std::move(*text));
+    }
+    std::reverse(run.begin(), run.end());
+    std::vector<std::string_view> texts;
+    for (const auto& line : run) texts.push_back(line.second);
+    if (const std::optional<std::size_t> named = error_naming_line(texts))
+        return std::string(core::trim(run[*named].second));
+    // No line names the error: its last error line that is not a stack
+    // frame, else its last warning, else its last line.
+    std::optional<std::size_t> error, warning, output;
+    for (std::size_t i = run.size(); i-- > 0;) {
+        const std::uint8_t at = run[i].first;
+        if (at >= kLevelError && !error && !is_stack_frame(run[i].second)) error = i;
         if (at == kLevelWarning && !warning) warning = i;
         if (at == kLevelOutput && !output) output = i;
     }
     const std::optional<std::size_t> chosen = error ? error : warning ? warning : output;
     if (!chosen) return std::nullopt;
-    return std::string(core::trim(*entry.log.line_text(*chosen)));
+    return std::string(core::trim(run[*chosen].second));
+}
+
+bool is_stack_frame(std::string_view line) {
+    const std::string_view text = core::trim(line);
+    return text.starts_with("at ") || text.starts_with("File \"");
+}
+
+std::optional<std::size_t> error_naming_line(std::span<const std::string_view> lines) {
+    const auto name_char = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.'; };
+    // A dotted name, an optional "[code]", then a colon or the end: how
+    // Node ("Error [ERR_X]: …") and Python ("json.decoder.JSONDecodeError: …")
+    // begin the line that says what went wrong. Gives the name, else empty.
+    const auto leading_name = [&](std::string_view text, bool colon_needed) -> std::string_view {
+        std::size_t end = 0;
+        while (end < text.size() && name_char(text[end])) ++end;
+        if (end == 0 || std::isdigit(static_cast<unsigned char>(text[0]))) return {};
+        std::size_t at = end;
+        if (at < text.size() && text[at] == ' ' && at + 1 < text.size() && text[at + 1] == '[') ++at;
+        if (at < text.size() && text[at] == '[') {
+            const std::size_t close = text.find(']', at);
+            if (close == std::string_view::npos) return {};
+            at = close + 1;
+        }
+        if (at < text.size() ? text[at] != ':' : colon_needed) return {};
+        return text.substr(0, end);
+    };
+    std::optional<std::size_t> found;
+    bool after_traceback = false;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string_view line = lines[i];
+        if (core::trim(line) == "Traceback (most recent call last):") {
+            after_traceback = true;
+            continue;
+        }
+        // Python indents its frames; the first line it does not indent
+        // after them is the exception itself.
+        const bool indented = !line.empty() && (line[0] == ' ' || line[0] == '\t');
+        if (after_traceback && !indented) {
+            after_traceback = false;
+            if (!leading_name(line, false).empty()) {
+                found = i;
+                continue;
+            }
+        }
+        const std::string name = core::ascii_lower(leading_name(core::trim(line), true));
+        if (name.ends_with("error") || name.ends_with("exception")) found = i;
+    }
+    return found;
 }
 
 std::optional<std::string> exit_words(const services::ServiceEntry& entry) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -41,7 +42,14 @@ StatusText service_status_text(const services::ServiceEntry& entry, std::optiona
 // error line of its last run (else its last warning, else its last line),
 // the program's own "Exited with code" line left out. Nothing when the run
 // wrote nothing.
+// A line naming the error (Node's "Error: …", Python's last traceback line,
+// "error[E0425]: …") stands before any other error line.
 std::optional<std::string> exit_reason_line(const services::ServiceEntry& entry);
+// Of a run's lines, oldest first, the last one that names an error, as a
+// runtime states it before (or after) its stack frames.
+std::optional<std::size_t> error_naming_line(std::span<const std::string_view> lines);
+// A stack frame ("at f (file:1:2)", "File \"app.py\", line 3") says where, not what.
+bool is_stack_frame(std::string_view line);
 // "Exited with code 1" for a service that ended with an error; nothing
 // otherwise.
 std::optional<std::string> exit_words(const services::ServiceEntry& entry);

@@ -186,9 +186,14 @@ bool apply_service_event(ServicesStore& store, std::uint64_t id, std::uint64_t r
     if (const auto* line = std::get_if<OutputLine>(&event)) {
         apply_line(entry, *line);
     } else if (const auto* answered = std::get_if<Answered>(&event)) {
-        if (entry.known_port && *entry.known_port != answered->port) return true;
+        if (entry.known_port && *entry.known_port != answered->port && !answered->listened) return true;
         entry.ready = true;
         entry.not_answering = false;
+        if (answered->listened) {
+            // What the service listens on outranks any line of its output.
+            entry.known_port = answered->port;
+            entry.port_rank = kPortListened;
+        }
         if (!entry.known_port) entry.known_port = answered->port;
         release_probe(entry);
     } else if (const auto* silent = std::get_if<NotAnswering>(&event)) {

@@ -4,7 +4,9 @@
 #include <cstdio>
 
 #include "core/text.h"
+#include "plat/cacheserver.h"
 #include "space/services/approval.h"
+#include "space/services/cacherun.h"
 #include "space/services/items.h"
 #include "space/services/pgactions.h"
 
@@ -172,7 +174,19 @@ std::vector<core::Toast> apply_service_action(ServicesWork& work, const ServiceA
     } else if (const auto* item = std::get_if<AddItem>(&action)) {
         if (static_cast<std::size_t>(item->kind) < kItemKinds) add_item_kind(work.store, item->kind);
     } else if (const auto* cache = std::get_if<AddCacheServer>(&action)) {
-        add_cache_server(work.store, cache->kind == CacheKind::Redis ? CacheKind::Redis : CacheKind::Valkey);
+        const CacheKind kind = cache->kind == CacheKind::Redis ? CacheKind::Redis : CacheKind::Valkey;
+        // Where the system's packages bring the server, a row runs the
+        // installed one; elsewhere the Linux pack runs the listed server.
+        if (plat::cache_servers_from_system_packages()) {
+            const std::size_t before = work.store.entries.size();
+            toast = add_cache_service(work.store, kind, system_cache_world());
+            // The user's own click made its command: it never asks before it runs.
+            if (work.store.entries.size() > before)
+                if (auto kept = approve_command(host.settings_dir, host.project, work.store.entries.back().record.cmd);
+                    !kept)
+                    toasts.push_back({"The command was not kept as yours", kept.error(), core::ToastLevel::Warning});
+        } else
+            add_cache_server(work.store, kind);
     } else if (const auto* open = std::get_if<OpenAddress>(&action)) {
         if (host.open_address) {
             auto address = browser_address(work.store, open->address);

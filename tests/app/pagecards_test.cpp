@@ -1,6 +1,5 @@
 // What the App Manager's requests do to the open project's services and
-// its processes.json: items and cache servers added once and saved, a row
-// removed, and detecting again when nothing new is there; the database
+// its processes.json: items added once and saved, a row removed, and detecting again when nothing new is there; the database
 // page's migration tool and the migration task it hands to the backlog.
 #include "app/pagecards.h"
 
@@ -58,32 +57,6 @@ TEST(AppManagerHost, an_added_item_is_saved_once_in_processes_json) {
     o.act(services::AddItem{services::ItemKind::Seo});
     o.act(services::AddItem{services::ItemKind(200)});  // no such kind: nothing changes
     EXPECT_EQ(o.words("items"), (std::vector<std::string>{"mail", "seo"}));
-}
-
-TEST(AppManagerHost, an_added_cache_server_is_saved_with_its_kind) {
-    Opened o;
-    o.open();
-    o.act(services::AddCacheServer{services::CacheKind::Valkey});
-    const core::Json doc = o.processes();
-    const core::Json* caches = doc.get("caches");
-    ASSERT_TRUE(caches && caches->is_array());
-    ASSERT_EQ(caches->as_array()->size(), 1u);
-    const core::Json* kind = caches->as_array()->begin()->get("kind");
-    ASSERT_TRUE(kind && kind->is_string());
-    EXPECT_EQ(kind->as_string()->view(), "valkey");
-}
-
-TEST(AppManagerHost, while_the_pack_is_not_ready_a_second_cache_of_a_kind_only_asks_for_it) {
-    Opened o;
-    o.open();
-    o.act(services::AddCacheServer{services::CacheKind::Redis});
-    o.act(services::AddCacheServer{services::CacheKind::Valkey});
-    o.act(services::AddCacheServer{services::CacheKind::Redis});
-    const auto& caches = o.app.services.work.store.caches;
-    ASSERT_EQ(caches.size(), 2u);
-    EXPECT_EQ(caches[0].port, 6379);
-    EXPECT_EQ(caches[1].port, 6380);  // beside the Redis
-    EXPECT_EQ(o.app.pack.pending_asking, "Redis");
 }
 
 TEST(AppManagerHost, detecting_again_with_nothing_new_says_so_and_remove_drops_the_row) {

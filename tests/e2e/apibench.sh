@@ -10,7 +10,10 @@
 # flow writes it into flows.json, and Run all runs it and the checks: the
 # flow passes against the API, the check of /api/orders, answered 404, shows
 # failing on its node and in the header. Esc first clears the selection (the
-# request panel goes), then closes the bench.
+# request panel goes), then closes the bench. Then, from another empty
+# settings folder, a project whose API prints no port at all ("listening"
+# on a port the system picks): its Start and send still answers 200 OK, and
+# its App row shows Ready.
 # $1 is the Linux build folder.
 set -uo pipefail
 build=${1:?usage: apibench.sh <linux build folder>}
@@ -94,14 +97,18 @@ start_program
 open_project_by_load "$project"
 
 # The App Manager lists the API once the scan has read the routes.
-wait_for 30 view_shows "API" || fail "the App Manager shows no API: $(cat "$(view_dump)")"
-bench_open() { grep -q " 7 endpoints · " "$(view_dump)" 2>/dev/null; }
-for try in 1 2 3; do
-  xdotool windowfocus --sync "$window" 2>/dev/null
-  click_view $(view_where "API")
-  wait_for 5 bench_open && break
-done
-bench_open || fail "a click on the API header did not open the bench: $(cat "$(view_dump)")"
+endpoints=7
+bench_open() { grep -q " $endpoints endpoints\? · " "$(view_dump)" 2>/dev/null; }
+open_bench() {
+  wait_for 30 view_shows "API" || fail "the App Manager shows no API: $(cat "$(view_dump)")"
+  for try in 1 2 3; do
+    xdotool windowfocus --sync "$window" 2>/dev/null
+    click_view $(view_where "API")
+    wait_for 5 bench_open && break
+  done
+  bench_open || fail "a click on the API header did not open the bench: $(cat "$(view_dump)")"
+}
+open_bench
 for path in /api/users /api/users/:id /auth/login /api/orders; do
   view_shows "$path" || fail "the route list shows no $path: $(cat "$(view_dump)")"
 done
@@ -114,20 +121,25 @@ colours=$(convert "$work/bench.png" -format '%k' info: 2>/dev/null)
 
 # A node's "Open the request", then the URL /api/users typed and Start and
 # send: the API starts and the answer's status shows.
+# start_and_send NODE_PATH_LENGTH: the node's path, as long as given, goes key
+# by key from the end of the URL field.
 open_glyph=$'\xee\x87\xb9'
-wait_for 5 view_shows "$open_glyph" || fail "the nodes have no Open the request button: $(cat "$(view_dump)")"
-click_view $(view_where "$open_glyph")
-wait_for 5 view_shows "Start and send" || fail "the request panel did not open: $(cat "$(view_dump)")"
-# The URL field lies between the method select and the send button of that row.
-read -r send_x send_y <<<"$(view_where "Start and send")"
-method_x=$(awk -v y="$send_y" '$2 == y && $3 == "GET" { print $1; exit }' "$(view_dump)")
-[[ -n "$method_x" ]] || fail "the request panel has no method select beside Send: $(cat "$(view_dump)")"
-click_view $(((method_x + send_x) / 2)) "$send_y"
-# The node's path, /api/orders, goes key by key from the end of the field.
-xdotool key --window "$window" --delay 40 End $(printf 'BackSpace %.0s' $(seq 11))
-xdotool type --window "$window" --delay 30 "/api/users"
-click_view "$send_x" "$send_y"
-wait_for 30 view_shows "200 OK" || fail "the sent request's answer shows no 200 OK: $(cat "$(view_dump)")"
+start_and_send() {
+  wait_for 5 view_shows "$open_glyph" || fail "the nodes have no Open the request button: $(cat "$(view_dump)")"
+  click_view $(view_where "$open_glyph")
+  wait_for 5 view_shows "Start and send" || fail "the request panel did not open: $(cat "$(view_dump)")"
+  # The URL field lies between the method select and the send button of that row.
+  read -r send_x send_y <<<"$(view_where "Start and send")"
+  method_x=$(awk -v y="$send_y" '$2 == y && $3 == "GET" { print $1; exit }' "$(view_dump)")
+  [[ -n "$method_x" ]] || fail "the request panel has no method select beside Send: $(cat "$(view_dump)")"
+  click_view $(((method_x + send_x) / 2)) "$send_y"
+  xdotool key --window "$window" --delay 40 End $(printf 'BackSpace %.0s' $(seq "$1"))
+  xdotool type --window "$window" --delay 30 "/api/users"
+  click_view "$send_x" "$send_y"
+  wait_for 30 view_shows "200 OK" || fail "the sent request's answer shows no 200 OK: $(cat "$(view_dump)")"
+}
+# The node's path here is /api/orders.
+start_and_send 11
 grep -q '^GET /api/users ' "$project/requests.log" || fail "the API saw no GET /api/users: $(cat "$project/requests.log")"
 
 # Esc clears the selection: the request panel goes, the bench stays.
@@ -163,4 +175,47 @@ xdotool key --window "$window" Escape
 wait_for 5 bench_gone || fail "the second Esc did not close the bench: $(cat "$(view_dump)")"
 quit_from_menu
 
-echo "apibench.sh: the API header opened the bench with the routes as nodes, a sent request showed 200 OK, the accepted flow ran and passed, and the 404 check showed failing"
+# An API that never says its port: it listens on one the system picks and
+# prints only that it listens. Its processes' own socket tells the port.
+quiet="$work/quiet"
+mkdir -p "$quiet"
+printf 'const app = require("express")();\napp.get("/api/users", (req, res) => res.json([]));\n' >"$quiet/routes.js"
+cat >"$quiet/server.py" <<'PY'
+import http.server, json
+
+class Api(http.server.BaseHTTPRequestHandler):
+    def do_GET(self):
+        with open("requests.log", "a") as log:
+            log.write("%s\n" % self.requestline)
+        data = json.dumps([{"id": 7}]).encode()
+        self.send_response(200)
+        self.send_header("Content-Type", "application/json")
+        self.send_header("Content-Length", str(len(data)))
+        self.end_headers()
+        self.wfile.write(data)
+    def log_message(self, *args):
+        pass
+
+server = http.server.HTTPServer(("127.0.0.1", 0), Api)
+print("listening", flush=True)
+server.serve_forever()
+PY
+printf '{ "name": "quiet", "scripts": { "dev": "%s server.py" }, "dependencies": { "express": "^4.19.0" } }\n' \
+  "$python" >"$quiet/package.json"
+export TESSALOO_DIR="$work/settings-quiet"
+mkdir -p "$TESSALOO_DIR"
+start_program
+open_project_by_load "$quiet"
+endpoints=1
+open_bench
+# The node's path here is /api/users itself.
+start_and_send 10
+grep -q '^GET /api/users ' "$quiet/requests.log" || fail "the quiet API saw no GET /api/users: $(cat "$quiet/requests.log")"
+xdotool key --window "$window" Escape
+wait_for 5 panel_gone || fail "Esc did not close the request panel: $(cat "$(view_dump)")"
+xdotool key --window "$window" Escape
+wait_for 5 bench_gone || fail "the second Esc did not close the bench: $(cat "$(view_dump)")"
+wait_for 10 view_shows "Ready" || fail "the App row of the quiet API does not show Ready: $(cat "$(view_dump)")"
+quit_from_menu
+
+echo "apibench.sh: the API header opened the bench with the routes as nodes, a sent request showed 200 OK, the accepted flow ran and passed, and the 404 check showed failing; an API that printed no port answered Send and turned Ready"

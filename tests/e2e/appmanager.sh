@@ -6,7 +6,7 @@
 # "+" menu is written to processes.json as "items": ["mail"] and tells
 # "Mail: not built yet"; the detect button then finds "Nothing new found";
 # the service's Run makes the header say it runs, and Stop "All stopped"; a cache server added by the menu's Caching gets
-# the row "Runs in the Linux pack, which is not set up".
+# a row named for it (it runs the installed server), which processes.json keeps.
 # $1 is the Linux build folder.
 set -uo pipefail
 build=${1:?usage: appmanager.sh <linux build folder>}
@@ -115,10 +115,10 @@ click_view $(view_where "Caching")
 wait_for 10 view_shows "Add a cache server" || fail "Caching opened no cache server dialog: $(cat "$(view_dump)")"
 # The dialog is drawn last: its Add is the last one shown.
 click_view $(grep -E -- "^[0-9-]+ [0-9-]+ Add\$" "$(view_dump)" | tail -n 1 | cut -d ' ' -f 1,2)
-wait_for 20 view_shows "Runs in the Linux pack, which is not set up" ||
-  fail "the added cache server has no row that says where it runs: $(cat "$(view_dump)")"
-cache_written() { grep -q '"kind": *"redis"' "$project/.tessaloo/processes.json" 2>/dev/null; }
+wait_for 20 in_column "Redis" >/dev/null ||
+  fail "the added cache server has no row: $(cat "$(view_dump)")"
+cache_written() { grep -q '"cmd": *"[^"]*redis-server --port ' "$project/.tessaloo/processes.json" 2>/dev/null; }
 wait_for 20 cache_written || fail "processes.json does not keep the cache server: $(cat "$project/.tessaloo/processes.json" 2>&1)"
 
 quit_from_menu
-echo "appmanager.sh: the App Manager listed the project's App and its Library item, Mail picked under + was saved as an item and told it is not built yet, detecting again found nothing new, and the service's Run and Stop showed in the header's summary, and the added cache server's row says it waits for the Linux pack"
+echo "appmanager.sh: the App Manager listed the project's App and its Library item, Mail picked under + was saved as an item and told it is not built yet, detecting again found nothing new, and the service's Run and Stop showed in the header's summary, and the added cache server got a row that runs the installed redis-server"

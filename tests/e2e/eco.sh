@@ -97,7 +97,7 @@ scroll_into_card() {
 }
 scroll_into_card "Add to CLAUDE.md"
 view_shows "Token breakdown" || fail "the card closed while it scrolled: $(dump)"
-view_shows "1 sessions, 120k tokens" || fail "the card shows no token figures of the session: $(dump)"
+view_shows "1 session, 120k tokens" || fail "the card shows no token figures of the session: $(dump)"
 import -window root "$work/eco-card.png" 2>/dev/null || fail "no screenshot"
 click_shown "Add to CLAUDE.md"
 wait_for 10 view_shows "tessaloo will add this to CLAUDE.md:" || fail "the preview does not name CLAUDE.md: $(dump)"
@@ -115,7 +115,7 @@ wait_for 10 view_shows "Written" || fail "no notice says the file was written: $
 [[ $? -eq 1 ]] || fail "tessaloo run did not exit with the command's code"
 [[ $(wc -l <"$work/run.txt") -le 42 ]] || fail "tessaloo run printed too much: $(head -n 50 "$work/run.txt")"
 grep -q "failed, exit code 1 (3,000 lines in .tessaloo/logs/run-" "$work/run.txt" || fail "no summary: $(cat "$work/run.txt")"
-savings_shown() { dump | grep -q -E "^[0-9-]+ [0-9-]+ [0-9.]+k? saved, 1 runs$"; }
+savings_shown() { dump | grep -q -E "^[0-9-]+ [0-9-]+ [0-9.]+k? saved, 1 run$"; }
 hover_view 320 $((card_top + 150))
 wait_for 6 savings_shown || fail "the saving of the run is not shown within one reader poll: $(dump)"
 

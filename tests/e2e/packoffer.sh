@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# The Linux pack's offer under a virtual X server, from an empty settings
-# folder: a project opens from the start page, "Caching" picked in the App
-# Manager's "+" menu opens "Add a cache server", and its Add lists a Redis
-# that waits for the pack, saved in processes.json; the pack offer under it
-# names Redis and, on Linux, says the pack is only available on Windows and
-# offers no set-up. $1 is the Linux build folder.
+# A cache server added on Linux, under a virtual X server, from an empty
+# settings folder: a project opens from the start page, "Caching" picked in
+# the App Manager's "+" menu opens "Add a cache server", and its Add lists a
+# Redis row that runs the installed redis-server (saved in processes.json),
+# with no offer of the Linux pack, which only Windows needs; the row's Run
+# turns it Ready and redis-cli gets PONG from it on its port.
+# $1 is the Linux build folder.
 set -uo pipefail
 build=${1:?usage: packoffer.sh <linux build folder>}
 program="$(cd "$build" && pwd)/tessaloo"
@@ -15,6 +16,10 @@ source "$(dirname "$0")/lib/run.sh"
 source "$(dirname "$0")/lib/program.sh"
 source "$(dirname "$0")/lib/xserver.sh"
 command -v python3 >/dev/null || fail "python3 is missing"
+if ! command -v redis-server >/dev/null || ! command -v redis-cli >/dev/null; then
+  echo "$name: skipped: redis-server and redis-cli are not installed" >&2
+  exit 77
+fi
 start_xvfb 417 486 "$work/xvfb.log" || fail "$xvfb_problem"
 
 mkdir -m 700 "$work/runtime"
@@ -64,30 +69,47 @@ view_shows "Add to the App Manager" || fail "+ did not open the add-item menu: $
 click_view $(view_where "Caching")
 wait_for 20 view_shows "Add a cache server" || fail "picking Caching opened no cache server dialog: $(cat "$(view_dump)")"
 wait_for 10 view_shows "Add" || fail "the cache server dialog has no Add: $(cat "$(view_dump)")"
-click_view $(view_where "Add")
+# The dialog is drawn last: its Add is the last one shown.
+click_view $(grep -E -- "^[0-9-]+ [0-9-]+ Add\$" "$(view_dump)" | tail -n 1 | cut -d ' ' -f 1,2)
 
-caches_written() {
+redis_port() {
   python3 - "$project/.tessaloo/processes.json" <<'PY'
-import json, sys
+import json, re, sys
 try:
     doc = json.load(open(sys.argv[1]))
 except Exception:
     sys.exit(1)
-caches = doc.get("caches") or []
-sys.exit(0 if len(caches) == 1 and "redis" in json.dumps(caches[0]).lower() else 1)
+for service in doc.get("processes") or []:
+    found = re.search(r"redis-server --port (\d+) --bind 127\.0\.0\.1", service.get("cmd", ""))
+    if found and service.get("name") == "Redis" and not doc.get("caches"):
+        print(found.group(1))
+        sys.exit(0)
+sys.exit(1)
 PY
 }
-wait_for 20 caches_written || fail "processes.json holds no Redis cache: $(cat "$project/.tessaloo/processes.json" 2>&1)"
-wait_for 20 in_column "Runs in the Linux pack, which is not set up" >/dev/null ||
-  fail "the added Redis has no row waiting for the pack: $(cat "$(view_dump)")"
-wait_for 20 view_shows "Redis needs the tessaloo Linux pack on Windows." ||
-  fail "the App Manager shows no pack offer for Redis: $(cat "$(view_dump)")"
-wait_for 10 view_shows "The Linux pack is only available on Windows." ||
-  fail "the pack offer does not say the pack is Windows-only: $(cat "$(view_dump)")"
-view_shows "Set up" && fail "the pack offer offers a set-up that cannot run here: $(cat "$(view_dump)")"
-view_shows "Do it myself" && fail "the pack offer offers Do it myself where the pack cannot run: $(cat "$(view_dump)")"
-import -window root "$work/offer.png" 2>/dev/null || fail "no screenshot could be taken"
-[[ -s "$work/offer.png" ]] || fail "the screenshot is empty"
+wait_for 20 redis_port >/dev/null || fail "processes.json holds no Redis row running redis-server: $(cat "$project/.tessaloo/processes.json" 2>&1)"
+port=$(redis_port)
+wait_for 20 in_column "Redis" >/dev/null || fail "the App Manager lists no Redis row: $(cat "$(view_dump)")"
+view_shows "Redis needs the tessaloo Linux pack on Windows." && fail "adding Redis asked for the Linux pack: $(cat "$(view_dump)")"
+in_column "Runs in the Linux pack, which is not set up" >/dev/null && fail "the Redis row waits for the pack: $(cat "$(view_dump)")"
+
+# The Run on the Redis row's line starts it; it turns Ready once it answers.
+redis_run() {
+  local y
+  y=$(in_column "Redis" | cut -d ' ' -f 2)
+  [[ -n "$y" ]] || return 1
+  awk -v y="$y" '{ s = $0; sub(/^[^ ]+ [^ ]+ /, "", s); if (s == "Run" && ($2 - y) * ($2 - y) <= 400) { print $1 " " $2; found = 1; exit } }
+    END { exit !found }' "$(view_dump)"
+}
+wait_for 10 redis_run >/dev/null || fail "the Redis row offers no Run: $(cat "$(view_dump)")"
+click_view $(redis_run)
+wait_for 30 view_shows "Ready" || fail "the Redis row did not turn Ready: $(cat "$(view_dump)")"
+pong() { [[ "$(redis-cli -h 127.0.0.1 -p "$port" ping 2>/dev/null)" == PONG ]]; }
+wait_for 10 pong || fail "redis-cli got no PONG on port $port"
+import -window root "$work/redis.png" 2>/dev/null || fail "no screenshot could be taken"
+[[ -s "$work/redis.png" ]] || fail "the screenshot is empty"
 
 quit_from_menu
-echo "packoffer.sh: Caching picked under + added a Redis saved in processes.json, listed as waiting for the Linux pack, and the pack offer named Redis and said the pack is only available on Windows, with no set-up offered"
+ended() { ! pong; }
+wait_for 20 ended || fail "the Redis server outlived the program"
+echo "packoffer.sh: Caching picked under + added a Redis row that runs the installed redis-server, saved in processes.json, with no Linux pack asked for; its Run turned it Ready and redis-cli got PONG"

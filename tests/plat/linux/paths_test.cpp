@@ -30,3 +30,10 @@ TEST(LinuxHomeDir, falls_back_to_password_entry_without_home) {
     scope.set("HOME", std::nullopt);
     EXPECT_FALSE(plat::home_dir().empty());
 }
+
+TEST(LinuxFileNames, bytes_match_exactly) {
+    EXPECT_TRUE(plat::same_file_name("-home-ada", "-home-ada"));
+    EXPECT_FALSE(plat::same_file_name("-home-Ada", "-home-ada"));
+    EXPECT_TRUE(plat::file_name_starts_with("-home-ada-shop-1", "-home-ada-shop"));
+    EXPECT_FALSE(plat::file_name_starts_with("-home-Ada-shop-1", "-home-ada-shop"));
+}

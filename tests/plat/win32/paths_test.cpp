@@ -18,3 +18,12 @@ TEST(WindowsHomeDir, is_userprofile) {
     scope.set("USERPROFILE", "C:\\Users\\someone");
     EXPECT_EQ(plat::home_dir(), "C:\\Users\\someone");
 }
+
+TEST(WindowsFileNames, letters_match_in_either_case_and_nothing_else_does) {
+    EXPECT_TRUE(plat::same_file_name("C--Users-Ada", "c--users-ada"));
+    EXPECT_FALSE(plat::same_file_name("C--Users-Ada", "C--Users-Ada2"));
+    EXPECT_FALSE(plat::same_file_name("a-b", "a_b"));
+    EXPECT_FALSE(plat::same_file_name("\xC3\xA9", "\xC3\x89")) << "only A to Z fold";
+    EXPECT_TRUE(plat::file_name_starts_with("C--Users-Ada-shop--tessaloo-1", "c--users-ada-SHOP"));
+    EXPECT_FALSE(plat::file_name_starts_with("C--Users", "C--Users-Ada"));
+}

@@ -109,7 +109,7 @@ TEST(EcoPanel, rows_show_the_measures_and_the_ledger) {
     state.status.quiet_in_claude_md = true;
     eco::build_eco_view(state, kNow);
     ASSERT_EQ(state.model.rows.size(), 8u);
-    EXPECT_EQ(state.model.rows[1].summary, "1.5k saved, 1 runs");
+    EXPECT_EQ(state.model.rows[1].summary, "1.5k saved, 1 run");
     EXPECT_TRUE(state.model.rows[1].state) << "the files' state shows with Eco off";
     ASSERT_EQ(state.model.rows[1].add_buttons.size(), 1u);
     EXPECT_EQ(state.model.rows[1].add_buttons[0].label, "Add to AGENTS.md");
@@ -138,4 +138,45 @@ TEST(EcoPanel, kind_rows_need_sessions_before_and_with_eco) {
     EXPECT_EQ(state.model.kind_rows[0].label, "Features");
     EXPECT_EQ(eco::figure_text(state.model.kind_rows[0].average_off, state.model.kind_rows[0].average_on),
               "12k \u2192 8k (-33%)");
+}
+
+TEST(EcoPanel, only_what_was_measured_is_ticked_and_counts_agree_with_their_words) {
+    auto one = session("s1", 10'000, true);
+    one.total_tokens = 1200;
+    one.startup_tokens = 300;
+    auto two = session("s2", 10'000, true);
+    two.total_tokens = 800;
+    struct Case {
+        const char* what;
+        std::vector<eco::SessionRecord> sessions;
+        std::string breakdown;
+        std::vector<bool> measured;  // the eight rows, in order
+    };
+    const Case cases[] = {
+        {"no session", {}, "No session this week", {false, false, false, false, false, false, false, false}},
+        {"one session", {one}, "1 session, 1.2k tokens", {true, false, false, false, false, true, false, false}},
+        {"two sessions", {one, two}, "2 sessions, 2k tokens", {true, false, false, false, false, true, false, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const eco::EcoState state = state_with(c.sessions);
+        ASSERT_EQ(state.model.rows.size(), c.measured.size());
+        EXPECT_EQ(state.model.rows[0].summary, c.breakdown);
+        for (std::size_t i = 0; i < c.measured.size(); ++i) {
+            EXPECT_EQ(state.model.rows[i].measured, c.measured[i]) << state.model.rows[i].name;
+            // "Not measured" rows stay in effect with Eco on, yet unticked.
+            if (state.model.rows[i].summary == "Not measured") {
+                EXPECT_TRUE(state.model.rows[i].state) << state.model.rows[i].name;
+                EXPECT_FALSE(state.model.rows[i].measured) << state.model.rows[i].name;
+            }
+        }
+    }
+    eco::EcoState ran;
+    ran.status.ledger.run_count = 1;
+    ran.status.ledger.map_count = 3;
+    eco::build_eco_view(ran, kNow);
+    EXPECT_TRUE(ran.model.rows[1].measured);
+    EXPECT_EQ(ran.model.rows[2].summary, "0 saved, 3 reads");
+    EXPECT_EQ(eco::counted(1, "session", "sessions"), "1 session");
+    EXPECT_EQ(eco::counted(0, "session", "sessions"), "0 sessions");
 }

@@ -25,6 +25,7 @@ TEST(EcoTokens, figures_show_the_change_and_no_percentage_from_nothing) {
 }
 
 TEST(EcoTokens, savings_summary) {
-    EXPECT_EQ(eco::saved_summary(1500, 1, "runs"), "1.5k saved, 1 runs");
-    EXPECT_EQ(eco::saved_summary(0, 0, "reads"), "Nothing measured yet");
+    EXPECT_EQ(eco::saved_summary(1500, 1, "run", "runs"), "1.5k saved, 1 run");
+    EXPECT_EQ(eco::saved_summary(3000, 2, "run", "runs"), "3k saved, 2 runs");
+    EXPECT_EQ(eco::saved_summary(0, 0, "read", "reads"), "Nothing measured yet");
 }

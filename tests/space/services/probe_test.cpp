@@ -23,6 +23,9 @@ struct FakeWorld {
     std::map<std::uint16_t, std::chrono::milliseconds> answers_from;
     std::vector<std::pair<std::chrono::milliseconds, std::function<void()>>> script;
     std::vector<std::uint16_t> tried;
+    // What the service's processes listen on from each moment; none given:
+    // the probe cannot know.
+    std::vector<std::pair<std::chrono::milliseconds, std::vector<std::uint16_t>>> listens;
     services::ProbeHandle probe = std::make_shared<services::ProbeSlot>();
     std::vector<ServiceEvent> events;
 
@@ -47,6 +50,13 @@ struct FakeWorld {
             auto from = answers_from.find(port);
             return from != answers_from.end() && elapsed >= from->second;
         };
+        if (!listens.empty())
+            w.listening = [this] {
+                std::vector<std::uint16_t> now;
+                for (const auto& [from, ports] : listens)
+                    if (elapsed >= from) now = ports;
+                return now;
+            };
         return w;
     }
     void run() {
@@ -128,6 +138,39 @@ TEST(ReadinessProbe, stop_ends_it_silently_even_when_the_port_answers_then) {
                                        }};
     services::readiness_probe(racing.probe, notifier, 1, 1, world);
     EXPECT_TRUE(racing.events.empty());
+}
+
+TEST(ReadinessProbe, a_port_the_services_processes_listen_on_makes_it_ready_when_its_output_names_none) {
+    struct Case {
+        const char* what;
+        std::uint32_t slot;  // the port it was told or said; 0: none
+        std::vector<std::pair<std::chrono::milliseconds, std::vector<std::uint16_t>>> listens;
+        std::map<std::uint16_t, std::chrono::milliseconds> answers_from;
+        std::uint16_t answered;
+        bool listened;
+        std::chrono::milliseconds after;
+    };
+    const Case cases[] = {
+        {"no port said, listening from 2 s", 0, {{2000ms, {3000}}}, {{3000, 0ms}}, 3000, true, 2000ms},
+        {"a port set beforehand that it does not use", 8080, {{1000ms, {3001}}}, {{3001, 0ms}}, 3001, true, 1000ms},
+        {"the port it said answers first", 5173, {{0ms, {5173, 24678}}}, {{5173, 0ms}, {24678, 0ms}}, 5173, false,
+         0ms},
+        {"a listening port that does not answer yet is passed over", 0, {{0ms, {4000, 4001}}},
+         {{4000, 3000ms}, {4001, 1500ms}}, 4001, true, 1500ms},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeWorld fake;
+        fake.probe->port = c.slot;
+        fake.listens = c.listens;
+        fake.answers_from = c.answers_from;
+        fake.run();
+        ASSERT_EQ(fake.events.size(), 1u);
+        ASSERT_TRUE(std::holds_alternative<Answered>(fake.events[0].event));
+        EXPECT_EQ(std::get<Answered>(fake.events[0].event).port, c.answered);
+        EXPECT_EQ(std::get<Answered>(fake.events[0].event).listened, c.listened);
+        EXPECT_EQ(fake.elapsed, c.after);
+    }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "tests/core/project_fixture.h"
 #include "tests/space/services/pump.h"
 #include "tests/space/views/frames.h"
+#include "space/services/lines.h"
 #include "space/services/servicetext.h"
 #include "space/pg/dialogs.h"
 
@@ -103,6 +104,74 @@ TEST(ServiceText, an_exit_with_an_error_is_told_in_the_services_own_words) {
     }
     EXPECT_EQ(exit_words(entry_of("api", RunState::Exited, 1)), "Exited with code 1");
     EXPECT_EQ(exit_words(entry_of("api", RunState::Running)), std::nullopt);
+}
+
+TEST(ServiceText, a_crash_is_told_by_the_line_naming_its_error_not_its_last_stack_frame) {
+    struct Case {
+        const char* what;
+        const char* output;  // as the runtime printed it on its error pipe
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"node, a port already taken",
+         "node:events:502\n      throw er; // Unhandled 'error' event\n      ^\n\n"
+         "Error: listen EADDRINUSE: address already in use :::3000\n"
+         "    at Server.setupListenHandle [as _listen2] (node:net:1908:16)\n"
+         "    at listenInCluster (node:net:1965:12)\n    at Server.listen (node:net:2067:7)\n"
+         "    at process.processTicksAndRejections (node:internal/process/task_queues:81:21)\n"
+         "Emitted 'error' event on Server instance at:\n    at emitErrorNT (node:net:1944:8)\n"
+         "    at process.processTicksAndRejections (node:internal/process/task_queues:82:21) {\n"
+         "  code: 'EADDRINUSE',\n  errno: -98,\n  syscall: 'listen',\n  address: '::',\n  port: 3000\n}\n\n"
+         "Node.js v20.20.2\n",
+         "Error: listen EADDRINUSE: address already in use :::3000"},
+        {"node, a package that is not installed",
+         "node:internal/modules/esm/resolve:873\n"
+         "  throw new ERR_MODULE_NOT_FOUND(packageName, fileURLToPath(base), null);\n        ^\n\n"
+         "Error [ERR_MODULE_NOT_FOUND]: Cannot find package 'express' imported from /app/server.js\n"
+         "    at packageResolve (node:internal/modules/esm/resolve:873:9)\n"
+         "    at importModuleDynamicallyWrapper (node:internal/vm/module:434:21) {\n"
+         "  code: 'ERR_MODULE_NOT_FOUND'\n}\n\nNode.js v20.20.2\n",
+         "Error [ERR_MODULE_NOT_FOUND]: Cannot find package 'express' imported from /app/server.js"},
+        {"node, a syntax error",
+         "/app/b.js:1\nconst x = ;\n          ^\n\nSyntaxError: Unexpected token ';'\n"
+         "    at wrapSafe (node:internal/modules/cjs/loader:1464:18)\n"
+         "    at node:internal/main/run_main_module:28:49\n\nNode.js v20.20.2\n",
+         "SyntaxError: Unexpected token ';'"},
+        {"python, the last line of its traceback",
+         "Traceback (most recent call last):\n  File \"/app/a.py\", line 4, in <module>\n    f()\n"
+         "  File \"/usr/lib/python3.11/json/decoder.py\", line 353, in raw_decode\n"
+         "    obj, end = self.scan_once(s, idx)\n               ^^^^^^^^^^^^^^^^^^^^^^\n"
+         "json.decoder.JSONDecodeError: Expecting property name enclosed in double quotes: line 1 column 2 (char 1)\n",
+         "json.decoder.JSONDecodeError: Expecting property name enclosed in double quotes: line 1 column 2 (char 1)"},
+        {"python, an exception without a message",
+         "Traceback (most recent call last):\n  File \"/app/main.py\", line 9, in <module>\n    serve()\n"
+         "KeyboardInterrupt\n",
+         "KeyboardInterrupt"},
+        {"rust, the build's last error",
+         "   Compiling app v0.1.0 (/app)\nerror[E0425]: cannot find value `x` in this scope\n --> src/main.rs:2:5\n"
+         "  |\n2 |     x\n  |     ^ not found in this scope\n\n"
+         "For more information about this error, try `rustc --explain E0425`.\n"
+         "error: could not compile `app` (bin \"app\") due to 1 previous error\n",
+         "error: could not compile `app` (bin \"app\") due to 1 previous error"},
+        {"no line names it: the last error line that is not a frame",
+         "panic: runtime error: index out of range [3] with length 1\n\ngoroutine 1 [running]:\n"
+         "main.main()\n\t/app/main.go:6 +0x1d\nexit status 2\n",
+         "panic: runtime error: index out of range [3] with length 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        services::ServiceEntry e = entry_of("api", RunState::Exited, 1);
+        append_log_line(e, kLevelNote, "$ npm run dev");
+        std::string_view rest = c.output;
+        while (!rest.empty()) {
+            const std::size_t end = rest.find('\n');
+            const std::string line(rest.substr(0, end));
+            rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+            if (!core::is_blank(line)) append_log_line(e, line_level(line), line);
+        }
+        append_log_line(e, kLevelError, "Exited with code 1");
+        EXPECT_EQ(exit_reason_line(e), c.reason);
+    }
 }
 
 TEST(ServiceText, a_postgres_that_ended_badly_says_why_in_plain_words) {

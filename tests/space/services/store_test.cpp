@@ -1,4 +1,5 @@
 #include "space/services/store.h"
+#include "space/services/lines.h"
 
 #include <gtest/gtest.h>
 
@@ -201,6 +202,17 @@ TEST(ServiceEvents, TheStoresEdgeCases) {
         EXPECT_EQ(s.entry->known_port, 3000);
         EXPECT_FALSE(s.entry->probe);
         EXPECT_TRUE(probe->stop.load());
+    }
+    {  // a port its processes listen on holds against the one its output named
+        RunningStore s;
+        s.entry->known_port = 8080;
+        s.entry->port_rank = services::kPortListening;
+        EXPECT_TRUE(s.apply(services::Answered{3000, true}));
+        EXPECT_TRUE(s.entry->ready);
+        EXPECT_EQ(s.entry->known_port, 3000);
+        EXPECT_TRUE(s.apply(services::OutputLine{"  Local:   http://localhost:5173/", services::kLevelOutput}));
+        EXPECT_EQ(s.entry->known_port, 3000);
+        EXPECT_TRUE(s.entry->ready);
     }
     {  // Not answering is ignored once ready
         RunningStore s;

@@ -19,6 +19,7 @@
 #include "space/services/pgrun.h"
 #include "space/services/store.h"
 #include "tests/core/project_fixture.h"
+#include "tests/plat/env_fixture.h"
 #include "tests/space/services/pump.h"
 
 namespace {
@@ -319,4 +320,20 @@ TEST(RunService, AQuitEndsEveryProcessTheServiceStartedTenTimesInARow) {
         EXPECT_EQ(processes_marked(mark), std::vector<pid_t>{}) << "left running after the quit";
         for (pid_t pid : processes_marked(mark)) ::kill(pid, SIGKILL);
     }
+
+TEST(RunService, APortSetInTheProjectsEnvFileIsTheFirstGuessUntilItsOutputSaysBetter) {
+    ScopedEnv env;
+    env.set("PORT", std::nullopt);  // the environment's own would win over .env
+    ProjectFolder project;
+    project.write(".env", "PORT=4567\n");
+    ServiceEvents events;
+    services::ServicesStore store;
+    services::ServiceRecord record;
+    record.name = "api";
+    record.cmd = "sleep 0.5; echo 'Listening on port 4999'; sleep 30";
+    ServiceEntry& entry = services::add_service(store, record);
+    ASSERT_TRUE(services::start_service(store, entry.id, project.dir(), false, events.notifier(project.dir())));
+    EXPECT_EQ(entry.known_port, 4567) << "PORT in .env";
+    ASSERT_TRUE(events.apply_until(store, [&] { return entry.known_port == 4999; })) << "its own words win";
+    services::stop_service_by_id(store, entry.id);
 }
