@@ -95,6 +95,29 @@ void scroll_into_view(Ctx& ctx, ScrollState& scroll, std::int32_t row, float row
     ctx.repaint_requested = true;
 }
 
+// Scrolls sideways so that column k (its left edge at left) shows whole, or
+// its start when it is wider than the view.
+void scroll_column_into_view(Ctx& ctx, ScrollState& scroll, float left, float width, float fixed_left) {
+    const float view = scroll.viewport_width;
+    if (view <= 0) return;
+    float target = scroll.target_x;
+    if (left + width > target + view) target = left + width - view;
+    if (left - fixed_left < target) target = left - fixed_left;
+    scroll.target_x = std::max(0.0f, target);
+    ctx.repaint_requested = true;
+}
+
+// The column under x (relative to the row's left edge), or -1.
+std::int32_t column_at(const GridContext& g, float x) {
+    float left = g.has_selection ? kGridCheckWidth : 0;
+    for (std::size_t k = 0; k < g.columns; ++k) {
+        float w = g.widths[k] + (k + 1 == g.columns ? g.extra_width : 0);
+        if (x >= left && x < left + w) return std::int32_t(k);
+        left += w;
+    }
+    return -1;
+}
+
 float column_width(const GridContext& g, std::size_t k) {
     return g.widths[k] + (k + 1 == g.columns ? g.extra_width : 0);
 }
@@ -135,6 +158,8 @@ std::pair<std::int32_t, std::int32_t> data_grid(Ctx& ctx, std::string_view label
         st.initialised = true;
     }
     if (o.current_row && *o.current_row >= 0) st.current = *o.current_row;
+    if (o.current_column && *o.current_column >= 0) st.current_column = *o.current_column;
+    if (st.current_column >= std::int32_t(count)) st.current_column = std::int32_t(count) - 1;
     std::vector<std::uint8_t> flags = o.selection ? *o.selection : std::vector<std::uint8_t>{};
     const bool selecting = o.selection != nullptr;
 
@@ -175,6 +200,19 @@ std::pair<std::int32_t, std::int32_t> data_grid(Ctx& ctx, std::string_view label
         }
         if (o.current_row) *o.current_row = st.current;
     }
+    if (focused && count > 0 && (ctx.key_presses[kKeyLeft] || ctx.key_presses[kKeyRight])) {
+        std::int32_t column = std::max(st.current_column, 0);
+        if (ctx.key_presses[kKeyRight] && st.current_column >= 0) column += 1;
+        if (ctx.key_presses[kKeyLeft]) column -= 1;
+        st.current_column = std::clamp(column, 0, std::int32_t(count) - 1);
+        if (st.current < 0 && rows > 0) st.current = 0;
+        const float fixed_left = selecting ? kGridCheckWidth : 0;
+        float left = fixed_left;
+        for (std::int32_t k = 0; k < st.current_column; ++k) left += st.widths[std::size_t(k)];
+        scroll_column_into_view(ctx, scroll, left, st.widths[std::size_t(st.current_column)], fixed_left);
+        if (o.current_row) *o.current_row = st.current;
+    }
+    if (o.current_column) *o.current_column = st.current_column;
 
     float content = selecting ? kGridCheckWidth : 0;
     for (std::size_t k = 0; k < count; ++k) content += st.widths[k];
@@ -202,7 +240,10 @@ std::pair<std::int32_t, std::int32_t> data_grid(Ctx& ctx, std::string_view label
     so.width = fill();
     so.height = fill();
     so.scroll_x = true;
+    so.pin_bar_x = true;
     scroll_area(ctx, area, so);
+    // This frame's offset, after the wheel and the bars have moved it.
+    const float shown_offset_y = ctx.nodes[std::size_t(ctx.last_node)].scroll_y;
     std::int32_t column_node = open_child(ctx, 0);
     ctx.nodes[std::size_t(column_node)].width = fixed(content);
 
@@ -217,7 +258,7 @@ std::pair<std::int32_t, std::int32_t> data_grid(Ctx& ctx, std::string_view label
         n.background = pal(ctx, kSunken);
         n.radii[0] = scroll.offset_x > 0.5f ? 0.0f : radius - 1;
         n.radii[1] = radius - 1;
-        n.translate_y = scroll.offset_y;
+        n.translate_y = shown_offset_y;
         n.flags |= kOnTop;
     }
     baseline(ctx, header, pal(ctx, kBorder));
@@ -360,6 +401,8 @@ std::pair<std::int32_t, std::int32_t> data_grid(Ctx& ctx, std::string_view label
     g.extra_width = extra;
     g.first = first;
     g.end = end;
+    g.current_row = st.current;
+    g.current_column = st.current_column;
     g.striped = o.striped;
     g.focused = focused;
     g.focus_visible = grid_response.focus_visible;
@@ -376,6 +419,12 @@ bool grid_row(Ctx& ctx, std::int32_t row) {
     GridContext& gc = open_grid(ctx);
     if (r.clicked) {
         ctx.focused_id = gc.id;
+        const Rect last = rect_of(ctx, row_id);
+        if (std::int32_t column = column_at(gc, ctx.mouse_x - last.x); column >= 0) {
+            st.current_column = column;
+            gc.current_column = column;
+        }
+        gc.current_row = row;
         if (gc.has_selection) {
             if (ctx.modifiers & kShift) {
                 if (st.anchor < 0) st.anchor = row;
@@ -417,6 +466,7 @@ bool grid_row(Ctx& ctx, std::int32_t row) {
     }
     push_id(ctx, row_id);
     gc.next_cell = 0;
+    gc.row = row;
     gc.row_open = true;
     if (gc.has_selection) {
         check_cell(ctx, gc.row_height);
@@ -447,6 +497,11 @@ void grid_cell(Ctx& ctx) {
     n.gap = 8;
     n.padding[kLeft] = n.padding[kRight] = cell_padding(ctx);
     n.flags |= kClip;
+    if (g.focused && g.row == g.current_row && std::int32_t(k) == g.current_column) {
+        n.border_colour = ctx.accent_preset != 0 ? pal(ctx, kAccent) : pal(ctx, kBorderStrong);
+        n.border_width = 1;
+        for (float& r : n.radii) r = 3;
+    }
 }
 
 void grid_cell_text(Ctx& ctx, std::string_view value) {
@@ -491,6 +546,7 @@ void grid_end(Ctx& ctx, const GridOptions& o) {
         std::copy_n(g.selection.begin(), n, o.selection->begin());
     }
     if (o.current_row) *o.current_row = state<GridState>(ctx, g.id).current;
+    if (o.current_column) *o.current_column = state<GridState>(ctx, g.id).current_column;
     open_grid(ctx) = GridContext{};
 }
 
