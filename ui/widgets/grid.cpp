@@ -148,7 +148,8 @@ std::pair<std::int32_t, std::int32_t> data_grid(Ctx& ctx, std::string_view label
                                                 std::int32_t rows, const GridOptions& o) {
     rows = std::max(rows, 0);
     const std::uint32_t id = id_from_label(ctx, label);
-    const std::size_t count = std::min(columns.size(), kMaxGridColumns);
+    std::size_t count = std::min(columns.size(), kMaxGridColumns);
+    if (columns.size() > count && columns[count].fixed) ++count; // the end column is not one of the shown
     const float row_h = o.row_height > 0 ? o.row_height : kDefaultRow;
     const std::uint32_t area = id ^ kGridScrollKey;
 
@@ -204,7 +205,9 @@ std::pair<std::int32_t, std::int32_t> data_grid(Ctx& ctx, std::string_view label
         std::int32_t column = std::max(st.current_column, 0);
         if (ctx.key_presses[kKeyRight] && st.current_column >= 0) column += 1;
         if (ctx.key_presses[kKeyLeft]) column -= 1;
-        st.current_column = std::clamp(column, 0, std::int32_t(count) - 1);
+        // A fixed end column holds a row's actions, not a value to move to.
+        const bool end_column = count > 1 && columns[count - 1].fixed;
+        st.current_column = std::clamp(column, 0, std::int32_t(count) - (end_column ? 2 : 1));
         if (st.current < 0 && rows > 0) st.current = 0;
         const float fixed_left = selecting ? kGridCheckWidth : 0;
         float left = fixed_left;

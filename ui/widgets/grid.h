@@ -18,6 +18,8 @@
 namespace quorl {
 
 constexpr std::size_t kMaxGridColumns = 32;
+// The shown columns and, past them, one fixed end column (a row's actions).
+constexpr std::size_t kGridColumnSlots = kMaxGridColumns + 1;
 constexpr float kGridHeaderHeight = 40;
 constexpr float kGridCheckWidth = 44;
 constexpr float kGridMinColumn = 60, kGridMaxColumn = 900;
@@ -56,7 +58,7 @@ struct GridOptions {
 };
 
 struct GridState {
-    std::array<float, kMaxGridColumns> widths{};
+    std::array<float, kGridColumnSlots> widths{};
     std::int32_t resizing = -1;
     float drag_start_x = 0, drag_start_width = 0;
     std::int32_t current = -1, anchor = -1;
@@ -68,8 +70,8 @@ struct GridState {
 struct GridContext {
     bool open = false;
     std::size_t columns = 0;
-    std::array<std::uint8_t, kMaxGridColumns> alignment{};
-    std::array<float, kMaxGridColumns> widths{};
+    std::array<std::uint8_t, kGridColumnSlots> alignment{};
+    std::array<float, kGridColumnSlots> widths{};
     std::vector<std::uint8_t> selection;
     bool has_selection = false;
     std::size_t next_cell = 0;
