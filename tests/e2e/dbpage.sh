@@ -8,7 +8,10 @@
 # psql reads; a JSON cell's open button shows the whole value in its sheet,
 # and a double click on it edits it in the long-value sheet, which psql reads
 # back; the Insert menu's insert sheet adds a row with the id typed and the
-# rest defaulted; a click on a row and F2 edit its cell, which psql reads.
+# rest defaulted; a click on a row and F2 edit its cell, which psql reads;
+# a table of 40 columns, picked in the toolbar, shows its first 32 and says
+# how many more beside the Columns sheet's button, and Right moves from a
+# clicked cell to its 32nd column, whose value F2 opens in the edit bar.
 # $1 is the Linux build folder.
 set -uo pipefail
 build=${1:?usage: dbpage.sh <linux build folder>}
@@ -27,6 +30,11 @@ sql postgres "create database shop" >/dev/null || fail "the database could not b
 sql shop "create table items (id integer primary key, name text, ripe boolean not null default false, notes jsonb);
   insert into items values (1, 'apple', false, '{\"size\": 3}'), (2, 'plum', true, null)" \
   >/dev/null || fail "the table could not be made"
+# A second table, of 40 columns, sorts after items and so is not the first shown.
+wide_columns="id integer primary key" wide_values="1"
+for i in $(seq 2 40); do wide_columns+=", c$i text" wide_values+=", 'w$i'"; done
+sql shop "create table wide ($wide_columns); insert into wide values ($wide_values)" >/dev/null ||
+  fail "the wide table could not be made"
 
 start_xvfb 402 471 "$work/xvfb.log" || fail "$xvfb_problem"
 mkdir -m 700 "$work/runtime"
@@ -161,5 +169,50 @@ xdotool key --window "$window" Return
 plum() { [[ "$(sql shop "select name from items where id = 1")" == "plum" ]]; }
 wait_for 20 plum || fail "the cell edited after F2 did not land in the database: $(sql shop "select * from items") $(cat "$(view_dump)")"
 
+# The toolbar's table select picks the wide table: the grid shows its first
+# 32 columns and says how many more it leaves out, beside the Columns button.
+click_last_text() {  # click_last_text TEXT: a click on the last place the text is shown (a popup over the page)
+  local at
+  at=$(grep -- " $1\$" "$(view_dump)" 2>/dev/null | tail -n 1 | cut -d ' ' -f 1,2)
+  [[ -n "$at" ]] || return 1
+  click_view $at
+}
+wide_open() { view_shows "8 more columns" && view_shows "Columns shown (32 of 40)…"; }
+for try in 1 2 3; do
+  click_text "items"
+  wait_for 5 view_shows "wide" || continue
+  click_last_text "wide"
+  wait_for 10 wide_open && break
+done
+wide_open || fail "the wide table does not say how many columns it leaves out: $(cat "$(view_dump)")"
+view_shows "w2" || fail "the wide table's row does not show: $(cat "$(view_dump)")"
+view_shows "w32" && fail "the 32nd column shows before the view moved to it: $(cat "$(view_dump)")"
+import -window root "$work/wide.png" 2>/dev/null || fail "no screenshot could be taken"
+
+# A click on a cell, then Right to the last shown column: the view follows
+# the current cell, and F2 opens that cell's value in the edit bar.
+last_column_shown() { view_shows "w32" && view_shows "c32  text"; }
+for try in 1 2 3; do
+  click_text "w2"
+  xdotool key --window "$window" --delay 60 --repeat 30 Right
+  wait_for 10 last_column_shown && break
+done
+last_column_shown || fail "Right did not bring the 32nd column into view: $(cat "$(view_dump)")"
+view_shows "w2" && fail "the first columns still show beside the 32nd: $(cat "$(view_dump)")"
+import -window root "$work/wide-last.png" 2>/dev/null || fail "no screenshot could be taken"
+xdotool key --window "$window" F2
+wait_for 10 edit_open || fail "F2 on the 32nd column opened no edit: $(cat "$(view_dump)")"
+cell_edited() { view_shows "c32" && view_shows "w32"; }
+wait_for 10 cell_edited || fail "the edit bar does not hold the 32nd column's value: $(cat "$(view_dump)")"
+xdotool key --window "$window" Escape
+edit_gone() { ! edit_open; }
+wait_for 10 edit_gone || fail "Esc did not close the edit bar: $(cat "$(view_dump)")"
+
+# The button beside the note opens the Columns sheet for the rest.
+click_text "Columns shown (32 of 40)…"
+wait_for 10 view_shows "Choose the columns to show: up to 32 of 40." ||
+  fail "the Columns button opened no Columns sheet: $(cat "$(view_dump)")"
+xdotool key --window "$window" Escape
+
 quit_from_menu
-echo "dbpage.sh: the App Manager's Database item opened the page on the project's DATABASE_URL, it showed the first table's rows, a cell edited by a double click, typing and Enter was read back by psql, a boolean cell's check box and a JSON cell's edit sheet wrote what psql read, the open button showed the whole value in its sheet, the insert sheet added a row, and F2 on a clicked row edited its cell, which psql read"
+echo "dbpage.sh: the App Manager's Database item opened the page on the project's DATABASE_URL, it showed the first table's rows, a cell edited by a double click, typing and Enter was read back by psql, a boolean cell's check box and a JSON cell's edit sheet wrote what psql read, the open button showed the whole value in its sheet, the insert sheet added a row, F2 on a clicked row edited its cell, which psql read, and a 40-column table said how many columns it left out, Right brought its 32nd column into view and F2 opened that cell's value"

@@ -313,6 +313,20 @@ TEST(DatabasePageFrame, a_helper_that_cannot_start_shows_its_reason_and_retry) {
     for (const char* tab : {"Tables", "SQL", "Diagram"}) EXPECT_TRUE(s.frames.shows(tab)) << tab;
 }
 
+TEST(DatabasePageFrame, retry_asks_the_owner_to_read_the_connection_again) {
+    PageScreen s;
+    bool asked = false;
+    s.frames.view = [&] {
+        s.asks = {};
+        db::show_database_page(s.frames.ctx, &s.workspace, &s.client, s.asks);
+        asked = asked || s.asks.retry;
+    };
+    const std::uint32_t before = *s.workspace.connection;
+    ASSERT_TRUE(s.frames.click("Retry"));
+    EXPECT_TRUE(asked) << "the project's connection is the owner's to read";
+    EXPECT_EQ(s.workspace.connection, before) << "the page does not reconnect on the address it holds";
+}
+
 TEST(DatabasePageFrame, the_side_bar_switches_tabs) {
     PageScreen s;
     ASSERT_TRUE(s.frames.click("SQL"));
