@@ -10,8 +10,9 @@
 # back; the Insert menu's insert sheet adds a row with the id typed and the
 # rest defaulted; a click on a row and F2 edit its cell, which psql reads;
 # a table of 40 columns, picked in the toolbar, shows its first 32 and says
-# how many more beside the Columns sheet's button, and Right moves from a
-# clicked cell to its 32nd column, whose value F2 opens in the edit bar.
+# how many more beside the Columns sheet's button, Shift with the wheel and
+# the sideways wheel move its columns, and Right moves from a clicked cell
+# to its 32nd column, whose value F2 opens in the edit bar.
 # $1 is the Linux build folder.
 set -uo pipefail
 build=${1:?usage: dbpage.sh <linux build folder>}
@@ -110,6 +111,8 @@ wait_for 20 ripe || fail "the ticked check box did not land in the database: $(s
 # The JSON cell's open button shows the whole value in a sheet; Esc closes it.
 open_glyph=$'\xee\x84\x93'  # U+E113
 sheet_open() { view_shows "11 characters"; }
+# The write above reads the rows again: the button shows once they are back.
+wait_for 20 view_shows "$open_glyph" || fail "the JSON cell has no open button: $(cat "$(view_dump)")"
 for try in 1 2 3; do
   at=$(view_where "$open_glyph") || true
   [[ -n "$at" ]] || fail "the JSON cell has no open button: $(cat "$(view_dump)")"
@@ -156,7 +159,8 @@ inserted() { [[ "$(sql shop "select count(*) from items where id = 3 and ripe = 
 wait_for 20 inserted || fail "the insert sheet did not add the row: $(sql shop "select * from items") $(cat "$(view_dump)")"
 
 # A click selects the row; F2 opens the edit of the cell clicked, whose
-# new text Enter writes.
+# new text Enter writes. The insert reads the rows again first.
+wait_for 20 view_shows "pear" || fail "the rows do not show again after the insert: $(cat "$(view_dump)")"
 for try in 1 2 3; do
   click_text "pear"
   xdotool key --window "$window" F2
@@ -185,19 +189,38 @@ for try in 1 2 3; do
   wait_for 10 wide_open && break
 done
 wide_open || fail "the wide table does not say how many columns it leaves out: $(cat "$(view_dump)")"
-view_shows "w2" || fail "the wide table's row does not show: $(cat "$(view_dump)")"
+wait_for 20 view_shows "w2" || fail "the wide table's row does not show: $(cat "$(view_dump)")"
 view_shows "w32" && fail "the 32nd column shows before the view moved to it: $(cat "$(view_dump)")"
 import -window root "$work/wide.png" 2>/dev/null || fail "no screenshot could be taken"
+
+# Shift with the wheel, and the sideways wheel, move the columns: down and
+# right bring the later columns in, up and left the first ones back.
+read -r grid_x grid_y <<<"$(view_where "w2")"
+wheel_over_grid() {  # wheel_over_grid BUTTON [shift]: five wheel steps over the grid's row
+  local X Y WIDTH HEIGHT SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  xdotool mousemove $((X + grid_x)) $((Y + grid_y))
+  [[ ${2:-} == shift ]] && xdotool keydown shift
+  xdotool click --repeat 5 --delay 80 "$1"
+  [[ ${2:-} == shift ]] && xdotool keyup shift
+}
+moved_on() { ! view_shows "w2" && ! view_shows "c2  text"; }
+back_at_start() { view_shows "w2" && view_shows "c2  text"; }
+wheel_over_grid 5 shift
+wait_for 10 moved_on || fail "Shift and the wheel down did not bring later columns in: $(cat "$(view_dump)")"
+wheel_over_grid 4 shift
+wait_for 10 back_at_start || fail "Shift and the wheel up did not bring the first columns back: $(cat "$(view_dump)")"
+wheel_over_grid 7
+wait_for 10 moved_on || fail "the wheel to the right did not bring later columns in: $(cat "$(view_dump)")"
+wheel_over_grid 6
+wait_for 10 back_at_start || fail "the wheel to the left did not bring the first columns back: $(cat "$(view_dump)")"
 
 # A click on a cell, then Right to the last shown column: the view follows
 # the current cell, and F2 opens that cell's value in the edit bar.
 last_column_shown() { view_shows "w32" && view_shows "c32  text"; }
-for try in 1 2 3; do
-  click_text "w2"
-  xdotool key --window "$window" --delay 60 --repeat 30 Right
-  wait_for 10 last_column_shown && break
-done
-last_column_shown || fail "Right did not bring the 32nd column into view: $(cat "$(view_dump)")"
+click_text "w2"
+xdotool key --window "$window" --delay 60 --repeat 30 Right
+wait_for 20 last_column_shown || fail "Right did not bring the 32nd column into view: $(cat "$(view_dump)")"
 view_shows "w2" && fail "the first columns still show beside the 32nd: $(cat "$(view_dump)")"
 import -window root "$work/wide-last.png" 2>/dev/null || fail "no screenshot could be taken"
 xdotool key --window "$window" F2
@@ -209,10 +232,13 @@ edit_gone() { ! edit_open; }
 wait_for 10 edit_gone || fail "Esc did not close the edit bar: $(cat "$(view_dump)")"
 
 # The button beside the note opens the Columns sheet for the rest.
-click_text "Columns shown (32 of 40)…"
-wait_for 10 view_shows "Choose the columns to show: up to 32 of 40." ||
-  fail "the Columns button opened no Columns sheet: $(cat "$(view_dump)")"
+columns_sheet() { view_shows "Choose the columns to show: up to 32 of 40."; }
+for try in 1 2 3; do
+  click_text "Columns shown (32 of 40)…"
+  wait_for 5 columns_sheet && break
+done
+columns_sheet || fail "the Columns button opened no Columns sheet: $(cat "$(view_dump)")"
 xdotool key --window "$window" Escape
 
 quit_from_menu
-echo "dbpage.sh: the App Manager's Database item opened the page on the project's DATABASE_URL, it showed the first table's rows, a cell edited by a double click, typing and Enter was read back by psql, a boolean cell's check box and a JSON cell's edit sheet wrote what psql read, the open button showed the whole value in its sheet, the insert sheet added a row, F2 on a clicked row edited its cell, which psql read, and a 40-column table said how many columns it left out, Right brought its 32nd column into view and F2 opened that cell's value"
+echo "dbpage.sh: the App Manager's Database item opened the page on the project's DATABASE_URL, it showed the first table's rows, a cell edited by a double click, typing and Enter was read back by psql, a boolean cell's check box and a JSON cell's edit sheet wrote what psql read, the open button showed the whole value in its sheet, the insert sheet added a row, F2 on a clicked row edited its cell, which psql read, and a 40-column table said how many columns it left out, Shift with the wheel and the sideways wheel moved its columns, Right brought its 32nd column into view and F2 opened that cell's value"

@@ -176,8 +176,8 @@ std::pair<std::int32_t, std::int32_t> data_grid(Ctx& ctx, std::string_view label
         const auto& keys = ctx.key_presses;
         std::int32_t page = std::max(1, std::int32_t(std::floor(viewport_h / row_h)) - 1);
         std::int32_t next = std::max(st.current, 0);
-        if (keys[kKeyDown]) next += 1;
-        if (keys[kKeyUp]) next -= 1;
+        // Presses that came within one frame each count.
+        next += std::int32_t(keys[kKeyDown]) - std::int32_t(keys[kKeyUp]);
         if (keys[kKeyPageDown]) next += page;
         if (keys[kKeyPageUp]) next -= page;
         if (keys[kKeyHome]) next = 0;
@@ -202,9 +202,10 @@ std::pair<std::int32_t, std::int32_t> data_grid(Ctx& ctx, std::string_view label
         if (o.current_row) *o.current_row = st.current;
     }
     if (focused && count > 0 && (ctx.key_presses[kKeyLeft] || ctx.key_presses[kKeyRight])) {
-        std::int32_t column = std::max(st.current_column, 0);
-        if (ctx.key_presses[kKeyRight] && st.current_column >= 0) column += 1;
-        if (ctx.key_presses[kKeyLeft]) column -= 1;
+        // The first Right lands on the first column; each further press moves one.
+        std::int32_t right = ctx.key_presses[kKeyRight];
+        if (st.current_column < 0 && right > 0) --right;
+        std::int32_t column = std::max(st.current_column, 0) + right - std::int32_t(ctx.key_presses[kKeyLeft]);
         // A fixed end column holds a row's actions, not a value to move to.
         const bool end_column = count > 1 && columns[count - 1].fixed;
         st.current_column = std::clamp(column, 0, std::int32_t(count) - (end_column ? 2 : 1));

@@ -250,6 +250,13 @@ TEST(DataGrid, left_and_right_move_the_current_column_and_the_view_follows) {
     EXPECT_EQ(st.current_column, 0);
     s.frames(30);
     EXPECT_NEAR(sc.offset_x, 0, 0.5f);
+    // Presses that arrive within one frame all count.
+    for (int i = 0; i < 5; ++i) key_press(s.ctx, kKeyRight, 0);
+    s.frame();
+    EXPECT_EQ(st.current_column, 5);
+    for (int i = 0; i < 3; ++i) key_press(s.ctx, kKeyDown, 0);
+    s.frame();
+    EXPECT_EQ(s.current, 3);
 }
 
 TEST(DataGrid, the_wheel_moves_sideways_right_for_right_and_shift_turns_it) {
