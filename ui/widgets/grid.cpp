@@ -159,8 +159,8 @@ std::pair<std::int32_t, std::int32_t> data_grid(Ctx& ctx, std::string_view label
         st.initialised = true;
     }
     if (o.current_row && *o.current_row >= 0) st.current = *o.current_row;
-    if (o.current_column && *o.current_column >= 0) st.current_column = *o.current_column;
-    if (st.current_column >= std::int32_t(count)) st.current_column = std::int32_t(count) - 1;
+    // The caller's current column stands as given (-1: none); the keys keep it in range.
+    if (o.current_column) st.current_column = *o.current_column;
     std::vector<std::uint8_t> flags = o.selection ? *o.selection : std::vector<std::uint8_t>{};
     const bool selecting = o.selection != nullptr;
 
