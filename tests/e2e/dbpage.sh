@@ -218,8 +218,10 @@ wait_for 10 back_at_start || fail "the wheel to the left did not bring the first
 # A click on a cell, then Right to the last shown column: the view follows
 # the current cell, and F2 opens that cell's value in the edit bar.
 last_column_shown() { view_shows "w32" && view_shows "c32  text"; }
+# More presses than columns: the last one holds the current cell at the
+# last shown column, however many of them the click's own frame took.
 click_text "w2"
-xdotool key --window "$window" --delay 60 --repeat 30 Right
+xdotool key --window "$window" --delay 60 --repeat 36 Right
 wait_for 20 last_column_shown || fail "Right did not bring the 32nd column into view: $(cat "$(view_dump)")"
 view_shows "w2" && fail "the first columns still show beside the 32nd: $(cat "$(view_dump)")"
 import -window root "$work/wide-last.png" 2>/dev/null || fail "no screenshot could be taken"
