@@ -196,6 +196,8 @@ tasks::CardContent database_page_card(App& app) {
             actions.emplace_back(std::in_place_type<db::DbRequest>, db::SqlRunRequest{std::move(entry)});
         if (asks.hand_off)
             actions.emplace_back(std::in_place_type<db::DbRequest>, db::HandOffRequest{std::move(*asks.hand_off)});
+        if (asks.retry)
+            actions.emplace_back(std::in_place_type<db::DbRequest>, db::PageRequest{db::PageRequest::Kind::Retry});
         if (asks.close)
             actions.emplace_back(std::in_place_type<db::DbRequest>, db::PageRequest{db::PageRequest::Kind::Close});
     };

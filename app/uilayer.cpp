@@ -210,6 +210,11 @@ bool ui_layer_button(App& app, std::uint8_t button, bool released) {
 bool ui_layer_wheel(App& app, float horizontal, float vertical) {
     quorl::Ctx* ctx = layer(app);
     if (!ctx) return false;
+    // Modifier keys pressed alone send no key event, yet Shift turns the
+    // wheel sideways: the layer takes them as they stand at the wheel step.
+    const auto& held = app.terminals.modifiers;
+    ctx->modifiers = (held.shift ? quorl::kShift : 0u) | (held.control ? quorl::kCtrl : 0u) |
+                     (held.alt ? quorl::kAlt : 0u);
     return views::overlay_wheel(app.ui.overlay, *ctx, horizontal * wheel_units_per_notch, vertical * wheel_units_per_notch,
                                 app.pointer.x, app.pointer.y);
 }

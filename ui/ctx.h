@@ -119,6 +119,9 @@ struct ScrollState {
     bool bar_hovered = false;
     bool bar_dragging = false;
     float drag_grab = 0; // pointer y minus thumb top when a drag began
+    bool bar_x_pinned = false; // the horizontal bar stays shown while the content is wider
+    bool bar_x_hovered = false, bar_x_dragging = false;
+    float drag_grab_x = 0; // pointer x minus thumb left when a drag began
     double last_scroll = 0; // frame clock of the last wheel or drag scroll; 0 never
 };
 

@@ -16,6 +16,7 @@ constexpr float kFadeBandShareY = 0.2f;
 constexpr float kFadeBandShareX = 0.15f;
 constexpr float kScrollBarHitWidth = 12;
 constexpr float kMinThumb = 28;
+constexpr float kPinnedBarShare = 0.7f; // a pinned bar's strength at rest
 constexpr float kEdgeLightSmall = 0.06f; // elevation 1
 constexpr float kEdgeLightLarge = 0.08f;
 constexpr float kFitSlack = 0.5f; // text this much wider than its box is not cut
@@ -153,13 +154,21 @@ void draw_scroll_indicators(Ctx& ctx, const Node& n, Box clip) {
                       with_alpha(text, std::uint8_t(std::clamp(alpha, 0.0f, 255.0f))));
         }
     }
-    if ((n.flags & kScrollX) && overflow_x > 0.5f && st.bar_visibility > 0.01f) {
-        float thumb = std::max(kMinThumb, v.w * v.w / std::max(st.content_width, 1.0f));
-        float x = v.x + 3 + (v.w - thumb - 6) * clamp01(st.offset_x / overflow_x);
-        Colour text = ctx.theme.palette[kText];
-        float alpha = float(alpha_of(text)) * 0.26f * st.bar_visibility;
-        fill_rect(ctx, {x, v.y + v.h - 9, thumb, 6}, Radii::all(3),
-                  with_alpha(text, std::uint8_t(std::clamp(alpha, 0.0f, 255.0f))));
+    if ((n.flags & kScrollX) && overflow_x > 0.5f) {
+        Box hit = intersect({v.x, v.y + v.h - kScrollBarHitWidth, v.w, kScrollBarHitWidth}, clip);
+        add_hit(ctx, hit, n.id ^ kScrollBarXKey, kClick);
+        // A pinned bar never fades out: it is what says there is more to the side.
+        float shown = st.bar_x_pinned ? std::max(st.bar_visibility, kPinnedBarShare) : st.bar_visibility;
+        if (shown > 0.01f) {
+            bool lit = st.bar_x_hovered || st.bar_x_dragging;
+            float height = lit ? 8.0f : 6.0f;
+            float thumb = std::max(kMinThumb, v.w * v.w / std::max(st.content_width, 1.0f));
+            float x = v.x + 3 + (v.w - thumb - 6) * clamp01(st.offset_x / overflow_x);
+            Colour text = ctx.theme.palette[kText];
+            float alpha = float(alpha_of(text)) * (lit ? 0.38f : 0.26f) * shown;
+            fill_rect(ctx, {x, v.y + v.h - 3 - height, thumb, height}, Radii::all(height / 2),
+                      with_alpha(text, std::uint8_t(std::clamp(alpha, 0.0f, 255.0f))));
+        }
     }
 }
 
@@ -180,9 +189,11 @@ bool clipped_away(const ClipView& view, const Node& m, Box clip) {
     if (m.w == 0 || m.h == 0) return false;
     const LayerEntry& l = view.layer;
     const float s = view.scale;
-    const float y = (l.offset_y + m.y * s * l.scale) / s, h = m.h * l.scale;
+    // A node's own translation moves it before it is painted (a header kept
+    // at the top of a scrolled list is laid out far above the clip).
+    const float y = (l.offset_y + (m.y + m.translate_y) * s * l.scale) / s, h = m.h * l.scale;
     if (std::max(0.0f, std::min(y + h, clip.y + clip.h) - std::max(y, clip.y)) <= 0) return true;
-    const float x = (l.offset_x + m.x * s * l.scale) / s, w = m.w * l.scale;
+    const float x = (l.offset_x + (m.x + m.translate_x) * s * l.scale) / s, w = m.w * l.scale;
     return std::max(0.0f, std::min(x + w, clip.x + clip.w) - std::max(x, clip.x)) <= 0;
 }
 

@@ -137,6 +137,7 @@ Rect rect_of(const Ctx& ctx, std::uint32_t id);
 // Keys of second state objects of one id.
 constexpr std::uint32_t kSpringKey = 0xA11A11;
 constexpr std::uint32_t kScrollBarKey = 0x5C5C5C5C;
+constexpr std::uint32_t kScrollBarXKey = 0x5C5C5C5D;
 constexpr std::uint32_t kPopupNavKey = 0x4E4156;
 
 // ---- layout -------------------------------------------------------------------
@@ -173,6 +174,7 @@ struct ScrollOptions {
     float gap = 0;
     float max_height = 0;
     bool scroll_x = false;
+    bool pin_bar_x = false; // the horizontal bar shows whenever the content is wider
 };
 std::uint32_t scroll_area(Ctx& ctx, std::uint32_t id, const ScrollOptions& options);
 // Sets the vertical scroll target of the scroll container with that label.

@@ -27,6 +27,30 @@ Colour backdrop_colour(const Ctx& ctx) {
 
 void mark_scrolled(Ctx& ctx, ScrollState& st) { st.last_scroll = ctx.time; }
 
+// The horizontal bar along the bottom edge, dragged as the vertical one is.
+void drag_bar_x(Ctx& ctx, std::uint32_t id, Rect last, float max_x) {
+    Response bar_x = interact(ctx, id ^ kScrollBarXKey, kDrag | kKeepFocus);
+    ScrollState& sx = state<ScrollState>(ctx, id);
+    sx.bar_x_hovered = bar_x.hovered;
+    float w = last.width;
+    if (max_x > 0 && w > 0) {
+        float thumb = std::max(kScrollThumbMin, w * w / std::max(sx.content_width, 1.0f));
+        float travel = w - thumb - 2 * kTrackInset;
+        if (bar_x.held && ctx.buttons_pressed[0]) {
+            float thumb_left = sx.offset_x / max_x * travel + kTrackInset + last.x;
+            float grab = ctx.mouse_x - thumb_left;
+            sx.bar_x_dragging = true;
+            sx.drag_grab_x = grab >= 0 && grab <= thumb ? grab : thumb / 2;
+        }
+        if (sx.bar_x_dragging && ctx.buttons_down[0]) {
+            float offset = (ctx.mouse_x - last.x - kTrackInset - sx.drag_grab_x) / std::max(travel, 1.0f) * max_x;
+            sx.offset_x = sx.target_x = std::clamp(offset, 0.0f, max_x);
+            mark_scrolled(ctx, sx);
+        }
+    }
+    if (!ctx.buttons_down[0]) sx.bar_x_dragging = false;
+}
+
 } // namespace
 
 std::int32_t scroll_container(Ctx& ctx, std::uint32_t id, const Style& style, bool horizontal) {
@@ -38,17 +62,21 @@ std::int32_t scroll_container(Ctx& ctx, std::uint32_t id, const Style& style, bo
     // Wheel input is consumed by the container under the pointer even when it
     // cannot move, so that an outer container does not scroll instead.
     if (ctx.scroll_target == id && (ctx.scroll_dx != 0 || ctx.scroll_dy != 0)) {
+        // A wheel's vertical steps count up as positive, its horizontal ones
+        // count right as positive: Shift turns a step up into a step left.
         float dx = ctx.scroll_dx, dy = ctx.scroll_dy;
         bool sideways = horizontal && (ctx.modifiers & kShift) && dx == 0;
         if (sideways) {
-            dx = dy;
+            dx = -dy;
             dy = 0;
         }
         if (max_y > 0) st.target_y -= dy;
-        if (horizontal && max_x > 0) st.target_x -= dx;
+        if (horizontal && max_x > 0) st.target_x += dx;
         ctx.scroll_dx = ctx.scroll_dy = 0;
         mark_scrolled(ctx, st);
     }
+
+    if (horizontal) drag_bar_x(ctx, id, last, max_x);
 
     // The vertical bar: dragging its thumb sets the offset directly; a press
     // on the track centres the thumb on the pointer.
@@ -73,6 +101,7 @@ std::int32_t scroll_container(Ctx& ctx, std::uint32_t id, const Style& style, bo
     }
     if (!ctx.buttons_down[0]) s.bar_dragging = false;
 
+
     s.target_y = std::clamp(s.target_y, 0.0f, max_y);
     s.target_x = std::clamp(s.target_x, 0.0f, max_x);
     for (auto [offset, target] : {std::pair{&s.offset_x, s.target_x}, std::pair{&s.offset_y, s.target_y}}) {
@@ -84,7 +113,7 @@ std::int32_t scroll_container(Ctx& ctx, std::uint32_t id, const Style& style, bo
     if (s.last_scroll > 0 && since < kScrollBarLinger) {
         lower_repaint_delay(ctx, float(kScrollBarLinger - since) + 0.01f);
         fade_toward(ctx, s.bar_visibility, 1.0f, kShowSeconds);
-    } else if (s.bar_hovered || s.bar_dragging) {
+    } else if (s.bar_hovered || s.bar_dragging || s.bar_x_hovered || s.bar_x_dragging) {
         fade_toward(ctx, s.bar_visibility, 1.0f, kShowSeconds);
     } else {
         fade_toward(ctx, s.bar_visibility, 0.0f, kHideSeconds);
@@ -138,6 +167,7 @@ std::uint32_t scroll_area(Ctx& ctx, std::uint32_t id, const ScrollOptions& optio
     style.padding = options.padding;
     style.gap = options.gap;
     style.max_height = options.max_height;
+    state<ScrollState>(ctx, id).bar_x_pinned = options.scroll_x && options.pin_bar_x;
     scroll_container(ctx, id, style, options.scroll_x);
     return id;
 }

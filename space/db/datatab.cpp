@@ -31,6 +31,7 @@ constexpr std::string_view glyph_filter = "\xEE\x83\x9C";  // U+E0DC
 constexpr std::string_view glyph_close = "\xEE\x86\xB2";   // U+E1B2
 constexpr std::string_view glyph_open = "\xEE\x84\x93";    // U+E113
 constexpr std::string_view glyph_sort = "\xEE\x88\x91";    // U+E211
+constexpr std::string_view glyph_columns = "\xEE\x87\x90"; // U+E1D0
 
 // The ids of a row's cells, made without building a text each frame.
 constexpr auto cell_labels = [] {
@@ -568,6 +569,34 @@ bool is_long_cell(std::string_view type, std::string_view value) {
                                    (trimmed.front() == '[' && trimmed.back() == ']'));
 }
 
+std::string hidden_columns_text(std::size_t table_columns, std::size_t shown) {
+    if (shown >= table_columns) return {};
+    const std::size_t hidden = table_columns - shown;
+    return std::to_string(hidden) + (hidden == 1 ? " more column" : " more columns");
+}
+
+// Says how many of the table's columns the grid leaves out, beside the
+// control that chooses them.
+void hidden_columns_note(quorl::Ctx& ctx, DbPage& page, std::size_t shown) {
+    const std::size_t total = page.table->columns.size();
+    const std::string note = hidden_columns_text(total, shown);
+    if (note.empty()) return;
+    quorl::Style line;
+    line.label = "db-hidden-columns";
+    line.width = quorl::fill();
+    line.align = quorl::Align::Center;
+    line.gap = 8;
+    quorl::row(ctx, line);
+    quorl::text(ctx, note, 0, 12, quorl::theme_marker(7), false);
+    quorl::ButtonOptions choose;
+    choose.icon = glyph_columns;
+    choose.size = quorl::kSizeSmall;
+    choose.variant = quorl::kButtonGhost;
+    const std::string label = "Columns shown (" + std::to_string(shown) + " of " + std::to_string(total) + ")…";
+    if (quorl::label_button(ctx, label, choose)) open_columns_sheet(page);
+    quorl::end_container(ctx);
+}
+
 void fit_ticks(std::vector<std::uint8_t>& ticks, std::size_t fetched) {
     if (ticks.size() < fetched) ticks.resize(fetched, 0);
 }
@@ -617,6 +646,7 @@ void data_tab(quorl::Ctx& ctx, TabFrame& frame) {
 
     const bool writable = !guard;
     filter_chips(ctx, page);
+    hidden_columns_note(ctx, page, std::min(shown.size(), quorl::kMaxGridColumns));
     if (page.cell_edit && !page.cell_edit->multi_line) {
         const EditBarAsks edit = cell_edit_bar(ctx, *page.cell_edit, page.job.has_value());
         if (page.write_error)
@@ -642,8 +672,8 @@ void data_tab(quorl::Ctx& ctx, TabFrame& frame) {
     headers.reserve(shown.size());
     for (const ColumnInfo* c : shown)
         headers.push_back(c->name + "  " + short_type_name(c->type) + (c->key_position ? "  · PK" : ""));
-    std::array<quorl::GridColumn, quorl::kMaxGridColumns> columns{};
-    const std::size_t count = std::min(shown.size(), quorl::kMaxGridColumns - 1);
+    std::array<quorl::GridColumn, quorl::kGridColumnSlots> columns{};
+    const std::size_t count = std::min(shown.size(), quorl::kMaxGridColumns);
     for (std::size_t k = 0; k < count; ++k) {
         columns[k].label = headers[k];
         columns[k].width = column_width_for_type(shown[k]->type, headers[k]);
@@ -659,6 +689,7 @@ void data_tab(quorl::Ctx& ctx, TabFrame& frame) {
     options.row_height = data_row_height;
     options.sort = &sort_state;
     options.current_row = &page.selected_row;
+    options.current_column = &page.selected_column;
     options.selection = writable ? &page.ticks : nullptr;
     options.height = 1;
     options.height_kind = 0;

@@ -37,6 +37,9 @@ bool note_cell_click(CellClick& last, std::int32_t row, std::int32_t column, dou
 // The column F2 edits: the selected one taken modulo the shown columns;
 // nothing when no column is shown.
 std::optional<std::int32_t> f2_column(std::int32_t selected, std::size_t shown);
+// "{n} more columns" (or "1 more column") for the table's columns the grid
+// leaves out; empty when it shows them all.
+std::string hidden_columns_text(std::size_t table_columns, std::size_t shown);
 // "Delete 1 row", or "Delete {n} rows" with n capped at 1000.
 std::string delete_label(std::size_t ticked);
 // The filter popover's operators, in the order it lists them.

@@ -135,10 +135,32 @@ void close_database_page(DbState& state) {
     ++state.revision;
 }
 
+void retry_database_page(DbState& state, const DbHost& host) {
+    if (!state.workspace) return;
+    DbWorkspace& workspace = *state.workspace;
+    DbHelperClient* client = state.client ? &*state.client : nullptr;
+    stop_database_work(workspace.page, client, workspace.connection);
+    if (client && workspace.connection) client->close_connection(*workspace.connection);
+    workspace.connection.reset();
+    workspace.schema_asked = false;
+    // A corrected .env is what a retry is for: the address is read again.
+    const std::optional<std::string> url = host.database_url ? host.database_url() : std::nullopt;
+    workspace.address = url.value_or("");
+    if (url) {
+        DbHelperClient& live = ensure_client(state, host);
+        if (live.fatal_error() || !live.running()) live.forget_failures();
+        workspace.connection = live.open_connection(*url);
+    }
+    ++state.revision;
+}
+
 void apply_request(DbState& state, const DbRequest& request, const DbHost& host) {
     if (const auto* page = std::get_if<PageRequest>(&request)) {
-        if (page->kind == PageRequest::Kind::Open) open_database_page(state, host);
-        else close_database_page(state);
+        switch (page->kind) {
+            case PageRequest::Kind::Open: open_database_page(state, host); break;
+            case PageRequest::Kind::Close: close_database_page(state); break;
+            case PageRequest::Kind::Retry: retry_database_page(state, host); break;
+        }
         return;
     }
     if (const auto* hand = std::get_if<HandOffRequest>(&request)) {

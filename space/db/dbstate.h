@@ -75,6 +75,9 @@ void editor_job_ended(DbState& state, const Event& event);
 // Opens the page on the project's database, or closes it.
 void open_database_page(DbState& state, const DbHost& host);
 void close_database_page(DbState& state);
+// Reads the project's database address again and connects to it afresh,
+// starting the helper again when it stopped or gave up; the page stays.
+void retry_database_page(DbState& state, const DbHost& host);
 
 // Applies one of the feature's requests on the UI thread.
 void apply_request(DbState& state, const DbRequest& request, const DbHost& host);

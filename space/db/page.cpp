@@ -333,18 +333,7 @@ void draw_database_page(quorl::Ctx& ctx, DbWorkspace* workspace, DbHelperClient*
     if (!page.replies.empty()) ctx.repaint_requested = true;
 
     if (header.cancel) client->cancel_open(*workspace->connection);
-    if (header.retry) {
-        if (client->fatal_error() || !client->running()) {
-            client->forget_failures();
-            client->ensure_running();
-            workspace->schema_asked = false;
-        } else {
-            stop_database_work(page, client, workspace->connection);
-            client->close_connection(*workspace->connection);
-            workspace->connection = client->open_connection(workspace->address);
-            workspace->schema_asked = false;
-        }
-    }
+    if (header.retry) asks.retry = true;
     if (page.hand_off) asks.hand_off = std::exchange(page.hand_off, std::nullopt);
     for (HistoryEntry& entry : page.sql.finished) asks.runs.push_back(std::move(entry));
     page.sql.finished.clear();

@@ -140,6 +140,7 @@ struct DbWorkspace {
 // What the page asks of its owner this frame.
 struct PageAsks {
     bool close = false;
+    bool retry = false;  // connect again on the project's connection as it reads now
     std::optional<std::string> hand_off;  // a migration task for an agent
     std::vector<HistoryEntry> runs;       // SQL runs answered, for the project's history
 };

@@ -66,9 +66,17 @@ std::optional<JobRow> cell_update(const DbPage& page) {
     return row;
 }
 
-std::string database_error_text(const std::string& message, const std::optional<std::string>& code) {
-    if (!code || code->empty()) return message;
-    return message + " (SQLSTATE " + *code + ")";
+std::string database_error_text(const std::string& message, const std::optional<std::string>& detail,
+                                const std::optional<std::string>& code) {
+    std::string text = message;
+    const auto add_line = [&text](std::string_view line) {
+        if (line.empty()) return;
+        if (!text.empty()) text += '\n';
+        text += line;
+    };
+    if (detail) add_line(trimmed(*detail));
+    if (code && !code->empty()) add_line("SQLSTATE " + *code);
+    return text;
 }
 
 void clear_rows_cache(DbHelperClient& client, std::uint32_t connection) {
@@ -82,7 +90,7 @@ void finish_write_job(DbPage& page, DbHelperClient& client, std::uint32_t connec
     WriteJob& job = *page.job;
     if (job.state == JobState::Failed) {
         if (job.kind == job_delete) return;  // the delete sheet shows it
-        page.write_error = database_error_text(job.message, job.detail);
+        page.write_error = database_error_text(job.message, job.detail, job.code);
         page.job.reset();
         return;
     }

@@ -42,7 +42,9 @@ void stop_database_work(DbPage& page, DbHelperClient* client, std::optional<std:
 // Drops the connection's loaded rows so that they are read again.
 void clear_rows_cache(DbHelperClient& client, std::uint32_t connection);
 
-// "{message} (SQLSTATE {code})", or the message alone.
-std::string database_error_text(const std::string& message, const std::optional<std::string>& code);
+// The database's message, its detail and its SQLSTATE each on a line of
+// their own; the parts the database did not give are left out.
+std::string database_error_text(const std::string& message, const std::optional<std::string>& detail,
+                                const std::optional<std::string>& code);
 
 }  // namespace db

@@ -19,7 +19,8 @@ struct EditorRequest {
 // The project's database page: open it on the project's database address,
 // or close it (its work stops, its connection closes).
 struct PageRequest {
-    enum class Kind : std::uint8_t { Open, Close };
+    // Retry connects again on the project's connection as it reads now.
+    enum class Kind : std::uint8_t { Open, Close, Retry };
     Kind kind = Kind::Open;
 };
 

@@ -230,9 +230,7 @@ void delete_sheet(quorl::Ctx& ctx, TabFrame& frame) {
             if (job.failures.size() > shown_failures)
                 hint(ctx, "and " + std::to_string(job.failures.size() - shown_failures) + " more failed.");
         } else {
-            std::string detail = job.message;
-            if (job.detail && !job.detail->empty()) detail += "\n\nSQLSTATE " + *job.detail;
-            refused_callout(ctx, detail);
+            refused_callout(ctx, database_error_text(job.message, job.detail, job.code));
             hint(ctx, "Nothing was deleted.");
         }
         button_row(ctx);

@@ -165,9 +165,10 @@ void results_grid(quorl::Ctx& ctx, SqlEditor& editor) {
             quorl::Style box;
             box.label = cell_labels[k];
             box.width = quorl::fill();
-            box.direction = quorl::Direction::Row;
             box.align = quorl::Align::Center;
-            quorl::column(ctx, box);
+            // The value starts where its header's text does; numbers end there.
+            box.justify = columns[k].alignment == 2 ? quorl::Justify::End : quorl::Justify::Start;
+            quorl::row(ctx, box);
             if (k < row.size() && row[k]) quorl::text(ctx, cut_text(*row[k], 200), 0, 12.5f, quorl::theme_marker(5), false);
             else quorl::text(ctx, "NULL", 0, 12.5f, quorl::theme_marker(7), false);
             quorl::end_container(ctx);
@@ -320,6 +321,7 @@ ErrorView sql_error_view(const SqlResult& result, bool refuses_writes) {
     }
     view.title = "The query failed";
     view.detail = result.message;
+    if (result.detail && !trimmed(*result.detail).empty()) view.detail += "\n" + std::string(trimmed(*result.detail));
     if (result.code) view.detail += "\n\nSQLSTATE " + *result.code;
     return view;
 }

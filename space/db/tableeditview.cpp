@@ -342,6 +342,7 @@ DialogReport drop_table_dialog(quorl::Ctx& ctx, SheetCounts& sheets, SchemaEditi
             typed.label = label;
             typed.placeholder = drop.name;
             typed.max_length = max_name_bytes * 4;
+            typed.autofocus = true;  // the name is what the sheet waits for
             quorl::text_input(ctx, "tbl-drop-typed", drop.typed, typed);
             if (view.migration_tool) how_to_apply(ctx, "tbl-drop-how", *view.migration_tool, drop.how);
         },

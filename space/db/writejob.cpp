@@ -42,10 +42,12 @@ std::string_view verb(std::uint8_t kind) {
     return kind == job_insert ? "inserted" : kind == job_delete ? "deleted" : "updated";
 }
 
-void fail(WriteJob& job, std::string message, std::optional<std::string> detail) {
+void fail(WriteJob& job, std::string message, std::optional<std::string> detail,
+          std::optional<std::string> code = std::nullopt) {
     job.state = JobState::Failed;
     job.message = std::move(message);
     job.detail = std::move(detail);
+    job.code = std::move(code);
 }
 
 void row_done(WriteJob& job) {
@@ -166,7 +168,7 @@ bool job_answer(WriteJob& job, std::uint32_t request_id, const DbEvent& event) {
     }
     if (job.state == JobState::WaitingFirst) {
         if (error) {
-            fail(job, error->message, error->detail);
+            fail(job, error->message, error->detail, error->code);
         } else if (job.kind == job_delete) {
             job.state = JobState::Confirming;
             job.preview = done->statement.value_or("");
@@ -183,7 +185,7 @@ bool job_answer(WriteJob& job, std::uint32_t request_id, const DbEvent& event) {
         job.failures.push_back(error->message);
         row_done(job);
     } else {
-        fail(job, error->message, error->detail);
+        fail(job, error->message, error->detail, error->code);
     }
     return true;
 }

@@ -85,6 +85,7 @@ struct WriteJob {
     std::uint64_t affected = 0;
     std::string message;  // Failed
     std::optional<std::string> detail;
+    std::optional<std::string> code;  // Failed: the SQLSTATE, when the database gave one
     std::string preview;  // Confirming: the statement the first row would run
 };
 

@@ -22,6 +22,12 @@ void request_scan(RedisBrowser& b, const std::string& cursor) {
     b.scanning = true;
 }
 
+void scan_more(RedisBrowser& b) {
+    if (!b.cursor || b.scanning) return;
+    b.page_start = b.keys.size();
+    request_scan(b, *b.cursor);
+}
+
 void rescan(RedisBrowser& b) {
     ++b.scan_generation;
     b.pattern = b.pattern_input;
@@ -29,6 +35,8 @@ void rescan(RedisBrowser& b) {
     b.seen.clear();
     b.cursor.reset();
     b.hidden_binary = 0;
+    b.examined = 0;
+    b.page_start = 0;
     b.scan_error.reset();
     b.scanned = true;
     b.rows_dirty = true;
@@ -155,9 +163,13 @@ struct Apply {
         for (const KeyRow& key : e.keys)
             if (b.seen.insert(key.name).second) b.keys.push_back(key);
         b.hidden_binary += e.hidden_binary;
+        b.examined += e.examined;
         b.cursor = e.cursor;
         b.scanning = false;
         b.rows_dirty = true;
+        // A filter may match nothing in many steps: the scan carries on
+        // until it has a page to show or has looked at every key.
+        if (b.cursor && b.keys.size() < b.page_start + kScanPageKeys) request_scan(b, *b.cursor);
     }
     void operator()(const ScanFailed& e) {
         if (e.generation != b.scan_generation) return;
@@ -190,6 +202,8 @@ struct Apply {
         b.seen.clear();
         b.cursor.reset();
         b.hidden_binary = 0;
+        b.examined = 0;
+        b.page_start = 0;
         b.scan_error.reset();
         b.scanning = false;
         b.scanned = false;

@@ -75,6 +75,8 @@ struct RedisBrowser {
     std::set<std::string> expanded;
     std::set<std::string> seen;
     std::uint64_t hidden_binary = 0;
+    std::uint64_t examined = 0;    // about how many keys the current scan has looked at
+    std::uint64_t page_start = 0;  // how many keys were listed when the user last asked for more
     std::uint64_t scan_generation = 0;
     std::uint64_t read_generation = 0;
     std::int32_t tab = 0;
@@ -97,7 +99,14 @@ inline constexpr std::array<const char*, 6> kTypeFilterNames = {"string", "hash"
 // as "*word*".
 std::string match_pattern(std::string_view pattern);
 
+// A scan goes on by itself, step after step, until it has found this many
+// more keys than the user last saw, or reached its end; only then does it
+// wait for "Load more" or the list's end.
+inline constexpr std::uint64_t kScanPageKeys = 100;
+
 void request_scan(RedisBrowser& browser, const std::string& cursor);
+// The user asks for the next page's worth of keys.
+void scan_more(RedisBrowser& browser);
 void rescan(RedisBrowser& browser);
 void read_key(RedisBrowser& browser, const std::string& name);
 void read_more(RedisBrowser& browser);

@@ -52,6 +52,7 @@ struct ScanBatch {
     std::vector<KeyRow> keys;
     std::optional<std::string> cursor;  // absent: the scan is complete
     std::uint64_t hidden_binary = 0;
+    std::uint64_t examined = 0;  // about how many of the database's keys this step looked at
 };
 struct ScanFailed {
     std::uint64_t generation = 0;

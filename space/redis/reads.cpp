@@ -1,5 +1,7 @@
 #include "space/redis/reads.h"
 
+#include <algorithm>
+
 #include "core/json.h"
 #include "core/toml.h"
 #include "space/redis/texts.h"
@@ -29,22 +31,6 @@ bool is_cursor(std::string_view text) {
 
 }  // namespace
 
-std::string shown_bytes(std::string_view bytes) {
-    if (core::is_utf8(bytes)) return std::string(bytes);
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : bytes) {
-        if (c >= 0x20 && c < 0x7f && c != '\\') {
-            out += static_cast<char>(c);
-        } else {
-            out += "\\x";
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
-}
-
 std::expected<ScanBatch, ReadFailure> scan_batch(Connection& connection, const Scan& scan) {
     if (!is_cursor(scan.cursor)) return std::unexpected(ReadFailure{std::nullopt, "The scan lost its place: scan again."});
     Command command{"SCAN", scan.cursor, "MATCH", scan.pattern, "COUNT", std::to_string(kScanCount)};
@@ -62,14 +48,14 @@ std::expected<ScanBatch, ReadFailure> scan_batch(Connection& connection, const S
     ScanBatch batch;
     batch.generation = scan.generation;
     if (reply->items[0].text != "0") batch.cursor = reply->items[0].text;
+    // COUNT is how many entries a step looks at, more or less; a step that
+    // returns more names than that looked at at least as many.
+    batch.examined = std::max<std::uint64_t>(kScanCount, reply->items[1].items.size());
     std::vector<std::string> names;
     for (const Reply& name : reply->items[1].items) {
         if (name.kind != Reply::Kind::Bulk) return std::unexpected(malformed());
-        // A name that is not text can't be shown or typed back: it is counted, not listed.
-        if (!core::is_utf8(name.text)) {
-            ++batch.hidden_binary;
-            continue;
-        }
+        // Names are kept as the bytes they are, text or not: the list shows
+        // them escaped and reads them back by these bytes.
         names.push_back(name.text);
     }
     if (names.empty()) return batch;

@@ -8,6 +8,7 @@
 
 #include "space/redis/browser.h"
 #include "space/redis/client.h"
+#include "space/redis/texts.h"
 
 namespace redis {
 
@@ -25,8 +26,5 @@ struct ReadFailure {
 
 std::expected<ScanBatch, ReadFailure> scan_batch(Connection& connection, const Scan& scan);
 std::expected<KeyRead, ReadFailure> read_value(Connection& connection, const ReadKey& read);
-
-// Bytes as text: as they are when they are UTF-8, else with \xNN escapes.
-std::string shown_bytes(std::string_view bytes);
 
 }  // namespace redis

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "core/toml.h"
+
 namespace redis {
 
 std::string ttl_text(std::int64_t ms) {
@@ -38,6 +40,22 @@ std::string number_text(std::uint64_t n) {
     for (std::size_t i = 0; i < digits.size(); ++i) {
         if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
         out += digits[i];
+    }
+    return out;
+}
+
+std::string shown_bytes(std::string_view bytes) {
+    if (core::is_utf8(bytes)) return std::string(bytes);
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : bytes) {
+        if (c >= 0x20 && c < 0x7f && c != '\\') {
+            out += static_cast<char>(c);
+        } else {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
     }
     return out;
 }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace redis {
 
@@ -15,5 +16,8 @@ std::string duration_text(std::uint64_t seconds);
 std::string size_text(std::uint64_t bytes);
 // Decimal with "," between groups of three digits.
 std::string number_text(std::uint64_t n);
+// Bytes as text: as they are when they are UTF-8, else with \xNN escapes
+// (a backslash of such bytes too), so that no two byte strings read alike.
+std::string shown_bytes(std::string_view bytes);
 
 }  // namespace redis

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/text.h"
 #include "space/redis/texts.h"
 #include "space/views/glyphs.h"
 #include "ui/widgets/badge.h"
@@ -197,10 +198,17 @@ std::optional<std::uint64_t> database_total(const RedisBrowser& b) {
 
 std::string status_text(const RedisBrowser& b) {
     const std::uint64_t n = b.keys.size();
-    if (n == 0 && b.scanning) return "Scanning…";
+    if (n == 0 && b.scanning && b.examined == 0) return "Scanning…";
     const auto total = database_total(b);
-    if (total && b.cursor && b.pattern.empty() && b.type_filter == 0 && n < *total)
-        return number_text(n) + " of " + number_text(*total) + " keys";
+    if (b.cursor) {
+        // Not at its end: the count so far says how far the scan has come.
+        const bool filtered = !core::trim(b.pattern).empty() || b.type_filter != 0;
+        if (!filtered && total && n < *total) return number_text(n) + " of " + number_text(*total) + " keys";
+        if (filtered && total && *total > 0)
+            return number_text(n) + " found in " + number_text(std::min(b.examined, *total)) + " of " +
+                   number_text(*total) + " keys";
+        if (filtered) return number_text(n) + " found so far";
+    }
     return number_text(n) + (n == 1 ? " key" : " keys");
 }
 
@@ -215,7 +223,7 @@ void status_line(quorl::Ctx& ctx, RedisBrowser& b) {
     if (b.cursor && !b.scanning) {
         quorl::ButtonOptions more;
         more.tooltip = "Scroll to the end of the list, or press this";
-        if (quorl::button(ctx, "Load more", std::nullopt, more)) request_scan(b, *b.cursor);
+        if (quorl::button(ctx, "Load more", std::nullopt, more)) scan_more(b);
     }
     quorl::end_container(ctx);
 }
@@ -242,7 +250,7 @@ void key_list(quorl::Ctx& ctx, RedisBrowser& b) {
                 item.icon = group->open ? glyph::chevron : glyph::folder;
                 const std::string count = number_text(group->count);
                 item.trailing = count;
-                if (quorl::list_item(ctx, group->segment + ":", item)) toggle = group->prefix;
+                if (quorl::list_item(ctx, shown_bytes(group->segment) + ":", item)) toggle = group->prefix;
                 quorl::end_container(ctx);
             } else {
                 const auto& line = std::get<KeyLine>(rows[i]);
@@ -259,7 +267,7 @@ void key_list(quorl::Ctx& ctx, RedisBrowser& b) {
                 const std::string facts =
                     (key.ttl_ms < 0 ? std::string("–") : ttl_text(key.ttl_ms)) + "  " + (key.size ? size_text(*key.size) : "–");
                 item.trailing = facts;
-                if (quorl::list_item(ctx, line.text, item)) read = key.name;
+                if (quorl::list_item(ctx, shown_bytes(line.text), item)) read = key.name;
                 quorl::end_container(ctx);
             }
             quorl::pop_id(ctx);
@@ -268,10 +276,11 @@ void key_list(quorl::Ctx& ctx, RedisBrowser& b) {
         if (toggle) toggle_group(b, *toggle);
         if (read) read_key(b, *read);
         // Scrolled near the end: the next batch, once.
-        if (visible.last + 4 >= rows.size() && b.cursor && !b.scanning) request_scan(b, *b.cursor);
+        if (visible.last + 4 >= rows.size() && b.cursor && !b.scanning) scan_more(b);
         return;
     }
-    if (b.scanning || !b.scanned) {
+    // Nothing found yet is not "no key matches" while the scan has further to go.
+    if (b.scanning || !b.scanned || b.cursor) {
         placeholder_bars(ctx, {40, 77, 64, 51, 88, 75, 62, 49, 86}, 14);
         return;
     }
@@ -364,13 +373,13 @@ void key_pane(quorl::Ctx& ctx, RedisBrowser& b) {
         badge.tone = badge_tone(b.detail->type);
         quorl::badge(ctx, b.detail->type.name(), badge);
     }
-    say(ctx, name, 13);
+    say(ctx, shown_bytes(name), 13);
     quorl::fill_spacer(ctx);
     quorl::ButtonOptions copy, again, close;
     copy.tooltip = "Copy the key's name";
     again.tooltip = "Read the key again";
     close.tooltip = "Close the key";
-    if (quorl::icon_button(ctx, glyph::file, copy)) quorl::copy_to_clipboard(ctx, name);
+    if (quorl::icon_button(ctx, glyph::file, copy)) quorl::copy_to_clipboard(ctx, shown_bytes(name));
     const bool read_again = quorl::icon_button(ctx, glyph::restore, again);
     const bool close_it = quorl::icon_button(ctx, glyph::close, close);
     quorl::end_container(ctx);

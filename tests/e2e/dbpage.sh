@@ -8,7 +8,11 @@
 # psql reads; a JSON cell's open button shows the whole value in its sheet,
 # and a double click on it edits it in the long-value sheet, which psql reads
 # back; the Insert menu's insert sheet adds a row with the id typed and the
-# rest defaulted; a click on a row and F2 edit its cell, which psql reads.
+# rest defaulted; a click on a row and F2 edit its cell, which psql reads;
+# a table of 40 columns, picked in the toolbar, shows its first 32 and says
+# how many more beside the Columns sheet's button, Shift with the wheel and
+# the sideways wheel move its columns, and Right moves from a clicked cell
+# to its 32nd column, whose value F2 opens in the edit bar.
 # $1 is the Linux build folder.
 set -uo pipefail
 build=${1:?usage: dbpage.sh <linux build folder>}
@@ -27,6 +31,11 @@ sql postgres "create database shop" >/dev/null || fail "the database could not b
 sql shop "create table items (id integer primary key, name text, ripe boolean not null default false, notes jsonb);
   insert into items values (1, 'apple', false, '{\"size\": 3}'), (2, 'plum', true, null)" \
   >/dev/null || fail "the table could not be made"
+# A second table, of 40 columns, sorts after items and so is not the first shown.
+wide_columns="id integer primary key" wide_values="1"
+for i in $(seq 2 40); do wide_columns+=", c$i text" wide_values+=", 'w$i'"; done
+sql shop "create table wide ($wide_columns); insert into wide values ($wide_values)" >/dev/null ||
+  fail "the wide table could not be made"
 
 start_xvfb 402 471 "$work/xvfb.log" || fail "$xvfb_problem"
 mkdir -m 700 "$work/runtime"
@@ -102,6 +111,8 @@ wait_for 20 ripe || fail "the ticked check box did not land in the database: $(s
 # The JSON cell's open button shows the whole value in a sheet; Esc closes it.
 open_glyph=$'\xee\x84\x93'  # U+E113
 sheet_open() { view_shows "11 characters"; }
+# The write above reads the rows again: the button shows once they are back.
+wait_for 20 view_shows "$open_glyph" || fail "the JSON cell has no open button: $(cat "$(view_dump)")"
 for try in 1 2 3; do
   at=$(view_where "$open_glyph") || true
   [[ -n "$at" ]] || fail "the JSON cell has no open button: $(cat "$(view_dump)")"
@@ -148,7 +159,8 @@ inserted() { [[ "$(sql shop "select count(*) from items where id = 3 and ripe = 
 wait_for 20 inserted || fail "the insert sheet did not add the row: $(sql shop "select * from items") $(cat "$(view_dump)")"
 
 # A click selects the row; F2 opens the edit of the cell clicked, whose
-# new text Enter writes.
+# new text Enter writes. The insert reads the rows again first.
+wait_for 20 view_shows "pear" || fail "the rows do not show again after the insert: $(cat "$(view_dump)")"
 for try in 1 2 3; do
   click_text "pear"
   xdotool key --window "$window" F2
@@ -161,5 +173,74 @@ xdotool key --window "$window" Return
 plum() { [[ "$(sql shop "select name from items where id = 1")" == "plum" ]]; }
 wait_for 20 plum || fail "the cell edited after F2 did not land in the database: $(sql shop "select * from items") $(cat "$(view_dump)")"
 
+# The toolbar's table select picks the wide table: the grid shows its first
+# 32 columns and says how many more it leaves out, beside the Columns button.
+click_last_text() {  # click_last_text TEXT: a click on the last place the text is shown (a popup over the page)
+  local at
+  at=$(grep -- " $1\$" "$(view_dump)" 2>/dev/null | tail -n 1 | cut -d ' ' -f 1,2)
+  [[ -n "$at" ]] || return 1
+  click_view $at
+}
+wide_open() { view_shows "8 more columns" && view_shows "Columns shown (32 of 40)…"; }
+for try in 1 2 3; do
+  click_text "items"
+  wait_for 5 view_shows "wide" || continue
+  click_last_text "wide"
+  wait_for 10 wide_open && break
+done
+wide_open || fail "the wide table does not say how many columns it leaves out: $(cat "$(view_dump)")"
+wait_for 20 view_shows "w2" || fail "the wide table's row does not show: $(cat "$(view_dump)")"
+view_shows "w32" && fail "the 32nd column shows before the view moved to it: $(cat "$(view_dump)")"
+import -window root "$work/wide.png" 2>/dev/null || fail "no screenshot could be taken"
+
+# Shift with the wheel, and the sideways wheel, move the columns: down and
+# right bring the later columns in, up and left the first ones back.
+read -r grid_x grid_y <<<"$(view_where "w2")"
+wheel_over_grid() {  # wheel_over_grid BUTTON [shift]: five wheel steps over the grid's row
+  local X Y WIDTH HEIGHT SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  xdotool mousemove $((X + grid_x)) $((Y + grid_y))
+  [[ ${2:-} == shift ]] && xdotool keydown shift
+  xdotool click --repeat 5 --delay 80 "$1"
+  [[ ${2:-} == shift ]] && xdotool keyup shift
+}
+moved_on() { ! view_shows "w2" && ! view_shows "c2  text"; }
+back_at_start() { view_shows "w2" && view_shows "c2  text"; }
+wheel_over_grid 5 shift
+wait_for 10 moved_on || fail "Shift and the wheel down did not bring later columns in: $(cat "$(view_dump)")"
+wheel_over_grid 4 shift
+wait_for 10 back_at_start || fail "Shift and the wheel up did not bring the first columns back: $(cat "$(view_dump)")"
+wheel_over_grid 7
+wait_for 10 moved_on || fail "the wheel to the right did not bring later columns in: $(cat "$(view_dump)")"
+wheel_over_grid 6
+wait_for 10 back_at_start || fail "the wheel to the left did not bring the first columns back: $(cat "$(view_dump)")"
+
+# A click on a cell, then Right to the last shown column: the view follows
+# the current cell, and F2 opens that cell's value in the edit bar.
+last_column_shown() { view_shows "w32" && view_shows "c32  text"; }
+# More presses than columns: the last one holds the current cell at the
+# last shown column, however many of them the click's own frame took.
+click_text "w2"
+xdotool key --window "$window" --delay 60 --repeat 36 Right
+wait_for 20 last_column_shown || fail "Right did not bring the 32nd column into view: $(cat "$(view_dump)")"
+view_shows "w2" && fail "the first columns still show beside the 32nd: $(cat "$(view_dump)")"
+import -window root "$work/wide-last.png" 2>/dev/null || fail "no screenshot could be taken"
+xdotool key --window "$window" F2
+wait_for 10 edit_open || fail "F2 on the 32nd column opened no edit: $(cat "$(view_dump)")"
+cell_edited() { view_shows "c32" && view_shows "w32"; }
+wait_for 10 cell_edited || fail "the edit bar does not hold the 32nd column's value: $(cat "$(view_dump)")"
+xdotool key --window "$window" Escape
+edit_gone() { ! edit_open; }
+wait_for 10 edit_gone || fail "Esc did not close the edit bar: $(cat "$(view_dump)")"
+
+# The button beside the note opens the Columns sheet for the rest.
+columns_sheet() { view_shows "Choose the columns to show: up to 32 of 40."; }
+for try in 1 2 3; do
+  click_text "Columns shown (32 of 40)…"
+  wait_for 5 columns_sheet && break
+done
+columns_sheet || fail "the Columns button opened no Columns sheet: $(cat "$(view_dump)")"
+xdotool key --window "$window" Escape
+
 quit_from_menu
-echo "dbpage.sh: the App Manager's Database item opened the page on the project's DATABASE_URL, it showed the first table's rows, a cell edited by a double click, typing and Enter was read back by psql, a boolean cell's check box and a JSON cell's edit sheet wrote what psql read, the open button showed the whole value in its sheet, the insert sheet added a row, and F2 on a clicked row edited its cell, which psql read"
+echo "dbpage.sh: the App Manager's Database item opened the page on the project's DATABASE_URL, it showed the first table's rows, a cell edited by a double click, typing and Enter was read back by psql, a boolean cell's check box and a JSON cell's edit sheet wrote what psql read, the open button showed the whole value in its sheet, the insert sheet added a row, F2 on a clicked row edited its cell, which psql read, and a 40-column table said how many columns it left out, Shift with the wheel and the sideways wheel moved its columns, Right brought its 32nd column into view and F2 opened that cell's value"

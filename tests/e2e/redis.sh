@@ -5,8 +5,10 @@
 # on standard input) opens from the start page; the App Manager's Redis row
 # opens the browser, which connects; its Keys tab lists the server's keys,
 # a word typed in the pattern field filters them, and a click on a hash
-# shows its fields (screenshot); Esc closes the browser, whose connection
-# then leaves the server.
+# shows its fields (screenshot); among 20,000 more keys a pattern that
+# matches one key is found by the scan going on by itself, without Load
+# more, and a key whose name is not text is listed escaped and read; Esc
+# closes the browser, whose connection then leaves the server.
 # $1 is the Linux build folder.
 set -uo pipefail
 build=${1:?usage: redis.sh <linux build folder>}
@@ -122,6 +124,39 @@ import -window root "$work/hash.png" 2>/dev/null || fail "no screenshot could be
 [[ -s "$work/hash.png" ]] || fail "the screenshot is empty"
 [[ -n "${TESSALOO_E2E_SHOTS:-}" ]] && cp "$work/hash.png" "$TESSALOO_E2E_SHOTS/redis-hash.png"
 
+# Among many keys the scan goes on by itself until it finds what the
+# pattern matches or has looked at every key: no Load more is pressed.
+for i in $(seq 1 20000); do printf 'SET filler:%s v\n' "$i"; done | ask >/dev/null
+ask hset needle:deep name Nell >/dev/null
+ask set $'odd\xffname' 'binary-named-value' >/dev/null
+[[ "$(ask dbsize)" == "20006" ]] || fail "the many keys could not be written: $(ask dbsize 2>&1)"
+search_for() {  # search_for WORD: the pattern field holds only WORD, then Enter
+  xdotool windowfocus --sync "$window" 2>/dev/null
+  click_view $((select_x - 130)) "$select_y"
+  xdotool key --window "$window" ctrl+a
+  xdotool type --window "$window" --delay 40 "$1"
+  xdotool key --window "$window" Return
+}
+search_for "needle"
+found() { view_shows "needle:deep" && view_shows "1 key"; }
+wait_for 30 found || fail "the scan did not find needle:deep among 20,000 keys by itself: $(cat "$(view_dump)")"
+view_shows "No key matches" && fail "the finished scan says no key matches beside its find"
+import -window root "$work/needle.png" 2>/dev/null || fail "no screenshot could be taken"
+
+# A name that is not text is listed with its odd byte escaped, and reads.
+search_for "odd"
+odd_name='odd\xffname'  # as the list writes it: the byte escaped, the backslash shown
+# awk -v would turn the escape into the byte: the name goes through the environment.
+odd_at() { odd="$odd_name" awk '{ s = $0; sub(/^[^ ]+ [^ ]+ /, "", s); if (s == ENVIRON["odd"]) { print $1 " " $2; found = 1; exit } }
+                                END { exit !found }' "$(view_dump)"; }
+wait_for 30 odd_at >/dev/null || fail "the key whose name is not text is not listed: $(cat "$(view_dump)")"
+for try in 1 2 3; do
+  xdotool windowfocus --sync "$window" 2>/dev/null
+  click_view $(odd_at)
+  wait_for 5 view_shows "binary-named-value" && break
+done
+view_shows "binary-named-value" || fail "a click on the key whose name is not text did not read it: $(cat "$(view_dump)")"
+
 # The browser holds one connection of its own while open; Esc (once to leave
 # the pattern field if it still has the keyboard) closes it and its worker.
 browser_clients() { ask client list | grep -vc 'cmd=client' || true; }
@@ -137,4 +172,4 @@ no_clients() { [[ "$(browser_clients)" == "0" ]]; }
 wait_for 20 no_clients || fail "the closed browser still holds a connection: $(ask client list)"
 
 quit_from_menu
-echo "redis.sh: the App Manager's Redis row opened the browser on the project's REDIS_URL, which listed the server's keys, filtered them by a typed word and showed a hash's fields; Esc closed it and its connection"
+echo "redis.sh: the App Manager's Redis row opened the browser on the project's REDIS_URL, which listed the server's keys, filtered them by a typed word and showed a hash's fields; among 20,000 more keys its scan found the one a pattern matched by itself, it listed and read a key whose name is not text, and Esc closed it and its connection"

@@ -266,8 +266,10 @@ bool button(Ctx& ctx, std::optional<std::string_view> label, std::optional<std::
     ctx.last_node = node;
     ctx.last_interactive_id = id;
     if (o.tooltip) {
-        if (o.shortcut) tooltip(ctx, std::string(*o.tooltip) + std::string(kShortcutSeparator) + std::string(*o.shortcut));
-        else tooltip(ctx, *o.tooltip);
+        // The tooltip also names the button's id, whose "##" part is not shown.
+        const std::string_view shown = visible_label(*o.tooltip);
+        if (o.shortcut) tooltip(ctx, std::string(shown) + std::string(kShortcutSeparator) + std::string(*o.shortcut));
+        else tooltip(ctx, shown);
     }
     ctx.last_node = node;
     ctx.last_interactive_id = id;

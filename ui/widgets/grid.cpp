@@ -95,6 +95,29 @@ void scroll_into_view(Ctx& ctx, ScrollState& scroll, std::int32_t row, float row
     ctx.repaint_requested = true;
 }
 
+// Scrolls sideways so that column k (its left edge at left) shows whole, or
+// its start when it is wider than the view.
+void scroll_column_into_view(Ctx& ctx, ScrollState& scroll, float left, float width, float fixed_left) {
+    const float view = scroll.viewport_width;
+    if (view <= 0) return;
+    float target = scroll.target_x;
+    if (left + width > target + view) target = left + width - view;
+    if (left - fixed_left < target) target = left - fixed_left;
+    scroll.target_x = std::max(0.0f, target);
+    ctx.repaint_requested = true;
+}
+
+// The column under x (relative to the row's left edge), or -1.
+std::int32_t column_at(const GridContext& g, float x) {
+    float left = g.has_selection ? kGridCheckWidth : 0;
+    for (std::size_t k = 0; k < g.columns; ++k) {
+        float w = g.widths[k] + (k + 1 == g.columns ? g.extra_width : 0);
+        if (x >= left && x < left + w) return std::int32_t(k);
+        left += w;
+    }
+    return -1;
+}
+
 float column_width(const GridContext& g, std::size_t k) {
     return g.widths[k] + (k + 1 == g.columns ? g.extra_width : 0);
 }
@@ -125,7 +148,8 @@ std::pair<std::int32_t, std::int32_t> data_grid(Ctx& ctx, std::string_view label
                                                 std::int32_t rows, const GridOptions& o) {
     rows = std::max(rows, 0);
     const std::uint32_t id = id_from_label(ctx, label);
-    const std::size_t count = std::min(columns.size(), kMaxGridColumns);
+    std::size_t count = std::min(columns.size(), kMaxGridColumns);
+    if (columns.size() > count && columns[count].fixed) ++count; // the end column is not one of the shown
     const float row_h = o.row_height > 0 ? o.row_height : kDefaultRow;
     const std::uint32_t area = id ^ kGridScrollKey;
 
@@ -135,6 +159,8 @@ std::pair<std::int32_t, std::int32_t> data_grid(Ctx& ctx, std::string_view label
         st.initialised = true;
     }
     if (o.current_row && *o.current_row >= 0) st.current = *o.current_row;
+    // The caller's current column stands as given (-1: none); the keys keep it in range.
+    if (o.current_column) st.current_column = *o.current_column;
     std::vector<std::uint8_t> flags = o.selection ? *o.selection : std::vector<std::uint8_t>{};
     const bool selecting = o.selection != nullptr;
 
@@ -150,8 +176,8 @@ std::pair<std::int32_t, std::int32_t> data_grid(Ctx& ctx, std::string_view label
         const auto& keys = ctx.key_presses;
         std::int32_t page = std::max(1, std::int32_t(std::floor(viewport_h / row_h)) - 1);
         std::int32_t next = std::max(st.current, 0);
-        if (keys[kKeyDown]) next += 1;
-        if (keys[kKeyUp]) next -= 1;
+        // Presses that came within one frame each count.
+        next += std::int32_t(keys[kKeyDown]) - std::int32_t(keys[kKeyUp]);
         if (keys[kKeyPageDown]) next += page;
         if (keys[kKeyPageUp]) next -= page;
         if (keys[kKeyHome]) next = 0;
@@ -175,6 +201,22 @@ std::pair<std::int32_t, std::int32_t> data_grid(Ctx& ctx, std::string_view label
         }
         if (o.current_row) *o.current_row = st.current;
     }
+    if (focused && count > 0 && (ctx.key_presses[kKeyLeft] || ctx.key_presses[kKeyRight])) {
+        // The first Right lands on the first column; each further press moves one.
+        std::int32_t right = ctx.key_presses[kKeyRight];
+        if (st.current_column < 0 && right > 0) --right;
+        std::int32_t column = std::max(st.current_column, 0) + right - std::int32_t(ctx.key_presses[kKeyLeft]);
+        // A fixed end column holds a row's actions, not a value to move to.
+        const bool end_column = count > 1 && columns[count - 1].fixed;
+        st.current_column = std::clamp(column, 0, std::int32_t(count) - (end_column ? 2 : 1));
+        if (st.current < 0 && rows > 0) st.current = 0;
+        const float fixed_left = selecting ? kGridCheckWidth : 0;
+        float left = fixed_left;
+        for (std::int32_t k = 0; k < st.current_column; ++k) left += st.widths[std::size_t(k)];
+        scroll_column_into_view(ctx, scroll, left, st.widths[std::size_t(st.current_column)], fixed_left);
+        if (o.current_row) *o.current_row = st.current;
+    }
+    if (o.current_column) *o.current_column = st.current_column;
 
     float content = selecting ? kGridCheckWidth : 0;
     for (std::size_t k = 0; k < count; ++k) content += st.widths[k];
@@ -202,7 +244,10 @@ std::pair<std::int32_t, std::int32_t> data_grid(Ctx& ctx, std::string_view label
     so.width = fill();
     so.height = fill();
     so.scroll_x = true;
+    so.pin_bar_x = true;
     scroll_area(ctx, area, so);
+    // This frame's offset, after the wheel and the bars have moved it.
+    const float shown_offset_y = ctx.nodes[std::size_t(ctx.last_node)].scroll_y;
     std::int32_t column_node = open_child(ctx, 0);
     ctx.nodes[std::size_t(column_node)].width = fixed(content);
 
@@ -217,7 +262,7 @@ std::pair<std::int32_t, std::int32_t> data_grid(Ctx& ctx, std::string_view label
         n.background = pal(ctx, kSunken);
         n.radii[0] = scroll.offset_x > 0.5f ? 0.0f : radius - 1;
         n.radii[1] = radius - 1;
-        n.translate_y = scroll.offset_y;
+        n.translate_y = shown_offset_y;
         n.flags |= kOnTop;
     }
     baseline(ctx, header, pal(ctx, kBorder));
@@ -360,6 +405,8 @@ std::pair<std::int32_t, std::int32_t> data_grid(Ctx& ctx, std::string_view label
     g.extra_width = extra;
     g.first = first;
     g.end = end;
+    g.current_row = st.current;
+    g.current_column = st.current_column;
     g.striped = o.striped;
     g.focused = focused;
     g.focus_visible = grid_response.focus_visible;
@@ -376,6 +423,12 @@ bool grid_row(Ctx& ctx, std::int32_t row) {
     GridContext& gc = open_grid(ctx);
     if (r.clicked) {
         ctx.focused_id = gc.id;
+        const Rect last = rect_of(ctx, row_id);
+        if (std::int32_t column = column_at(gc, ctx.mouse_x - last.x); column >= 0) {
+            st.current_column = column;
+            gc.current_column = column;
+        }
+        gc.current_row = row;
         if (gc.has_selection) {
             if (ctx.modifiers & kShift) {
                 if (st.anchor < 0) st.anchor = row;
@@ -417,6 +470,7 @@ bool grid_row(Ctx& ctx, std::int32_t row) {
     }
     push_id(ctx, row_id);
     gc.next_cell = 0;
+    gc.row = row;
     gc.row_open = true;
     if (gc.has_selection) {
         check_cell(ctx, gc.row_height);
@@ -447,6 +501,11 @@ void grid_cell(Ctx& ctx) {
     n.gap = 8;
     n.padding[kLeft] = n.padding[kRight] = cell_padding(ctx);
     n.flags |= kClip;
+    if (g.focused && g.row == g.current_row && std::int32_t(k) == g.current_column) {
+        n.border_colour = ctx.accent_preset != 0 ? pal(ctx, kAccent) : pal(ctx, kBorderStrong);
+        n.border_width = 1;
+        for (float& r : n.radii) r = 3;
+    }
 }
 
 void grid_cell_text(Ctx& ctx, std::string_view value) {
@@ -491,6 +550,7 @@ void grid_end(Ctx& ctx, const GridOptions& o) {
         std::copy_n(g.selection.begin(), n, o.selection->begin());
     }
     if (o.current_row) *o.current_row = state<GridState>(ctx, g.id).current;
+    if (o.current_column) *o.current_column = state<GridState>(ctx, g.id).current_column;
     open_grid(ctx) = GridContext{};
 }
 

@@ -1,6 +1,7 @@
 // The data grid: a bordered, scrolling table with a header that stays at the
 // top, resizable columns, sort requests, check-box row selection, keyboard
-// navigation and row virtualisation. The caller owns the rows: it builds
+// navigation over rows and columns (the view follows the current cell) and
+// row virtualisation. The caller owns the rows: it builds
 // only the range data_grid returns, with grid_row and the cell calls, and
 // closes the grid with grid_end.
 #pragma once
@@ -17,6 +18,8 @@
 namespace quorl {
 
 constexpr std::size_t kMaxGridColumns = 32;
+// The shown columns and, past them, one fixed end column (a row's actions).
+constexpr std::size_t kGridColumnSlots = kMaxGridColumns + 1;
 constexpr float kGridHeaderHeight = 40;
 constexpr float kGridCheckWidth = 44;
 constexpr float kGridMinColumn = 60, kGridMaxColumn = 900;
@@ -49,15 +52,17 @@ struct GridOptions {
     std::vector<std::uint8_t>* selection = nullptr; // one flag per row; check boxes when given
     SortState* sort = nullptr;
     std::int32_t* current_row = nullptr;
+    std::int32_t* current_column = nullptr; // moved by Left and Right
     float row_height = 0; // 0 or less: 40
     bool striped = false;
 };
 
 struct GridState {
-    std::array<float, kMaxGridColumns> widths{};
+    std::array<float, kGridColumnSlots> widths{};
     std::int32_t resizing = -1;
     float drag_start_x = 0, drag_start_width = 0;
     std::int32_t current = -1, anchor = -1;
+    std::int32_t current_column = -1;
     bool initialised = false;
 };
 
@@ -65,8 +70,8 @@ struct GridState {
 struct GridContext {
     bool open = false;
     std::size_t columns = 0;
-    std::array<std::uint8_t, kMaxGridColumns> alignment{};
-    std::array<float, kMaxGridColumns> widths{};
+    std::array<std::uint8_t, kGridColumnSlots> alignment{};
+    std::array<float, kGridColumnSlots> widths{};
     std::vector<std::uint8_t> selection;
     bool has_selection = false;
     std::size_t next_cell = 0;
@@ -75,6 +80,7 @@ struct GridContext {
     float row_height = 40;
     float content_width = 0, extra_width = 0;
     std::int32_t first = 0, end = 0;
+    std::int32_t row = -1, current_row = -1, current_column = -1;
     bool striped = false, row_open = false, focused = false, focus_visible = false;
 };
 

@@ -170,3 +170,34 @@ TEST(DatabasePageRequests, open_on_the_project_address_and_close_with_its_connec
     EXPECT_FALSE(state.workspace);
     EXPECT_TRUE(state.client->connections().empty()) << "closing the page closes its connection";
 }
+
+TEST(DatabasePageRequests, retry_connects_on_the_address_the_project_gives_now) {
+    TestHost test;
+    db::DbHost host = test.host();
+    host.settings = "/nowhere-settings";
+    host.start_helper = [](std::uint32_t) -> std::expected<db::HelperProcess, std::string> {
+        return std::unexpected(std::string("not here"));
+    };
+    std::string env = "postgres://postgres:wrong@127.0.0.1:5999/shop";
+    host.database_url = [&env] { return std::optional<std::string>(env); };
+    db::DbState state;
+    db::apply_request(state, db::PageRequest{db::PageRequest::Kind::Open}, host);
+    ASSERT_TRUE(state.workspace && state.workspace->connection);
+    ASSERT_TRUE(state.client);
+    ASSERT_TRUE(state.client->fatal_error() || !state.client->running());
+
+    env = "postgres://postgres:right@127.0.0.1:5432/shop";
+    db::apply_request(state, db::PageRequest{db::PageRequest::Kind::Retry}, host);
+    ASSERT_TRUE(state.workspace && state.workspace->connection);
+    EXPECT_EQ(state.workspace->address, env);
+    ASSERT_EQ(state.client->connections().size(), 1u) << "the old connection is closed";
+    EXPECT_EQ(state.client->connections()[0].url, env);
+    EXPECT_EQ(state.client->connections()[0].id, *state.workspace->connection);
+
+    env.clear();
+    host.database_url = [] { return std::optional<std::string>(); };
+    db::apply_request(state, db::PageRequest{db::PageRequest::Kind::Retry}, host);
+    ASSERT_TRUE(state.workspace) << "the page stays, on No database";
+    EXPECT_FALSE(state.workspace->connection);
+    EXPECT_TRUE(state.client->connections().empty());
+}

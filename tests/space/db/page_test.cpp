@@ -11,6 +11,7 @@
 #include "space/db/columns.h"
 #include "space/db/datatab.h"
 #include "space/db/pump.h"
+#include "space/db/writejob.h"
 #include "tests/space/views/frames.h"
 
 namespace {
@@ -223,21 +224,42 @@ TEST(WritePath, start_write_refuses_staging_too_many_rows_and_a_second_job) {
     EXPECT_EQ(page.job->rows.size(), 1000u);
 }
 
-TEST(WritePath, a_failed_update_keeps_the_edit_with_the_sqlstate) {
-    db::DbPage page;
-    page.job.emplace();
-    page.job->kind = db::job_update;
-    page.job->state = db::JobState::Failed;
-    page.job->message = "value too long";
-    page.job->detail = "22001";
-    page.cell_edit.emplace();
-    db::DbHelperClient client([](std::uint32_t) -> std::expected<db::HelperProcess, std::string> {
-        return std::unexpected(std::string("not here"));
-    }, [] {});
-    db::finish_write_job(page, client, 1);
-    EXPECT_FALSE(page.job);
-    EXPECT_TRUE(page.cell_edit);
-    EXPECT_EQ(page.write_error, "value too long (SQLSTATE 22001)");
+TEST(WritePath, a_refused_update_keeps_the_edit_and_shows_message_detail_and_code_apart) {
+    struct Case {
+        std::optional<std::string> detail, code;
+        std::string shown;
+    };
+    const std::string message = "new row for relation \"cups\" violates check constraint \"cups_size_check\"";
+    const Case cases[] = {
+        {"Failing row contains (1, 1, CUP-1, 0).", "23514",
+         message + "\nFailing row contains (1, 1, CUP-1, 0).\nSQLSTATE 23514"},
+        {std::nullopt, "22001", message + "\nSQLSTATE 22001"},
+        {"", "22001", message + "\nSQLSTATE 22001"},
+        {"Key (id)=(1) already exists.", std::nullopt, message + "\nKey (id)=(1) already exists."},
+        {std::nullopt, std::nullopt, message},
+    };
+    for (const Case& c : cases) {
+        db::DbPage page;
+        page.job.emplace();
+        page.job->kind = db::job_update;
+        page.job->state = db::JobState::Waiting;
+        page.job->request_id = 7;
+        page.job->rows.resize(1);
+        page.cell_edit.emplace();
+        db::ErrorAnswer refused;
+        refused.message = message;
+        refused.detail = c.detail;
+        refused.code = c.code;
+        refused.request_id = 7;
+        ASSERT_TRUE(db::job_answer(*page.job, 7, db::DbEvent{refused}));
+        db::DbHelperClient client([](std::uint32_t) -> std::expected<db::HelperProcess, std::string> {
+            return std::unexpected(std::string("not here"));
+        }, [] {});
+        db::finish_write_job(page, client, 1);
+        EXPECT_FALSE(page.job);
+        EXPECT_TRUE(page.cell_edit);
+        EXPECT_EQ(page.write_error, c.shown);
+    }
 }
 
 TEST(WritePath, an_unchanged_cell_gives_no_update) {
@@ -289,6 +311,20 @@ TEST(DatabasePageFrame, a_helper_that_cannot_start_shows_its_reason_and_retry) {
     EXPECT_TRUE(s.frames.shows("No table"));
     EXPECT_TRUE(s.frames.shows("The database is not connected."));
     for (const char* tab : {"Tables", "SQL", "Diagram"}) EXPECT_TRUE(s.frames.shows(tab)) << tab;
+}
+
+TEST(DatabasePageFrame, retry_asks_the_owner_to_read_the_connection_again) {
+    PageScreen s;
+    bool asked = false;
+    s.frames.view = [&] {
+        s.asks = {};
+        db::show_database_page(s.frames.ctx, &s.workspace, &s.client, s.asks);
+        asked = asked || s.asks.retry;
+    };
+    const std::uint32_t before = *s.workspace.connection;
+    ASSERT_TRUE(s.frames.click("Retry"));
+    EXPECT_TRUE(asked) << "the project's connection is the owner's to read";
+    EXPECT_EQ(s.workspace.connection, before) << "the page does not reconnect on the address it holds";
 }
 
 TEST(DatabasePageFrame, the_side_bar_switches_tabs) {

@@ -434,4 +434,31 @@ TEST(DataTabMenus, a_wide_table_offers_its_columns_sheet_which_applies_on_done) 
     EXPECT_EQ(std::ranges::find(s.page().chosen_columns, "body"), s.page().chosen_columns.end());
 }
 
+TEST(DataTabMenus, a_wide_table_shows_32_columns_says_how_many_more_and_offers_the_columns_sheet) {
+    SheetPage s;
+    db::TableInfo wide = notes_table();
+    for (int i = 0; i < 37; ++i) {
+        db::ColumnInfo c;
+        c.name = "extra" + std::to_string(i);
+        c.type = "text";
+        wide.columns.push_back(c);
+    }
+    s.page().table = wide;
+    s.page().chosen_columns = db::default_shown_columns([&] {
+        std::vector<std::string> names;
+        for (const db::ColumnInfo& c : wide.columns) names.push_back(c.name);
+        return names;
+    }());
+    s.frames.frames(3);
+    EXPECT_TRUE(s.frames.shows("extra28  text")) << "the 32nd column is in the grid";
+    EXPECT_FALSE(s.frames.shows("extra29  text"));
+    EXPECT_TRUE(s.frames.shows("8 more columns"));
+    ASSERT_TRUE(s.frames.click("Columns shown (32 of 40)…")) << "offered beside the note, with no menu open";
+    s.frames.frame();
+    EXPECT_TRUE(s.page().columns_open);
+
+    EXPECT_EQ(db::hidden_columns_text(33, 32), "1 more column");
+    EXPECT_EQ(db::hidden_columns_text(32, 32), "");
+}
+
 }  // namespace

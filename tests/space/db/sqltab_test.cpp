@@ -30,6 +30,17 @@ TEST(SqlTab, error_results_by_code_writes_and_environment) {
          "cannot execute UPDATE in a read-only transaction\n\nSQLSTATE 42601", ""},
         {std::nullopt, false, true, false, "The query failed", "cannot execute UPDATE in a read-only transaction", ""},
     };
+    // The database's detail line stays apart from its message and its code.
+    {
+        db::SqlResult checked;
+        checked.kind = db::SqlResultKind::Error;
+        checked.message = "new row for relation \"cups\" violates check constraint \"cups_size_check\"";
+        checked.detail = "Failing row contains (1, 1, CUP-1, 0).";
+        checked.code = "23514";
+        checked.write = true;
+        EXPECT_EQ(db::sql_error_view(checked, false).detail,
+                  checked.message + "\nFailing row contains (1, 1, CUP-1, 0).\n\nSQLSTATE 23514");
+    }
     for (const Case& c : cases) {
         db::SqlResult result;
         result.kind = db::SqlResultKind::Error;
@@ -239,6 +250,34 @@ TEST(SqlTabFrame, the_run_question_is_centred_and_the_history_stands_at_the_righ
             EXPECT_EQ(panel.height, window_height - 16);
         }
     }
+}
+
+// The laid-out box of the text node that reads `text`, or nothing.
+std::optional<quorl::Rect> text_box(const quorl::Ctx& ctx, std::string_view text) {
+    std::optional<quorl::Rect> box;
+    for (const quorl::Node& n : ctx.nodes)
+        if ((n.flags & quorl::kTextNode) && std::string_view(ctx.text_arena).substr(n.text_start, n.text_length) == text)
+            box = quorl::Rect{n.x, n.y, n.w, n.h};
+    return box;
+}
+
+TEST(SqlTabFrame, result_values_line_up_with_their_headers_to_the_last_column) {
+    SqlScreen s(0);
+    db::SqlResult result;
+    result.kind = db::SqlResultKind::Rows;
+    result.columns = {{"id", "int4"}, {"title", "text"}, {"note", "text"}};
+    result.rows = {{"7", "kettle", "x"}};
+    s.workspace.page.sql.editor.result = result;
+    s.frames.frames(3);
+    for (const auto& [header, value] : {std::pair{"title", "kettle"}, std::pair{"note", "x"}}) {
+        const auto head = text_box(s.frames.ctx, header), cell = text_box(s.frames.ctx, value);
+        ASSERT_TRUE(head && cell) << header;
+        EXPECT_NEAR(cell->x, head->x, 1) << value << " starts where its header does";
+    }
+    // A number ends at its cell's end, as its header's sort mark does.
+    const auto number = text_box(s.frames.ctx, "7"), next = text_box(s.frames.ctx, "title");
+    ASSERT_TRUE(number && next);
+    EXPECT_GT(number->x + number->width, next->x - 40);
 }
 
 TEST(SqlTabFrame, the_run_question_goes_by_esc_cancel_close_or_a_click_outside_and_runs_nothing) {

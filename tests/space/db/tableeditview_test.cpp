@@ -276,6 +276,15 @@ TEST(TableEditorView, the_drop_dialog_drops_only_the_typed_table) {
     EXPECT_FALSE(s.view.drop);
 }
 
+TEST(TableEditorView, the_drop_dialog_opens_in_its_name_field) {
+    EditorScreen s;
+    s.open(db::DropTableAction{"app", "items"});
+    quorl::text_typed(s.frames.ctx, "items", 0);
+    s.frames.frames(2);
+    ASSERT_TRUE(s.view.drop);
+    EXPECT_EQ(s.view.drop->typed, "items") << "the keys go to the name field at once";
+}
+
 TEST(TableEditorView, without_a_schema_the_editor_closes_unless_busy) {
     EditorScreen s;
     s.open(db::ChangeTableAction{"app", "items"});

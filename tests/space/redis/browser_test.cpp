@@ -76,8 +76,9 @@ TEST(RedisBrowser, stale_scan_batches_and_reads_are_dropped) {
     ASSERT_EQ(l.browser.keys.size(), 2u);  // a name the scan returns twice is kept once
     EXPECT_EQ(l.browser.cursor, "17");
     EXPECT_EQ(l.browser.hidden_binary, 2u);
-    EXPECT_FALSE(l.browser.scanning);
+    EXPECT_TRUE(l.browser.scanning) << "two keys are less than a page: the scan goes on";
     l.apply(ScanBatch{l.browser.scan_generation, {key("b"), key("c")}, std::nullopt, 0});
+    EXPECT_FALSE(l.browser.scanning);
     EXPECT_EQ(l.browser.keys.size(), 3u);
     EXPECT_EQ(l.browser.cursor, std::nullopt);
 
@@ -215,6 +216,46 @@ TEST(RedisBrowser, info_adds_one_point_to_each_history) {
     EXPECT_EQ(l.browser.history[Memory].size(), kHistoryPoints);
     EXPECT_EQ(l.browser.history[Keys].back(), 15.0f);
     EXPECT_EQ(l.browser.history[HitRate].back(), 75.0f);
+}
+
+TEST(RedisBrowser, a_scan_goes_on_by_itself_to_a_page_of_keys_or_its_end) {
+    Linked l;
+    l.browser.pattern_input = "user:1";
+    l.browser.type_filter = 2;
+    rescan(l.browser);
+    flush_requests(l.browser);
+    l.sent.clear();
+    // Steps that find nothing each ask for the next at once, from its cursor.
+    for (int step = 1; step <= 20; ++step) {
+        const std::string cursor = std::to_string(step * 37);
+        l.apply(ScanBatch{l.browser.scan_generation, {}, cursor, 0, 500});
+        flush_requests(l.browser);
+        ASSERT_EQ(l.sent_of<Scan>().size(), std::size_t(step));
+        EXPECT_EQ(l.sent_of<Scan>().back().cursor, cursor);
+        EXPECT_TRUE(l.browser.scanning);
+    }
+    EXPECT_EQ(l.browser.examined, 20u * 500);
+    // A page's worth found: it waits for the user.
+    std::vector<KeyRow> page;
+    for (std::uint64_t i = 0; i < kScanPageKeys; ++i) page.push_back(key(("user:1" + std::to_string(i)).c_str()));
+    l.apply(ScanBatch{l.browser.scan_generation, page, std::string("900"), 0, 500});
+    flush_requests(l.browser);
+    EXPECT_EQ(l.sent_of<Scan>().size(), 20u);
+    EXPECT_FALSE(l.browser.scanning);
+    // Asked for more, it goes on until the next page's worth.
+    scan_more(l.browser);
+    flush_requests(l.browser);
+    ASSERT_EQ(l.sent_of<Scan>().size(), 21u);
+    EXPECT_EQ(l.sent_of<Scan>().back().cursor, "900");
+    l.apply(ScanBatch{l.browser.scan_generation, {key("user:1")}, std::string("950"), 0, 500});
+    flush_requests(l.browser);
+    EXPECT_EQ(l.sent_of<Scan>().size(), 22u);
+    // The end stops it, whatever it found.
+    l.apply(ScanBatch{l.browser.scan_generation, {}, std::nullopt, 0, 500});
+    flush_requests(l.browser);
+    EXPECT_EQ(l.sent_of<Scan>().size(), 22u);
+    EXPECT_FALSE(l.browser.scanning);
+    EXPECT_EQ(l.browser.keys.size(), kScanPageKeys + 1);
 }
 
 }  // namespace redis

@@ -62,11 +62,11 @@ protected:
     testing::TestServer server;
 };
 
-constexpr std::size_t kTextKeys = kManyKeys + 9;  // all but the binary name
+constexpr std::size_t kAllKeys = kManyKeys + 10;  // the binary name too
 
 }  // namespace
 
-TEST_F(LiveRedis, a_scan_pages_through_every_text_name_and_counts_the_binary_one) {
+TEST_F(LiveRedis, a_scan_pages_through_every_name_the_binary_one_too) {
     Connection connection = open();
     std::set<std::string> names;
     std::uint64_t hidden = 0;
@@ -94,8 +94,9 @@ TEST_F(LiveRedis, a_scan_pages_through_every_text_name_and_counts_the_binary_one
         scan.cursor = *batch->cursor;
     } while (true);
     EXPECT_GT(batches, 1u);
-    EXPECT_EQ(names.size(), kTextKeys);
-    EXPECT_EQ(hidden, 1u);
+    EXPECT_EQ(names.size(), kAllKeys);
+    EXPECT_TRUE(names.contains(kBinaryName)) << "listed by its own bytes";
+    EXPECT_EQ(hidden, 0u);
     EXPECT_FALSE(names.contains("only-in-one"));
 }
 
@@ -128,6 +129,7 @@ TEST_F(LiveRedis, each_type_reads_in_its_form) {
     EXPECT_TRUE(std::get<TextValue>(read("doc").value).json);
     EXPECT_EQ(std::get<HexValue>(read("raw").value).bytes, std::string("\x01\xfe\x00", 3));
     EXPECT_GT(read("session:ttl").ttl_ms, 0);
+    EXPECT_EQ(std::get<TextValue>(read(kBinaryName).value).text, "b") << "a name that is not text reads too";
 
     const KeyDetail hash = read("profile:1");
     EXPECT_EQ(hash.length, 2u);

@@ -126,6 +126,74 @@ TEST(RedisView, clearing_a_filter_that_matches_nothing_scans_again) {
     ASSERT_EQ(view.count_sent<Scan>(), 1u);
 }
 
+TEST(RedisView, the_status_line_says_how_far_an_unfinished_scan_has_come) {
+    struct Case {
+        std::string pattern;
+        std::int32_t type_filter;
+        std::size_t found;
+        std::optional<std::string> cursor;
+        std::uint64_t examined;
+        bool scanning;
+        std::string shown;
+    };
+    const std::vector<Case> cases = {
+        {"user:1", 2, 33, "4096", 10000, false, "33 found in 10,000 of 50,009 keys"},
+        {"user:1", 0, 0, "4096", 500, true, "0 found in 500 of 50,009 keys"},
+        {"", 2, 7, "4096", 60000, false, "7 found in 50,009 of 50,009 keys"},
+        {"user:1", 0, 1501, std::nullopt, 50500, false, "1,501 keys"},
+        {"", 0, 33, "4096", 500, false, "33 of 50,009 keys"},
+        {"", 0, 1, std::nullopt, 500, false, "1 key"},
+        {"user", 0, 0, "0", 0, true, "Scanning…"},
+    };
+    for (const Case& c : cases) {
+        RedisBrowser b;
+        ServerInfo info;
+        info.keyspace = {{50009, 0, 0, 0}};
+        b.info = info;
+        b.pattern = c.pattern;
+        b.type_filter = c.type_filter;
+        for (std::size_t i = 0; i < c.found; ++i) b.keys.push_back(key(("k" + std::to_string(i)).c_str()));
+        b.cursor = c.cursor;
+        b.examined = c.examined;
+        b.scanning = c.scanning;
+        EXPECT_EQ(status_text(b), c.shown) << c.pattern << " " << c.found;
+    }
+    RedisBrowser unknown;
+    unknown.pattern = "user";
+    unknown.keys.push_back(key("user:1"));
+    unknown.cursor = "12";
+    unknown.examined = 500;
+    EXPECT_EQ(status_text(unknown), "1 found so far") << "without the database's total";
+}
+
+TEST(RedisView, no_key_matches_only_once_the_scan_has_ended) {
+    Browser view;
+    view.b.type_filter = 2;
+    view.b.tab = 1;
+    rescan(view.b);
+    apply_event(view.b, Event{1, ScanBatch{view.b.scan_generation, {}, std::string("512"), 0, 500}});
+    view.frames.frames(2);
+    EXPECT_FALSE(view.frames.shows("No key matches")) << "the scan has further to go";
+    apply_event(view.b, Event{1, ScanBatch{view.b.scan_generation, {}, std::nullopt, 0, 500}});
+    view.frames.frames(2);
+    EXPECT_TRUE(view.frames.shows("No key matches"));
+}
+
+TEST(RedisView, a_key_whose_name_is_not_text_is_listed_escaped_and_read_by_its_bytes) {
+    Browser view;
+    const std::string raw("bin\xff\x01", 5);
+    view.keys({KeyRow{std::uint64_t{56}, raw, KeyType{KeyType::Kind::String, {}}, -1}});
+    view.frames.frames(2);
+    ASSERT_TRUE(view.frames.shows("bin\\xff\\x01"));
+    view.sent.clear();
+    ASSERT_TRUE(view.frames.click("bin\\xff\\x01"));
+    ASSERT_EQ(view.count_sent<ReadKey>(), 1u);
+    for (const RedisRequest& r : view.sent)
+        if (const auto* read = std::get_if<ReadKey>(&r)) {
+            EXPECT_EQ(read->name, raw);
+        }
+}
+
 TEST(RedisView, a_picked_key_shows_its_facts) {
     Browser view;
     view.keys({key("greeting"), key("events", KeyType::Kind::Stream)});

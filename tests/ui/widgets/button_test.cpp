@@ -370,6 +370,21 @@ TEST(Button, tooltip_carries_the_shortcut) {
     EXPECT_EQ(state<TooltipBubble>(s.ctx, kTooltipStateKey).text, "Search  \xC2\xB7  Ctrl F");
 }
 
+TEST(Button, an_icon_only_menu_button_tips_its_label_without_the_id_part) {
+    Probe p;
+    WidgetScreen s([&](Ctx& ctx) {
+        MenuButtonOptions o;
+        o.icon_only = true;
+        if (menu_button(ctx, "More##proc", o).visible) end_popup(ctx);
+        p.node = ctx.last_node;
+    });
+    s.frames(2);
+    Rect r = node_rect_of(s.ctx, p.node);
+    s.move(r.x + 4, r.y + 4);
+    for (int i = 0; i < 50; ++i) s.frame();
+    EXPECT_EQ(state<TooltipBubble>(s.ctx, kTooltipStateKey).text, "More");
+}
+
 } // namespace
 } // namespace quorl
 

@@ -224,6 +224,105 @@ TEST(DataGrid, last_column_takes_the_spare_width_and_narrow_grids_scroll) {
     EXPECT_GT(header->radii[1], 0);
 }
 
+// A grid of many columns, narrower than its columns.
+void make_wide(Screen& s, int columns) {
+    s.columns.clear();
+    for (int k = 0; k < columns; ++k) s.columns.push_back({"Col", 150, 0, false, false});
+}
+
+float offset_x(Screen& s) { return state<ScrollState>(s.ctx, s.id() ^ kGridScrollKey).target_x; }
+
+TEST(DataGrid, left_and_right_move_the_current_column_and_the_view_follows) {
+    Screen s;
+    make_wide(s, 12);
+    s.frames(3);
+    s.ctx.focused_id = s.id();
+    GridState& st = state<GridState>(s.ctx, s.id());
+    s.key(kKeyRight);
+    EXPECT_EQ(st.current_column, 0);
+    EXPECT_EQ(s.current, 0);
+    for (int i = 0; i < 20; ++i) s.key(kKeyRight);
+    EXPECT_EQ(st.current_column, 11);
+    s.frames(30);
+    ScrollState& sc = state<ScrollState>(s.ctx, s.id() ^ kGridScrollKey);
+    EXPECT_NEAR(sc.offset_x, sc.content_width - sc.viewport_width, 0.5f);
+    for (int i = 0; i < 11; ++i) s.key(kKeyLeft);
+    EXPECT_EQ(st.current_column, 0);
+    s.frames(30);
+    EXPECT_NEAR(sc.offset_x, 0, 0.5f);
+    // Presses that arrive within one frame all count.
+    for (int i = 0; i < 5; ++i) key_press(s.ctx, kKeyRight, 0);
+    s.frame();
+    EXPECT_EQ(st.current_column, 5);
+    for (int i = 0; i < 3; ++i) key_press(s.ctx, kKeyDown, 0);
+    s.frame();
+    EXPECT_EQ(s.current, 3);
+}
+
+TEST(DataGrid, the_wheel_moves_sideways_right_for_right_and_shift_turns_it) {
+    struct Case {
+        float dx, dy;
+        std::uint32_t mods;
+        bool right;
+    };
+    for (const Case c : {Case{1, 0, 0, true}, Case{0, -1, kShift, true}, Case{0, 1, kShift, false}}) {
+        Screen s;
+        make_wide(s, 12);
+        s.frames(3);
+        ScrollState& sc = state<ScrollState>(s.ctx, s.id() ^ kGridScrollKey);
+        sc.target_x = sc.offset_x = 300;
+        Rect view = rect_of(s.ctx, s.id() ^ kGridScrollKey);
+        mouse_move(s.ctx, std::int32_t(view.x + 100), std::int32_t(view.y + 100), 1);
+        s.frames(2);
+        s.ctx.modifiers = c.mods;
+        mouse_wheel(s.ctx, c.dx, c.dy);
+        s.frames(40);
+        if (c.right)
+            EXPECT_GT(offset_x(s), 300) << c.dx << " " << c.dy;
+        else
+            EXPECT_LT(offset_x(s), 300) << c.dx << " " << c.dy;
+        EXPECT_FLOAT_EQ(sc.target_y, 0);
+    }
+}
+
+TEST(DataGrid, the_sideways_bar_shows_at_rest_and_drags) {
+    Screen s;
+    make_wide(s, 12);
+    s.frames(60);
+    ScrollState& sc = state<ScrollState>(s.ctx, s.id() ^ kGridScrollKey);
+    ASSERT_GT(sc.content_width, sc.viewport_width);
+    EXPECT_TRUE(sc.bar_x_pinned);
+    Rect view = rect_of(s.ctx, s.id() ^ kGridScrollKey);
+    auto x = std::int32_t(view.x + 10), y = std::int32_t(view.y + view.height - 5);
+    mouse_move(s.ctx, x, y, 1);
+    s.frame();
+    mouse_button(s.ctx, 0, true, x, y, 1);
+    s.frame();
+    mouse_move(s.ctx, std::int32_t(view.x + view.width), y, 1);
+    s.frame();
+    mouse_button(s.ctx, 0, false, std::int32_t(view.x + view.width), y, 1);
+    s.frame();
+    EXPECT_NEAR(sc.offset_x, sc.content_width - sc.viewport_width, 0.5f);
+}
+
+TEST(DataGrid, the_header_stays_in_view_when_the_rows_scroll) {
+    Screen s;
+    s.rows = 500;
+    s.frames(2);
+    ScrollState& sc = state<ScrollState>(s.ctx, s.id() ^ kGridScrollKey);
+    sc.target_y = sc.offset_y = 4000;
+    s.frames(3);
+    Rect view = rect_of(s.ctx, s.id() ^ kGridScrollKey);
+    bool painted = false;
+    for (const PaintedText& t : s.ctx.painted_texts)
+        if (painted_text(s.ctx, t) == "Name") {
+            painted = true;
+            EXPECT_GE(t.y, view.y - 0.5f);
+            EXPECT_LE(t.y + t.height, view.y + kGridHeaderHeight + 0.5f);
+        }
+    EXPECT_TRUE(painted) << "the header was not painted";
+}
+
 TEST(DataGrid, no_rows_says_so) {
     Screen s;
     s.rows = 0;
