@@ -476,3 +476,11 @@ TEST(DependenciesCard, a_check_that_could_not_start_says_so_in_the_sheet) {
     EXPECT_FALSE(f.shows("The dependencies were not checked: curl.exe could not start: not found"));
     std::filesystem::remove_all(project);
 }
+
+TEST(DependencyFilters, a_newer_patch_of_a_shorter_version_is_outdated) {
+    deps::UpdatesState state;
+    state.check = deps::DepsCheck{{{"npm", "lib", "1.2", "1.2.1", {}}, {"npm", "same", "1.2.1", "1.2.1", {}}}, 1, 0, true};
+    const std::vector<deps::Declared> declared = {{"npm", "lib", "1.2", "package.json", false, false},
+                                                  {"npm", "same", "1.2.1", "package.json", false, false}};
+    EXPECT_EQ(deps::deps_filter(DepsFilter::Outdated, declared, state), (std::vector<std::size_t>{0}));
+}
