@@ -506,7 +506,7 @@ bool dependencies_view(quorl::Ctx& ctx, const DepsViewInputs& in, std::string& s
             entries[f] = deps_filter(static_cast<DepsFilter>(f), *declared, updates);
             const bool unchecked = f == static_cast<std::size_t>(DepsFilter::Vulnerable) && updates.check &&
                                    !vulnerabilities_checked(updates);
-            labels[f] = unchecked ? std::string(kVulnerabilitiesNotChecked)
+            labels[f] = unchecked ? std::string(kVulnerableNotCheckedTab)
                                   : filter_tab_label(static_cast<DepsFilter>(f), entries[f].size());
             items[f] = labels[f];
         }

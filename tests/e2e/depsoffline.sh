@@ -6,7 +6,8 @@
 # versions from the npm registry (a local HTTPS server reached through
 # curl's own configuration) while the vulnerability service answers
 # nothing usable. The sheet then says the vulnerabilities were not checked
-# where their count stands, and no package looks clean.
+# where their count stands, and no package looks clean; the Vulnerable
+# filter lists nothing as clean either.
 # $1 is the Linux build folder.
 set -uo pipefail
 build=${1:?usage: depsoffline.sh <linux build folder>}
@@ -103,12 +104,16 @@ click_view $(view_where "Check")
 wait_for 30 view_shows "4.17.21" || fail "Check did not show lodash's newest version: $(cat "$(view_dump)")"
 not_checked="Vulnerabilities not checked: the advisory service did not answer"
 wait_for 10 view_shows "$not_checked" || fail "the sheet does not say the vulnerabilities were not checked: $(cat "$(view_dump)")"
+view_shows "Vulnerable · not checked" || fail "the Vulnerable filter does not say it was not checked: $(cat "$(view_dump)")"
 view_shows "Vulnerable · 0" && fail "the sheet counts no vulnerable package though none was checked: $(cat "$(view_dump)")"
 view_shows "No known issues" && fail "a package looks clean though none was checked: $(cat "$(view_dump)")"
 view_shows "Not checked" || fail "the Security column does not say it was not checked: $(cat "$(view_dump)")"
 dump_has_line() { cut -d ' ' -f 3- "$(view_dump)" | grep -q -F -- "$1"; }
 dump_has_line "outdated · $not_checked" || fail "the subtitle does not say the vulnerabilities were not checked: $(cat "$(view_dump)")"
 import -window root "$work/offline.png" 2>/dev/null || fail "no screenshot"
+click_view $(view_where "Vulnerable · not checked")
+wait_for 10 view_shows "$not_checked" || fail "the Vulnerable filter lost the words: $(cat "$(view_dump)")"
+view_shows "No known vulnerability in the declared versions" && fail "the Vulnerable filter says nothing is vulnerable: $(cat "$(view_dump)")"
 
 kill "$app_pid" 2>/dev/null
 wait "$app_pid" 2>/dev/null

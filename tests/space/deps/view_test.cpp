@@ -436,10 +436,13 @@ TEST(DependenciesCard, says_vulnerabilities_were_not_checked_until_the_advisory_
     EXPECT_FALSE(f.shows("Vulnerable \xC2\xB7 0"));
     EXPECT_FALSE(f.shows("No known issues"));
     EXPECT_TRUE(f.shows("Not checked"));
-    ASSERT_TRUE(f.click(std::string(deps::kVulnerabilitiesNotChecked)));
+    EXPECT_TRUE(f.shows("2 declared: 2 npm. Checked just now: 2 outdated \xC2\xB7 " +
+                        std::string(deps::kVulnerabilitiesNotChecked)));
+    ASSERT_TRUE(f.click("Vulnerable \xC2\xB7 not checked"));
     f.frames(2);
     EXPECT_EQ(filter, 4);
     EXPECT_FALSE(f.shows("No known vulnerability in the declared versions"));
+    EXPECT_TRUE(f.shows(std::string(deps::kVulnerabilitiesNotChecked)));
 
     // Once the service answers, the count and the clean rows are real.
     state.updates.check->osv = true;
