@@ -504,8 +504,8 @@ bool dependencies_view(quorl::Ctx& ctx, const DepsViewInputs& in, std::string& s
         std::array<std::vector<std::size_t>, kDepsFilters> entries;
         for (std::size_t f = 0; f < segments; ++f) {
             entries[f] = deps_filter(static_cast<DepsFilter>(f), *declared, updates);
-            const bool unchecked = f == static_cast<std::size_t>(DepsFilter::Vulnerable) && updates.check &&
-                                   !vulnerabilities_checked(updates);
+            const bool unchecked =
+                f == static_cast<std::size_t>(DepsFilter::Vulnerable) && !vulnerabilities_checked(updates);
             labels[f] = unchecked ? std::string(kVulnerableNotCheckedTab)
                                   : filter_tab_label(static_cast<DepsFilter>(f), entries[f].size());
             items[f] = labels[f];

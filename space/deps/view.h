@@ -51,7 +51,8 @@ bool has_newer_version(const UpdatesState& state, const Declared& declared);
 bool has_known_vulnerability(const UpdatesState& state, const Declared& declared);
 inline constexpr std::string_view kVulnerabilitiesNotChecked =
     "Vulnerabilities not checked: the advisory service did not answer";
-// The Vulnerable segment's label meanwhile, in place of a count.
+// The Vulnerable segment's label until then, before any check too, in
+// place of a count.
 inline constexpr std::string_view kVulnerableNotCheckedTab = "Vulnerable \xC2\xB7 not checked";
 // Whether the last check's vulnerability lookup answered; a count of
 // vulnerable packages means nothing until it has.

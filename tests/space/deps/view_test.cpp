@@ -469,6 +469,9 @@ TEST(DependenciesCard, a_check_that_could_not_start_says_so_in_the_sheet) {
     f.view = [&] { deps::dependencies_sheet(f.ctx, in, search, filter, asks); };
     f.frames(20);
     EXPECT_TRUE(f.shows("The dependencies were not checked: curl.exe could not start: not found"));
+    // Nothing was checked, so nothing is counted as vulnerable.
+    EXPECT_TRUE(f.shows("Vulnerable \xC2\xB7 not checked"));
+    EXPECT_FALSE(f.shows("Vulnerable \xC2\xB7 0"));
 
     // A check that gives a result takes the message away.
     const auto project = make_unique_temp_folder("tessaloo-deps-view");
