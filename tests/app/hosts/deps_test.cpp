@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/app.h"
+#include "space/deps/checkfile.h"
+#include "tests/core/temp_folder.h"
 
 namespace {
 
@@ -65,6 +68,26 @@ TEST(DeclaredPackages, follow_the_open_project_and_each_read_of_its_manifests) {
     read_packages(app, "/work/shop", {{"npm", "react", "^19.0.0", "package.json"}});
     app::refresh_declared_packages(app);
     EXPECT_FALSE(app.deps.declared);
+}
+
+TEST(DeclaredPackages, the_last_check_shown_is_the_open_projects) {
+    const auto root = make_unique_temp_folder("tessaloo-deps-host");
+    const std::string shop = (root / "shop").string(), blog = (root / "blog").string();
+    std::filesystem::create_directories(shop);
+    std::filesystem::create_directories(blog);
+    ASSERT_TRUE(deps::save_dependency_check(deps::DepsCheck{{{"npm", "left-pad", "1.2.0", "1.3.0", {}}}, 1, 0, true}, shop));
+    app::App app;
+    open(app, shop);
+    app.deps.view_open = true;
+    app::refresh_declared_packages(app);
+    ASSERT_TRUE(app.deps.updates.check);
+    EXPECT_EQ(app.deps.updates.check->entries.at(0).latest, "1.3.0");
+
+    // The view stayed open while another project opened: the first one's check is not shown there.
+    open(app, blog);
+    app::refresh_declared_packages(app);
+    EXPECT_FALSE(app.deps.updates.check) << "the previous project's check is shown in the new one";
+    std::filesystem::remove_all(root);
 }
 
 }  // namespace
