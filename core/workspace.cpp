@@ -79,6 +79,28 @@ void check_type(const Json& value, std::string_view key, Fits fits, std::vector<
     if (const Json* member = value.get(key); member && !fits(*member)) wrong.push_back("\"" + std::string(key) + "\"");
 }
 
+// Whether a "nodes" item reads as a node with every member it has.
+bool is_whole_node(const Json& item) {
+    if (!item.is_object() || !node_from_json(item)) return false;
+    auto fits = [&](std::string_view key, bool (Json::*is)() const) {
+        const Json* member = item.get(key);
+        return !member || (member->*is)();
+    };
+    for (std::string_view key : {"n", "x", "y", "w", "h"})
+        if (!fits(key, &Json::is_number)) return false;
+    for (std::string_view key : {"dir", "name", "role"})
+        if (!fits(key, &Json::is_string)) return false;
+    return fits("collapsed", &Json::is_bool);
+}
+
+// Whether a session's "nodes" (when it has them) would be read whole.
+bool has_whole_nodes(const Json& session) {
+    const Json* nodes = session.get("nodes");
+    if (!nodes) return true;
+    const JsonArray* items = nodes->as_array();
+    return items && std::all_of(items->begin(), items->end(), is_whole_node);
+}
+
 // The known members that are of the wrong type (read as missing, so a save
 // would lose them), in plain words; empty when there are none.
 std::string wrong_types(const Json& value) {
@@ -92,6 +114,15 @@ std::string wrong_types(const Json& value) {
         const JsonArray* items = v.as_array();
         return items && std::all_of(items->begin(), items->end(), [](const Json& j) { return j.is_object(); });
     }, wrong);
+    // The nodes that are read: those of each session, or the older form's own.
+    const Json* sessions = value.get("sessions");
+    const JsonArray* session_items = sessions ? sessions->as_array() : nullptr;
+    bool nodes_whole = has_whole_nodes(value);
+    if (has_session_objects(value)) {
+        nodes_whole = std::all_of(session_items->begin(), session_items->end(),
+                                  [](const Json& j) { return !j.is_object() || has_whole_nodes(j); });
+    }
+    if (!nodes_whole) wrong.push_back("\"nodes\"");
     std::string text;
     for (std::size_t i = 0; i < wrong.size(); ++i) text += (i ? ", " : "") + wrong[i];
     if (text.empty()) return text;

@@ -14,6 +14,8 @@ namespace plat::keeper {
 namespace {
 
 constexpr int kMaxProcesses = 8192;
+constexpr int kMaxSessions = 256;
+constexpr int kEmptyScans = 2;
 constexpr long kGraceNanoseconds = 300'000'000;   // from the ending signal to the kill
 constexpr long kKillNanoseconds = 2'000'000'000;  // then at most this long for the kill
 constexpr long kRoundNanoseconds = 10'000'000;
@@ -29,30 +31,47 @@ void pause_round() {
     ::nanosleep(&t, nullptr);
 }
 
-// The parent of a live process from its stat line; 0 for a zombie or a
-// process that has gone.
-pid_t live_parent(const char* name) {
+// What a process's stat line says of it.
+struct Stat {
+    pid_t parent = 0;
+    pid_t session = 0;
+    bool live = false;  // neither a zombie nor gone
+};
+
+long field_number(const char*& c) {
+    while (*c == ' ') ++c;
+    long value = 0;
+    bool negative = *c == '-';
+    if (negative) ++c;
+    for (; *c >= '0' && *c <= '9'; ++c) value = value * 10 + (*c - '0');
+    return negative ? -value : value;
+}
+
+// Nothing (false) for a process that has gone.
+bool read_stat(const char* name, Stat& out) {
     char path[64] = "/proc/";
     std::size_t at = 6;
     for (const char* c = name; *c && at < sizeof path - 6; ++c) path[at++] = *c;
     std::memcpy(path + at, "/stat", 6);
     int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return 0;
+    if (fd < 0) return false;
     char text[1024];
     ssize_t got = ::read(fd, text, sizeof text - 1);
     ::close(fd);
-    if (got <= 0) return 0;
+    if (got <= 0) return false;
     text[got] = '\0';
     // The command name may hold spaces and parentheses: fields follow the last ')'.
     char* close = nullptr;
     for (char* c = text; *c; ++c)
         if (*c == ')') close = c;
-    if (!close || close[1] != ' ' || !close[2] || close[3] != ' ') return 0;
-    char state = close[2];
-    if (state == 'Z' || state == 'X') return 0;
-    long parent = 0;
-    for (const char* c = close + 4; *c >= '0' && *c <= '9'; ++c) parent = parent * 10 + (*c - '0');
-    return static_cast<pid_t>(parent);
+    if (!close || close[1] != ' ' || !close[2] || close[3] != ' ') return false;
+    const char state = close[2];
+    const char* c = close + 4;
+    out.parent = static_cast<pid_t>(field_number(c));
+    field_number(c);  // the process group
+    out.session = static_cast<pid_t>(field_number(c));
+    out.live = state != 'Z' && state != 'X';
+    return true;
 }
 
 struct Directory64 {
@@ -63,10 +82,12 @@ struct Directory64 {
     char name[1];
 };
 
-// Fills `found` with the live processes below `root`; their count.
-int descendants(pid_t root, pid_t* found) {
-    static pid_t pids[kMaxProcesses];
-    static pid_t parents[kMaxProcesses];
+// Every process of the machine with its stat; their count.
+struct Listed {
+    pid_t pid;
+    Stat stat;
+};
+int list_processes(Listed* listed) {
     int count = 0;
     int proc = ::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (proc < 0) return 0;
@@ -81,28 +102,71 @@ int descendants(pid_t root, pid_t* found) {
             const char* c = entry->name;
             for (; *c >= '0' && *c <= '9'; ++c) pid = pid * 10 + (*c - '0');
             if (*c != '\0' || pid <= 0 || count == kMaxProcesses) continue;
-            pid_t parent = live_parent(entry->name);
-            if (parent == 0) continue;
-            pids[count] = static_cast<pid_t>(pid);
-            parents[count] = parent;
+            if (!read_stat(entry->name, listed[count].stat)) continue;
+            listed[count].pid = static_cast<pid_t>(pid);
             ++count;
         }
     }
     ::close(proc);
+    return count;
+}
+
+// The sessions that processes of the tree opened for themselves: whatever
+// else is in one of them was started from the tree.
+struct Sessions {
+    pid_t ids[kMaxSessions];
+    int count = 0;
+    bool has(pid_t id) const {
+        for (int i = 0; i < count; ++i)
+            if (ids[i] == id) return true;
+        return false;
+    }
+    void add(pid_t id) {
+        if (!has(id) && count < kMaxSessions) ids[count++] = id;
+    }
+};
+
+// Fills `found` with the live processes below `root`; their count. The
+// tree is followed through zombies too: a process read while its parent
+// was ending may still name that parent, which the list then shows ended.
+// Notes in `sessions` the sessions of the tree other than `own`.
+int descendants(pid_t root, pid_t* found, Sessions& sessions, pid_t own) {
+    static Listed listed[kMaxProcesses];
+    static bool below[kMaxProcesses];
+    static pid_t tree[kMaxProcesses];  // the marked, zombies too
+    const int count = list_processes(listed);
+    for (int i = 0; i < count; ++i) below[i] = false;
+    int in_tree = 0;
     // Marks, pass by pass, each process whose parent is marked.
-    int marked = 0;
     for (bool grew = true; grew;) {
         grew = false;
         for (int i = 0; i < count; ++i) {
-            if (pids[i] == 0) continue;
-            bool below = parents[i] == root;
-            for (int j = 0; j < marked && !below; ++j) below = parents[i] == found[j];
-            if (!below) continue;
-            found[marked++] = pids[i];
-            pids[i] = 0;
+            if (below[i]) continue;
+            bool linked = listed[i].stat.parent == root;
+            for (int j = 0; j < in_tree && !linked; ++j) linked = listed[i].stat.parent == tree[j];
+            if (!linked) continue;
+            below[i] = true;
+            tree[in_tree++] = listed[i].pid;
             grew = true;
         }
     }
+    int marked = 0;
+    for (int i = 0; i < count; ++i) {
+        if (!below[i] || !listed[i].stat.live) continue;
+        found[marked++] = listed[i].pid;
+        if (listed[i].stat.session != own) sessions.add(listed[i].stat.session);
+    }
+    return marked;
+}
+
+// Fills `found` with the live processes outside the tree in one of its
+// sessions: what escaped it before it was seen whole.
+int stragglers(const Sessions& sessions, pid_t* found) {
+    static Listed listed[kMaxProcesses];
+    const int count = list_processes(listed);
+    int marked = 0;
+    for (int i = 0; i < count; ++i)
+        if (listed[i].stat.live && sessions.has(listed[i].stat.session)) found[marked++] = listed[i].pid;
     return marked;
 }
 
@@ -119,15 +183,22 @@ void reap(pid_t program, int& program_status, bool& program_ended) {
 
 // Sends the tree the ending signal (a hangup ends it the way a closed
 // terminal does), then kills whatever ignored it, until nothing is left
-// below the keeper.
+// below the keeper, then kills what is left in the sessions it opened.
 void end_tree(pid_t program, int ending_signal, int& program_status, bool& program_ended) {
     static pid_t found[kMaxProcesses];
+    static Sessions sessions;
+    sessions.count = 0;
+    const pid_t own = ::getsid(0);
     const long start = now_nanoseconds();
     bool hung_up = false;
-    for (int n; (n = descendants(::getpid(), found)) > 0;) {
+    // One scan of /proc is not one moment: a process ending while it runs
+    // may hide its children, so only a second empty scan ends the wait.
+    for (int empty = 0; empty < kEmptyScans;) {
+        const int n = descendants(::getpid(), found, sessions, own);
+        empty = n == 0 ? empty + 1 : 0;
         long waited = now_nanoseconds() - start;
         if (waited > kGraceNanoseconds + kKillNanoseconds) break;
-        if (!hung_up) {
+        if (!hung_up && n > 0) {
             for (int i = 0; i < n; ++i) {
                 ::kill(found[i], ending_signal);
                 ::kill(found[i], SIGCONT);
@@ -136,6 +207,12 @@ void end_tree(pid_t program, int ending_signal, int& program_status, bool& progr
         } else if (waited > kGraceNanoseconds) {
             for (int i = 0; i < n; ++i) ::kill(found[i], SIGKILL);
         }
+        pause_round();
+        reap(program, program_status, program_ended);
+    }
+    for (int n; (n = stragglers(sessions, found)) > 0;) {
+        if (now_nanoseconds() - start > kGraceNanoseconds + 2 * kKillNanoseconds) break;
+        for (int i = 0; i < n; ++i) ::kill(found[i], SIGKILL);
         pause_round();
         reap(program, program_status, program_ended);
     }

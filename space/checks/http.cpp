@@ -228,31 +228,95 @@ std::expected<Response, std::string> send_http(std::string_view host, std::uint1
     return response;
 }
 
-void AnswerReader::feed(std::string_view bytes) {
-    if (!never_) bytes_.append(bytes);
+void ChunkDecoder::take(std::string_view bytes, std::size_t& at) {
+    while (at < bytes.size()) {
+        switch (step_) {
+            case Step::SizeLine: {
+                // A CR at the end of what was looked through may pair with an LF to come.
+                const std::size_t line_end = bytes.find("\r\n", at + (searched_ > 0 ? searched_ - 1 : 0));
+                if (line_end == std::string_view::npos) {
+                    searched_ = bytes.size() - at;
+                    return;
+                }
+                searched_ = 0;
+                std::string_view line = bytes.substr(at, line_end - at);
+                at = line_end + 2;
+                std::optional<std::uint64_t> size;
+                if (core::valid_utf8(line) == line) size = hexadecimal(core::trim_white_space(line.substr(0, line.find(';'))));
+                if (!size) {
+                    step_ = Step::Broken;
+                } else if (*size == 0) {
+                    step_ = Step::Done;  // no trailer or final CR LF is waited for
+                } else {
+                    left_ = *size;
+                    step_ = Step::Data;
+                }
+                break;
+            }
+            case Step::Data: {
+                const std::size_t here = static_cast<std::size_t>(std::min<std::uint64_t>(left_, bytes.size() - at));
+                const std::size_t room = kBodyLimit - data_.size();
+                data_.append(bytes.substr(at, std::min(here, room)));
+                if (here > room) cut_ = true;
+                at += here;
+                left_ -= here;
+                if (left_ == 0) {
+                    step_ = Step::DataEnd;
+                    left_ = 2;  // the two bytes after the data, whatever they hold
+                }
+                break;
+            }
+            case Step::DataEnd: {
+                const std::size_t here = static_cast<std::size_t>(std::min<std::uint64_t>(left_, bytes.size() - at));
+                at += here;
+                left_ -= here;
+                if (left_ == 0) step_ = Step::SizeLine;
+                break;
+            }
+            case Step::Done:
+            case Step::Broken: at = bytes.size(); return;
+        }
+    }
 }
 
-std::expected<std::optional<Answer>, std::string> AnswerReader::poll(bool at_end) {
-    constexpr std::string_view kEnd = "\r\n\r\n";
-    while (!head_end_) {
-        if (never_) return std::nullopt;
-        const std::size_t from = searched_ >= 3 ? searched_ - 3 : 0;
-        const std::size_t end = bytes_.find(kEnd, from);
-        if (end == std::string::npos) {
-            searched_ = bytes_.size();
-            if (bytes_.size() > kHeadLimit) return std::unexpected("The answer's head is over 64 KB.");
-            return std::nullopt;
+void AnswerReader::feed(std::string_view bytes) {
+    if (stage_ == Stage::Never) return;
+    if (stage_ == Stage::Body) received_ += bytes.size();
+    pending_.append(bytes);
+}
+
+// Reads the heads that are whole: false while the final one is still
+// coming (or never will, for a status line that is no HTTP one).
+std::expected<bool, std::string> AnswerReader::read_heads() {
+    for (;;) {
+        // The head ends at its first empty line; a line ends in LF, a CR
+        // before it dropped.
+        std::size_t empty_end = std::string::npos;
+        for (std::size_t at = pending_.find('\n', searched_); at != std::string::npos; at = pending_.find('\n', at + 1)) {
+            const std::size_t length = at - line_start_;
+            if (length == 0 || (length == 1 && pending_[line_start_] == '\r')) {
+                empty_end = at + 1;
+                break;
+            }
+            line_start_ = at + 1;
         }
-        if (end > kHeadLimit) return std::unexpected("The answer's head is over 64 KB.");
-        const std::string head = core::valid_utf8(std::string_view(bytes_).substr(0, end));
+        if (empty_end == std::string::npos) {
+            searched_ = pending_.size();
+            if (pending_.size() - taken_ > kHeadLimit) return std::unexpected("The answer's head is over 64 KB.");
+            return false;
+        }
+        const std::size_t head_size = line_start_ - taken_;
+        if (head_size > kHeadLimit) return std::unexpected("The answer's head is over 64 KB.");
+        const std::string head = core::valid_utf8(std::string_view(pending_).substr(taken_, head_size));
         std::vector<std::string_view> lines;
-        for (std::string_view rest = head;;) {
-            const std::size_t cut = rest.find("\r\n");
-            lines.push_back(rest.substr(0, cut));
-            if (cut == std::string_view::npos) break;
-            rest.remove_prefix(cut + 2);
+        for (std::string_view rest = head; !rest.empty();) {
+            const std::size_t cut = rest.find('\n');
+            std::string_view line = rest.substr(0, cut);
+            if (line.ends_with('\r')) line.remove_suffix(1);
+            lines.push_back(line);
+            rest.remove_prefix(cut == std::string_view::npos ? rest.size() : cut + 1);
         }
-        const std::string_view status_line = lines.front();
+        const std::string_view status_line = lines.empty() ? std::string_view() : lines.front();
         const std::size_t space = status_line.find(' ');
         const std::string_view version = status_line.substr(0, space);
         std::optional<std::uint64_t> status;
@@ -265,55 +329,97 @@ std::expected<std::optional<Answer>, std::string> AnswerReader::poll(bool at_end
         }
         if (version.size() < 5 || !version.starts_with("HTTP/") || !status) {
             // Never an answer: what follows is not kept, and reading waits for the close.
-            never_ = true;
-            bytes_.clear();
-            bytes_.shrink_to_fit();
-            return std::nullopt;
+            stage_ = Stage::Never;
+            pending_ = std::string();
+            taken_ = searched_ = line_start_ = 0;
+            return false;
         }
+        taken_ = searched_ = line_start_ = empty_end;
         if (*status >= 100 && *status <= 199) {
-            bytes_.erase(0, end + kEnd.size());
-            searched_ = 0;
+            interim_bytes_ += head_size;
+            if (++interim_ > kInterimLimit)
+                return std::unexpected("The answer sent more than " + std::to_string(kInterimLimit) + " interim heads.");
+            if (interim_bytes_ > kHeadLimit) return std::unexpected("The answer's interim heads are over 64 KB.");
             continue;
         }
-        head_ = Answer{};
-        head_.status = static_cast<std::uint16_t>(*status);
-        head_.reason = std::string(reason);
+        answer_.status = static_cast<std::uint16_t>(*status);
+        answer_.reason = std::string(reason);
         for (std::size_t i = 1; i < lines.size(); ++i)
             if (const std::size_t colon = lines[i].find(':'); colon != std::string_view::npos)
-                head_.headers.emplace_back(std::string(core::trim_white_space(lines[i].substr(0, colon))),
-                                           std::string(core::trim_white_space(lines[i].substr(colon + 1))));
-        head_end_ = end + kEnd.size();
+                answer_.headers.emplace_back(std::string(core::trim_white_space(lines[i].substr(0, colon))),
+                                             std::string(core::trim_white_space(lines[i].substr(colon + 1))));
+        if (is_head_ || answer_.status == 204 || answer_.status == 304) {
+            framing_ = Framing::Empty;
+        } else if (auto encoding = find_header(answer_.headers, "transfer-encoding"); encoding && is_chunked(*encoding)) {
+            framing_ = Framing::Chunked;
+        } else if (auto length_text = find_header(answer_.headers, "content-length")) {
+            if (auto length = decimal(*length_text, std::numeric_limits<std::uint64_t>::max())) {
+                framing_ = Framing::Length;
+                length_ = *length;
+            }
+        }
+        stage_ = Stage::Body;
+        received_ = pending_.size() - taken_;
+        return true;
     }
+}
 
-    const std::string_view body = std::string_view(bytes_).substr(*head_end_);
-    Answer answer = head_;
-    if (is_head_ || answer.status == 204 || answer.status == 304) return answer;
-    if (auto encoding = find_header(answer.headers, "transfer-encoding"); encoding && is_chunked(*encoding)) {
-        if (auto whole = decode_chunked(body)) {
-            answer.body = std::move(*whole);
-            return answer;
-        }
-        if (!at_end && body.size() <= kBodyLimit) return std::nullopt;
-        // The chunks never reached their size 0 line: the body is cut short
-        // even when the peer closed.
-        answer.body = decode_chunked_partial(body);
-        answer.truncated = true;
-        if (answer.body.size() > kBodyLimit) answer.body.resize(kBodyLimit);
-        return answer;
-    }
-    if (auto length_text = find_header(answer.headers, "content-length")) {
-        if (auto length = decimal(*length_text, std::numeric_limits<std::uint64_t>::max())) {
-            if (!at_end && body.size() < kBodyLimit && body.size() < *length) return std::nullopt;
-            const std::uint64_t kept = std::min<std::uint64_t>({*length, body.size(), kBodyLimit});
-            answer.body = std::string(body.substr(0, static_cast<std::size_t>(kept)));
-            answer.truncated = kept < *length;
-            return answer;
+void AnswerReader::read_body() {
+    const std::string_view bytes = pending_;
+    switch (framing_) {
+        case Framing::Empty: taken_ = bytes.size(); return;
+        case Framing::Chunked: chunks_.take(bytes, taken_); return;
+        case Framing::Length:
+        case Framing::ToClose: {
+            // Bytes past the declared length are dropped: received_ counts them.
+            std::uint64_t wanted = kBodyLimit - answer_.body.size();
+            if (framing_ == Framing::Length) wanted = std::min<std::uint64_t>(wanted, length_ > answer_.body.size() ? length_ - answer_.body.size() : 0);
+            answer_.body.append(bytes.substr(taken_, static_cast<std::size_t>(std::min<std::uint64_t>(wanted, bytes.size() - taken_))));
+            taken_ = bytes.size();
+            return;
         }
     }
-    if (!at_end && body.size() < kBodyLimit) return std::nullopt;
-    answer.body = std::string(body.substr(0, std::min(body.size(), kBodyLimit)));
-    answer.truncated = !at_end;
-    return answer;
+}
+
+Answer AnswerReader::finish(bool truncated) {
+    answer_.truncated = truncated;
+    return std::move(answer_);
+}
+
+std::expected<std::optional<Answer>, std::string> AnswerReader::poll(bool at_end) {
+    if (stage_ == Stage::Head) {
+        auto whole = read_heads();
+        if (!whole) return std::unexpected(whole.error());
+    }
+    if (stage_ == Stage::Never) return std::nullopt;
+    if (stage_ == Stage::Body) read_body();
+    // What is used goes once a poll, so that each byte is moved at most once more.
+    pending_.erase(0, taken_);
+    searched_ -= std::min(searched_, taken_);
+    line_start_ -= std::min(line_start_, taken_);
+    taken_ = 0;
+    if (stage_ != Stage::Body) return std::nullopt;
+
+    switch (framing_) {
+        case Framing::Empty: return finish(false);
+        case Framing::Chunked:
+            if (chunks_.done()) {
+                answer_.body = chunks_.release_data();
+                return finish(chunks_.cut());
+            }
+            if (!at_end && received_ <= kBodyLimit) return std::nullopt;
+            // The chunks never reached their size 0 line: the body is cut
+            // short even when the peer closed.
+            answer_.body = chunks_.release_data();
+            return finish(true);
+        case Framing::Length:
+            if (!at_end && received_ < kBodyLimit && received_ < length_) return std::nullopt;
+            return finish(answer_.body.size() < length_);
+        case Framing::ToClose:
+            if (!at_end && received_ < kBodyLimit) return std::nullopt;
+            return finish(!at_end);
+    }
+    return std::nullopt;
 }
 
 std::expected<std::optional<Answer>, std::string> parse_response(std::string_view bytes, bool is_head, bool at_end) {
@@ -324,35 +430,20 @@ std::expected<std::optional<Answer>, std::string> parse_response(std::string_vie
 
 namespace {
 
-// The shared walk of both chunk decoders; `strict` fails where the partial
-// one stops with what it has.
-std::optional<std::string> walk_chunks(std::string_view bytes, bool strict) {
-    std::string out;
-    for (;;) {
-        const std::size_t line_end = bytes.find("\r\n");
-        if (line_end == std::string_view::npos) return strict ? std::nullopt : std::optional(out);
-        std::string_view line = bytes.substr(0, line_end);
-        if (core::valid_utf8(line) != line) return strict ? std::nullopt : std::optional(out);
-        line = core::trim_white_space(line.substr(0, line.find(';')));
-        auto size = hexadecimal(line);
-        if (!size) return strict ? std::nullopt : std::optional(out);
-        if (*size == 0) return out;
-        bytes.remove_prefix(line_end + 2);
-        if (bytes.size() < 2 || bytes.size() - 2 < *size) {
-            if (strict) return std::nullopt;
-            out.append(bytes.substr(0, std::min<std::uint64_t>(*size, bytes.size())));
-            return out;
-        }
-        out.append(bytes.substr(0, static_cast<std::size_t>(*size)));
-        bytes.remove_prefix(static_cast<std::size_t>(*size) + 2);
-    }
+// Both decoders on a whole body: `strict` wants the size 0 line.
+std::optional<std::string> decode_whole(std::string_view bytes, bool strict) {
+    ChunkDecoder decoder;
+    std::size_t at = 0;
+    decoder.take(bytes, at);
+    if (strict && !decoder.done()) return std::nullopt;
+    return decoder.release_data();
 }
 
 }  // namespace
 
-std::optional<std::string> decode_chunked(std::string_view bytes) { return walk_chunks(bytes, true); }
+std::optional<std::string> decode_chunked(std::string_view bytes) { return decode_whole(bytes, true); }
 
-std::string decode_chunked_partial(std::string_view bytes) { return *walk_chunks(bytes, false); }
+std::string decode_chunked_partial(std::string_view bytes) { return *decode_whole(bytes, false); }
 
 Response pretty_json_body(Response response) {
     if (response.truncated || !body_looks_like_json(response.body)) return response;

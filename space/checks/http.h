@@ -35,7 +35,8 @@ struct Response {
 };
 
 inline constexpr std::size_t kBodyLimit = 1024 * 1024;
-inline constexpr std::size_t kHeadLimit = 64 * 1024;  // one answer head, interim ones each
+inline constexpr std::size_t kHeadLimit = 64 * 1024;  // one answer head, interim ones together
+inline constexpr std::size_t kInterimLimit = 32;     // interim (1xx) answers before the final one
 inline constexpr std::size_t kReadPiece = 16 * 1024;
 inline constexpr std::chrono::milliseconds kSmallestConnectWait{50};
 inline constexpr std::chrono::milliseconds kSmallestSendWait{10};
@@ -70,9 +71,37 @@ struct Answer {
     bool truncated = false;
 };
 
-// Reads an answer piece by piece: each head is looked for only in the bytes
-// that came since, interim (1xx) answers are dropped as they complete, and
-// bytes after a status line that is no HTTP one are not kept.
+// A chunked body decoded as its bytes come, each byte looked at once. The
+// data kept stops at kBodyLimit; what comes past it is counted, not kept.
+class ChunkDecoder {
+public:
+    // Takes what it can of `bytes` from `at` on, moving `at` past it; the
+    // rest (a size line still without its end) waits for more bytes.
+    void take(std::string_view bytes, std::size_t& at);
+    // The size 0 line was read.
+    bool done() const { return step_ == Step::Done; }
+    // A size line did not read: no more data will come.
+    bool broken() const { return step_ == Step::Broken; }
+    const std::string& data() const { return data_; }
+    std::string release_data() { return std::move(data_); }
+    // Data past kBodyLimit was dropped.
+    bool cut() const { return cut_; }
+
+private:
+    enum class Step : std::uint8_t { SizeLine, Data, DataEnd, Done, Broken };
+    Step step_ = Step::SizeLine;
+    std::uint64_t left_ = 0;     // data bytes, or the bytes after them, still to come
+    std::size_t searched_ = 0;   // bytes of the waiting size line already looked through
+    std::string data_;
+    bool cut_ = false;
+};
+
+// Reads an answer piece by piece, each byte looked at once: heads end at an
+// empty line whose lines end in LF or CR LF, interim (1xx) answers are
+// dropped as they complete (at most kInterimLimit of them, kHeadLimit bytes
+// together), the body is decoded as it comes, and bytes after a status
+// line that is no HTTP one are not kept. Once it has given its answer the
+// reader is spent.
 class AnswerReader {
 public:
     explicit AnswerReader(bool is_head) : is_head_(is_head) {}
@@ -82,12 +111,25 @@ public:
     std::expected<std::optional<Answer>, std::string> poll(bool at_end);
 
 private:
+    enum class Stage : std::uint8_t { Head, Body, Never };
+    enum class Framing : std::uint8_t { Empty, Chunked, Length, ToClose };
+    std::expected<bool, std::string> read_heads();
+    void read_body();
+    Answer finish(bool truncated);
+
     bool is_head_;
-    std::string bytes_;
-    std::size_t searched_ = 0;             // bytes already looked through for the head's end
-    std::optional<std::size_t> head_end_;  // where the body begins
-    bool never_ = false;                   // the status line was no HTTP one
-    Answer head_;
+    Stage stage_ = Stage::Head;
+    std::string pending_;         // bytes not yet taken: a head or a size line in the making
+    std::size_t taken_ = 0;       // bytes at the front of pending_ already used
+    std::size_t searched_ = 0;    // bytes of pending_ already looked through for a line end
+    std::size_t line_start_ = 0;  // where the head's current line begins
+    std::size_t interim_ = 0;     // interim answers dropped
+    std::size_t interim_bytes_ = 0;
+    Framing framing_ = Framing::ToClose;
+    std::uint64_t length_ = 0;    // the declared Content-Length
+    std::uint64_t received_ = 0;  // body bytes received, kept or not
+    ChunkDecoder chunks_;
+    Answer answer_;
 };
 
 // The same for a whole buffer at once.

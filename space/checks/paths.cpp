@@ -5,6 +5,7 @@
 
 #include "core/text.h"
 #include "space/checks/helpers.h"
+#include "space/checks/routematch.h"
 
 namespace checks {
 
@@ -72,13 +73,17 @@ std::string_view next_piece(std::string_view& path) {
 }  // namespace
 
 // Runs for every endpoint against every step and check when the map is
-// rebuilt: it walks both paths in place, allocating nothing.
+// rebuilt: it walks both paths in place, allocating nothing, unless the
+// route is written in Express's fuller syntax.
 bool endpoint_matches(const Endpoint& endpoint, std::string_view method, std::string_view url) {
     return endpoint_matches_path(endpoint, method, url_path_view(url));
 }
 
 bool endpoint_matches_path(const Endpoint& endpoint, std::string_view method, std::string_view path) {
     if (endpoint.method != "ANY" && !core::ascii_iequals(endpoint.method, method)) return false;
+    // A pattern past the matcher's reach falls back to pairing segments.
+    if (is_express_pattern(endpoint.path))
+        if (auto pattern = RoutePattern::compile(endpoint.path)) return pattern->matches(path);
     std::string_view ours = endpoint.path, theirs = path;
     for (;;) {
         const std::string_view a = next_piece(ours), b = next_piece(theirs);

@@ -215,6 +215,17 @@ void DbHelperClient::cancel(std::uint32_t request_id) {
     if (process_) process_->send(encode_request(CancelQueryRequest{request_id}, 0));
 }
 
+void DbHelperClient::cancel_open(std::uint32_t connection) {
+    DbConnection* c = find(connection);
+    if (!c || c->opened || c->error) return;
+    for (const auto& [id, pending] : pending_)
+        if (pending.kind == pending_open && pending.connection == connection) cancel(id);
+    c->open_cancelled = c->open_sent;
+    c->error = std::string(connect_cancelled_text);
+    events_.push_back(Nudge{});
+    if (notifier_) notifier_();
+}
+
 void DbHelperClient::set_table_window(std::size_t index, std::optional<TableQuery> query) {
     if (index >= connections_.size()) return;
     DbConnection& c = connections_[index];
@@ -354,6 +365,13 @@ void DbHelperClient::apply_answer(Answer answer) {
                 return;
             }
             c->open_sent = false;
+            if (std::exchange(c->open_cancelled, false)) {
+                // Opened before the cancel reached the helper: let it go.
+                if (auto* opened = std::get_if<OpenedBody>(&answer.body); opened && process_)
+                    process_->send(encode_request(CloseRequest{opened->handle}, 0));
+                events_.push_back(Nudge{});
+                return;
+            }
             if (auto* opened = std::get_if<OpenedBody>(&answer.body)) {
                 c->opened = true;
                 c->handle = opened->handle;

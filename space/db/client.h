@@ -44,6 +44,7 @@ inline constexpr std::string_view gave_up_text = "The database helper keeps stop
 inline constexpr std::string_view could_not_start_text = "The database helper could not start: ";
 inline constexpr std::string_view helper_stopped_text = "The database helper stopped before it answered.";
 inline constexpr std::string_view helper_ended_text = "The database helper stopped: ";
+inline constexpr std::string_view connect_cancelled_text = "Connecting was cancelled.";
 
 // What the views read. The answer events carry the id of the request they
 // answer; a view acts only on the answer whose id it waits for.
@@ -154,6 +155,7 @@ struct DbConnection {
     std::uint32_t handle = 0;  // the helper's number; valid when opened
     std::uint32_t id = 0;      // the client's own; never sent
     bool open_sent = false;
+    bool open_cancelled = false;           // the Open out was given up: its answer is let go
     std::optional<SchemaSnapshot> schema;  // the last schema read
     std::uint64_t schema_generation = 0;
 };
@@ -230,6 +232,9 @@ public:
     std::pair<bool, std::uint32_t> read_schema(std::uint32_t connection);
     // CancelQuery for the request, when the helper runs; nothing is answered.
     void cancel(std::uint32_t request_id);
+    // Gives up a connection that is still connecting: the helper is asked to
+    // stop, and the connection fails at once with connect_cancelled_text.
+    void cancel_open(std::uint32_t connection);
     RowsView fetch_rows(std::uint32_t connection, const TableQuery& query, std::uint64_t first_row,
                         std::uint64_t row_count);
     void set_table_window(std::size_t connection_index, std::optional<TableQuery> query);

@@ -27,6 +27,7 @@ constexpr std::string_view glyph_close = "\xEE\x86\xB2";     // U+E1B2
 
 struct HeaderAsks {
     bool retry = false;
+    bool cancel = false;  // give up connecting
     bool close = false;
 };
 
@@ -49,6 +50,7 @@ HeaderAsks database_header(quorl::Ctx& ctx, std::string_view title, const LinkSt
         case LinkState::Connecting:
             quorl::spinner(ctx, 14, quorl::theme_marker(7));
             quorl::text(ctx, "Connecting…", 0, 12, quorl::theme_marker(7), false);
+            asks.cancel = quorl::label_button(ctx, "Cancel", {});
             break;
         case LinkState::Connected: quorl::badge(ctx, "Connected"); break;
         case LinkState::Failed:
@@ -329,6 +331,7 @@ void draw_database_page(quorl::Ctx& ctx, DbWorkspace* workspace, DbHelperClient*
     // The answers taken now are read by the tabs and sheets in the next frame.
     if (!page.replies.empty()) ctx.repaint_requested = true;
 
+    if (header.cancel) client->cancel_open(*workspace->connection);
     if (header.retry) {
         if (client->fatal_error() || !client->running()) {
             client->forget_failures();

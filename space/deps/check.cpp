@@ -212,6 +212,33 @@ bool is_safe_package_name(std::string_view name) {
     }
 }
 
+bool is_npm_package_name(std::string_view name) {
+    if (!is_safe_package_name(name)) return false;
+    auto is_part = [](std::string_view part) {
+        if (part.empty() || part.front() == '.' || part.front() == '_') return false;
+        return std::all_of(part.begin(), part.end(), [](char c) {
+            return is_ascii_alnum(c) || std::string_view("-._~!").find(c) != std::string_view::npos;
+        });
+    };
+    if (name.front() == '@') {
+        const std::size_t slash = name.find('/');
+        if (slash == std::string_view::npos) return false;
+        return is_part(name.substr(1, slash - 1)) && is_part(name.substr(slash + 1));
+    }
+    return is_part(name);
+}
+
+bool is_pypi_package_name(std::string_view name) {
+    if (!is_safe_package_name(name) || !is_ascii_alnum(name.front()) || !is_ascii_alnum(name.back())) return false;
+    return std::all_of(name.begin(), name.end(), [](char c) { return is_ascii_alnum(c) || c == '.' || c == '_' || c == '-'; });
+}
+
+bool is_registry_package_name(std::string_view eco, std::string_view name) {
+    if (eco == "npm") return is_npm_package_name(name);
+    if (eco == "pypi") return is_pypi_package_name(name);
+    return is_safe_package_name(name);
+}
+
 std::string go_case_encode(std::string_view module_path) {
     std::string out;
     for (char c : module_path) {
@@ -270,7 +297,7 @@ std::expected<DepsCheck, std::string> run_dependency_check(const std::vector<Pac
     std::vector<std::size_t> asked;  // the package each request is for
     for (std::size_t i = 0; i < packages.size(); ++i) {
         const Package& package = packages[i];
-        if (!is_safe_package_name(package.name) || !osv_ecosystem_name(package.eco)) continue;
+        if (!is_registry_package_name(package.eco, package.name) || !osv_ecosystem_name(package.eco)) continue;
         requests.push_back({registry_url(package, sources), work.file("r" + std::to_string(i) + ".json")});
         asked.push_back(i);
     }

@@ -70,6 +70,15 @@ inline constexpr std::size_t kMaxPackageName = 255;
 // "-", and no empty, "." or ".." segment between "/"s. Nothing else reaches
 // a URL or a command.
 bool is_safe_package_name(std::string_view name);
+// A name as npm's registry writes one: an optional "@scope/", then a name of
+// letters, digits and "-._~!" not starting with "." or "_". No version,
+// tag or address ("x@http:/host/x.tgz" would make npm fetch that address).
+bool is_npm_package_name(std::string_view name);
+// A PyPI project name: letters and digits, with ".", "_" and "-" between
+// them; no version, extra, marker or address.
+bool is_pypi_package_name(std::string_view name);
+// is_safe_package_name, and for npm and PyPI their own grammar as well.
+bool is_registry_package_name(std::string_view eco, std::string_view name);
 // Every ASCII capital becomes "!" and its lower-case letter.
 std::string go_case_encode(std::string_view module_path);
 std::optional<std::string_view> osv_ecosystem_name(std::string_view eco);

@@ -27,7 +27,7 @@ void update_dependency(UpdatesState& state, const std::vector<Declared>& declare
                                   [&](const Declared& d) { return d.eco == eco && d.name == name; });
     if (row == declared.end()) return;
     const std::string title = row->name + " was not updated";
-    if (!is_safe_package_name(row->name)) return notice(host, title, unsafe_name_message(row->name), core::ToastLevel::Error);
+    if (!is_registry_package_name(row->eco, row->name)) return notice(host, title, unsafe_name_message(row->name), core::ToastLevel::Error);
     if (!is_safe_version(version))
         return notice(host, title, std::string(version) + ": not a version tessaloo will pass to a command",
                       core::ToastLevel::Error);

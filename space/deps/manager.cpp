@@ -53,6 +53,19 @@ bool is_safe_version(std::string_view version) {
     });
 }
 
+bool is_name_for(PackageManager manager, std::string_view name) {
+    switch (manager) {
+    case PackageManager::Npm:
+    case PackageManager::Pnpm:
+    case PackageManager::Yarn:
+    case PackageManager::Bun: return is_npm_package_name(name);
+    case PackageManager::Uv:
+    case PackageManager::Poetry:
+    case PackageManager::Pip: return is_pypi_package_name(name);
+    default: return is_safe_package_name(name);
+    }
+}
+
 std::string unsafe_name_message(std::string_view name) {
     return std::string(name) + ": not a name tessaloo will pass to a command";
 }
@@ -114,7 +127,7 @@ RequirementForm requirement_form(std::string_view requirement, std::string_view 
 
 std::optional<ToolCommand> upgrade_command(PackageManager manager, std::string_view name, std::string_view version,
                                            bool dev, RequirementForm form) {
-    if (!is_safe_package_name(name) || !is_safe_version(version)) return std::nullopt;
+    if (!is_name_for(manager, name) || !is_safe_version(version)) return std::nullopt;
     const std::string n(name);
     const std::string v(version);
     auto with_dev = [dev](ToolCommand command, std::vector<std::string> flag) {
@@ -179,7 +192,7 @@ std::optional<ToolCommand> reinstall_command(PackageManager manager, std::string
     case PackageManager::Poetry: return ToolCommand{"poetry", {"install"}};
     case PackageManager::Pip:
         if (is_requirements_file(manifest)) return ToolCommand{"python", {"-m", "pip", "install", "-r", "requirements.txt"}};
-        if (!is_safe_package_name(name) || !is_safe_version(version)) return std::nullopt;
+        if (!is_name_for(manager, name) || !is_safe_version(version)) return std::nullopt;
         return ToolCommand{"python", {"-m", "pip", "install", std::string(name) + "==" + std::string(version)}};
     case PackageManager::Go: return ToolCommand{"go", {"mod", "download"}};
     case PackageManager::Composer: return ToolCommand{"composer", {"install"}};

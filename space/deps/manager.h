@@ -29,6 +29,9 @@ std::string command_text(const ToolCommand& command);
 inline constexpr std::size_t kMaxVersionWord = 255;
 // 1 to 255 bytes of ASCII letters, digits, ".", "-" and "+", not starting with "-".
 bool is_safe_version(std::string_view version);
+// Whether `name` is a package name of `manager`'s registry (npm's or
+// PyPI's grammar for their tools), and so may reach its command.
+bool is_name_for(PackageManager manager, std::string_view name);
 // "{name}: not a name tessaloo will pass to a command".
 std::string unsafe_name_message(std::string_view name);
 

@@ -6,25 +6,36 @@
 
 namespace deps {
 
-UpdateKind update_kind(std::string_view current, std::string_view target) {
-    const auto from = requirement_base_version(current);
-    const auto to = parse_release_version(target);
+UpdateKind update_kind(std::string_view current, std::string_view target, std::string_view eco) {
+    const auto from = requirement_version(current, eco);
+    const auto to = release_version(target, eco);
     if (!from || !to) return UpdateKind::None;
-    const std::size_t length = std::max(from->size(), to->size());
+    // A new epoch renumbers the releases: any step into it is a major one.
+    if (to->epoch != from->epoch) return to->epoch > from->epoch ? UpdateKind::Major : UpdateKind::None;
+    const ReleaseVersion& a = from->release;
+    const ReleaseVersion& b = to->release;
+    const std::size_t length = std::max(a.size(), b.size());
     std::size_t differs = length;
     for (std::size_t i = 0; i < length; ++i) {
-        const std::uint64_t a = i < from->size() ? (*from)[i] : 0;
-        const std::uint64_t b = i < to->size() ? (*to)[i] : 0;
-        if (a == b) continue;
-        if (b < a) return UpdateKind::None;
+        const std::uint64_t x = i < a.size() ? a[i] : 0;
+        const std::uint64_t y = i < b.size() ? b[i] : 0;
+        if (x == y) continue;
+        if (y < x) return UpdateKind::None;
         differs = i;
         break;
     }
-    if (differs == length) return UpdateKind::None;
+    if (differs == length) {
+        if (!from->prerelease) return UpdateKind::None;
+        // The release of the current pre-release: the step is the one that
+        // release makes (2.0.0 a major one, 1.2.0 a minor one).
+        differs = 0;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (a[i] != 0) differs = i;
+    }
     std::size_t leading = 2;
-    if (!from->empty() && (*from)[0] != 0)
+    if (!a.empty() && a[0] != 0)
         leading = 0;
-    else if (from->size() > 1 && (*from)[1] != 0)
+    else if (a.size() > 1 && a[1] != 0)
         leading = 1;
     if (differs <= leading) return UpdateKind::Major;
     return differs == 1 ? UpdateKind::Minor : UpdateKind::Patch;
@@ -55,7 +66,7 @@ std::optional<UpgradeSuggestion> suggested_upgrade(const std::optional<DepsCheck
     } else {
         return std::nullopt;
     }
-    suggestion.kind = update_kind(current, suggestion.target);
+    suggestion.kind = update_kind(current, suggestion.target, eco);
     if (suggestion.kind == UpdateKind::None) return std::nullopt;
     return suggestion;
 }

@@ -13,10 +13,11 @@ namespace deps {
 
 enum class UpdateKind : std::uint8_t { Patch = 0, Minor = 1, Major = 2, None = 255 };
 
-// The step from the release a requirement is based on to `target`; None
-// when the target is not newer or either side does not read. For 0.x the
-// second number counts as the major one, for 0.0.x the third.
-UpdateKind update_kind(std::string_view current, std::string_view target);
+// The step from the version a requirement is based on to `target`, in the
+// order of the ecosystem `eco`; None when the target is not newer or either
+// side does not read. For 0.x the second number counts as the major one,
+// for 0.0.x the third.
+UpdateKind update_kind(std::string_view current, std::string_view target, std::string_view eco);
 
 struct UpgradeSuggestion {
     std::string target;

@@ -1,6 +1,8 @@
 #include "space/deps/version.h"
 
 #include <algorithm>
+#include <tuple>
+#include <utility>
 
 #include "core/text.h"
 
@@ -49,7 +51,16 @@ std::int8_t compare_versions(std::string_view a, std::string_view b) {
     return 0;
 }
 
-std::optional<ReleaseVersion> requirement_base_version(std::string_view requirement) {
+namespace {
+
+// The first version in a requirement: the token it stands in and where its
+// release run of digits and dots begins; nothing for a source or no digits.
+struct VersionToken {
+    std::string_view token;
+    std::size_t run = 0;
+};
+
+std::optional<VersionToken> first_version_token(std::string_view requirement) {
     requirement = core::trim_white_space(requirement);
     if (requirement.find_first_of(":/") != std::string_view::npos) return std::nullopt;
     std::size_t at = 0;
@@ -58,14 +69,88 @@ std::optional<ReleaseVersion> requirement_base_version(std::string_view requirem
         const std::string_view token = requirement.substr(at, end - at);
         at = end + 1;
         const auto first_digit = std::find_if(token.begin(), token.end(), is_digit);
-        if (first_digit == token.end()) continue;
-        std::string_view run = token.substr(static_cast<std::size_t>(first_digit - token.begin()));
-        const auto stop = std::find_if(run.begin(), run.end(), [](char c) { return !is_digit(c) && c != '.'; });
-        run = run.substr(0, static_cast<std::size_t>(stop - run.begin()));
-        while (run.ends_with('.')) run.remove_suffix(1);
-        return parse_release_version(run);
+        if (first_digit != token.end()) return VersionToken{token, static_cast<std::size_t>(first_digit - token.begin())};
     }
     return std::nullopt;
+}
+
+// The run of digits and dots from `from`, without its trailing dots.
+std::string_view release_run(std::string_view token, std::size_t from) {
+    std::string_view run = token.substr(from);
+    const auto stop = std::find_if(run.begin(), run.end(), [](char c) { return !is_digit(c) && c != '.'; });
+    run = run.substr(0, static_cast<std::size_t>(stop - run.begin()));
+    while (run.ends_with('.')) run.remove_suffix(1);
+    return run;
+}
+
+bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// What follows a release marks a pre-release of it. PEP 440 spells them
+// a, b, c, rc, alpha, beta, pre, preview and dev, after an optional
+// separator ("1.0.post1" and "1.0-1" are post-releases, newer than 1.0).
+// Elsewhere it is semver's "-" tag, and RubyGems' letters ("1.0.0.rc1").
+bool marks_prerelease(std::string_view rest, std::string_view eco) {
+    if (eco == "pypi") {
+        while (!rest.empty() && (rest.front() == '-' || rest.front() == '_' || rest.front() == '.')) rest.remove_prefix(1);
+        const std::string word = core::ascii_lower(rest.substr(0, static_cast<std::size_t>(
+                                     std::find_if_not(rest.begin(), rest.end(), is_letter) - rest.begin())));
+        return word == "a" || word == "b" || word == "c" || word == "rc" || word == "alpha" || word == "beta" ||
+               word == "pre" || word == "preview" || word == "dev";
+    }
+    if (rest.size() > 1 && rest.front() == '-') return true;
+    return eco == "gem" && rest.size() > 1 && rest.front() == '.' && is_letter(rest[1]);
+}
+
+// "N!" before a PyPI release: its epoch, and where the release begins.
+std::optional<std::pair<std::uint64_t, std::size_t>> epoch_of(std::string_view text, std::size_t from) {
+    const std::size_t bang = text.find('!', from);
+    if (bang == std::string_view::npos) return std::nullopt;
+    const std::string_view digits = text.substr(from, bang - from);
+    if (!std::all_of(digits.begin(), digits.end(), is_digit)) return std::nullopt;
+    const auto epoch = parse_release_version(digits);  // nothing when empty or past 64 bits
+    if (!epoch) return std::nullopt;
+    return std::pair{epoch->front(), bang + 1};
+}
+
+}  // namespace
+
+std::optional<ReleaseVersion> requirement_base_version(std::string_view requirement) {
+    const auto found = first_version_token(requirement);
+    if (!found) return std::nullopt;
+    // A run that does not read ("1..2") gives nothing: later tokens are not tried.
+    return parse_release_version(release_run(found->token, found->run));
+}
+
+std::optional<OrderedVersion> requirement_version(std::string_view requirement, std::string_view eco) {
+    const auto found = first_version_token(requirement);
+    if (!found) return std::nullopt;
+    OrderedVersion version;
+    std::size_t from = found->run;
+    if (eco == "pypi")
+        if (auto epoch = epoch_of(found->token, from)) std::tie(version.epoch, from) = *epoch;
+    const std::string_view run = release_run(found->token, from);
+    auto release = parse_release_version(run);
+    if (!release) return std::nullopt;
+    version.release = std::move(*release);
+    version.prerelease = marks_prerelease(found->token.substr(from + run.size()), eco);
+    return version;
+}
+
+std::optional<OrderedVersion> release_version(std::string_view text, std::string_view eco) {
+    text = core::trim_white_space(text);
+    OrderedVersion version;
+    if (eco == "pypi") {
+        std::size_t from = 0;
+        while (from < text.size() && (text[from] == 'v' || text[from] == 'V')) ++from;
+        if (auto epoch = epoch_of(text, from)) {
+            version.epoch = epoch->first;
+            text.remove_prefix(epoch->second);
+        }
+    }
+    auto release = parse_release_version(text);
+    if (!release) return std::nullopt;
+    version.release = std::move(*release);
+    return version;
 }
 
 std::string version_text(const ReleaseVersion& version) {

@@ -27,6 +27,22 @@ std::int8_t compare_versions(std::string_view a, std::string_view b);
 // based on; nothing for a source ("workspace:*", a path, a URL) or no digits.
 std::optional<ReleaseVersion> requirement_base_version(std::string_view requirement);
 
+// A version as its ecosystem orders it. The epoch ("1!2.0") is read on
+// PyPI only and outranks the release; a pre-release (semver's "2.0.0-rc.1",
+// PEP 440's a, b, rc and dev, RubyGems' ".pre") comes before its release.
+struct OrderedVersion {
+    std::uint64_t epoch = 0;
+    ReleaseVersion release;
+    bool prerelease = false;
+    friend bool operator==(const OrderedVersion&, const OrderedVersion&) = default;
+};
+
+// The version a requirement is based on (requirement_base_version, with
+// its epoch and pre-release mark).
+std::optional<OrderedVersion> requirement_version(std::string_view requirement, std::string_view eco);
+// A published release; pre-releases are none.
+std::optional<OrderedVersion> release_version(std::string_view text, std::string_view eco);
+
 // The exact version a requirement stands for, at least three parts except
 // for "pypi", which keeps its own length.
 std::optional<std::string> pinned_version(std::string_view requirement, std::string_view eco);

@@ -76,7 +76,7 @@ bool is_missing(const std::vector<PackageKey>& not_installed, const Declared& d)
 
 bool has_newer_version(const UpdatesState& state, const Declared& d) {
     const PackageCheck* entry = check_entry(state, d.eco, d.name);
-    return entry && update_kind(d.version, entry->latest) != UpdateKind::None;
+    return entry && update_kind(d.version, entry->latest, d.eco) != UpdateKind::None;
 }
 
 bool has_known_vulnerability(const UpdatesState& state, const Declared& d) {
@@ -265,7 +265,7 @@ void actions_cell(quorl::Ctx& ctx, const UpdatesState& state, const Declared& d,
 void dependency_row(quorl::Ctx& ctx, const UpdatesState& state, const Declared& d, bool missing, bool busy,
                     std::vector<Request>& asks) {
     const PackageCheck* entry = check_entry(state, d.eco, d.name);
-    const UpdateKind kind = entry ? update_kind(d.version, entry->latest) : UpdateKind::None;
+    const UpdateKind kind = entry ? update_kind(d.version, entry->latest, d.eco) : UpdateKind::None;
     const auto upgrade = suggested_upgrade(state.check, d.eco, d.name, d.version);
     quorl::table_row(ctx, false);
     quorl::table_next_cell(ctx);

@@ -359,8 +359,29 @@ bool read_new_bytes(const fs::path& path, LogCursor& cursor, std::uint64_t size)
     bytes.resize(static_cast<std::size_t>(in.gcount()));
     if (bytes.empty()) return false;
     cursor.read_offset += bytes.size();
-    cursor.pending += bytes;
+    std::string_view fresh = bytes;
+    if (cursor.skipping_line) {
+        const std::size_t newline = fresh.find('\n');
+        if (newline == std::string_view::npos) return true;
+        cursor.skipping_line = false;
+        fresh.remove_prefix(newline + 1);
+    }
+    cursor.pending += fresh;
+    const std::size_t last_newline = cursor.pending.rfind('\n');
+    const std::size_t unfinished =
+        last_newline == std::string::npos ? cursor.pending.size() : cursor.pending.size() - last_newline - 1;
+    if (unfinished > kMaxLogLine) {
+        cursor.pending.resize(cursor.pending.size() - unfinished);
+        cursor.skipping_line = true;
+    }
     return true;
+}
+
+void note_long_line(LogReader& reader, LogCursor& cursor, const fs::path& path) {
+    if (cursor.long_line_noted) return;
+    cursor.long_line_noted = true;
+    reader.notes.push_back("A line of " + core::path_to_utf8(path) + " is longer than " +
+                           std::to_string(kMaxLogLine >> 20) + " MiB; Eco Mode skips it.");
 }
 
 }  // namespace
@@ -478,7 +499,7 @@ SessionRecord record_of(const SessionTally& tally) {
 }
 
 LogReader new_log_reader(std::string project, std::string worktrees, AgentHomes homes) {
-    return LogReader{std::move(project), std::move(worktrees), std::move(homes), {}};
+    return LogReader{std::move(project), std::move(worktrees), std::move(homes), {}, {}};
 }
 
 std::vector<SessionRecord> read_agent_logs(LogReader& reader, std::uint64_t now) {
@@ -500,6 +521,7 @@ std::vector<SessionRecord> read_agent_logs(LogReader& reader, std::uint64_t now)
         }
         if (cursor.read_offset >= size) continue;
         if (!read_new_bytes(log.path, cursor, size)) continue;
+        if (cursor.skipping_line) note_long_line(reader, cursor, log.path);
         const std::size_t last_newline = cursor.pending.rfind('\n');
         if (last_newline == std::string::npos) continue;
         const std::string block = core::valid_utf8(std::string_view(cursor.pending).substr(0, last_newline + 1));
@@ -511,6 +533,10 @@ std::vector<SessionRecord> read_agent_logs(LogReader& reader, std::uint64_t now)
             const std::string_view line = core::trim(std::string_view(block).substr(start, end - start));
             start = end + 1;
             if (line.empty() || !cursor.tally) continue;
+            if (line.size() > kMaxLogLine) {
+                note_long_line(reader, cursor, log.path);
+                continue;
+            }
             if (!cursor.first_line_done) {
                 cursor.first_line_done = true;
                 if (!codex_first_line_matches(reader, line)) {

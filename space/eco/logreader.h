@@ -54,9 +54,15 @@ struct SessionTally {
 
 enum class Agent : std::uint8_t { claude, codex };
 
+// The longest line an agent writes (a tool's output or an image inlined in
+// one entry); a longer one is dropped rather than held whole.
+inline constexpr std::size_t kMaxLogLine = 8u << 20;
+
 struct LogCursor {
     Agent agent = Agent::claude;
     std::string pending;  // bytes after the last whole line
+    bool skipping_line = false;     // inside a line past kMaxLogLine: bytes are dropped up to its newline
+    bool long_line_noted = false;   // the log's first dropped line was noted; later ones are not
     std::uint64_t read_offset = 0;
     bool first_line_done = true;
     std::optional<SessionTally> tally;  // none once the log is known to be another project's
@@ -67,6 +73,7 @@ struct LogReader {
     std::string worktrees;  // may be empty
     AgentHomes homes;
     std::map<std::string, LogCursor> cursors;  // by the log's path
+    std::vector<std::string> notes;            // for the user, taken by whoever runs the reader
 };
 
 LogReader new_log_reader(std::string project, std::string worktrees, AgentHomes homes);

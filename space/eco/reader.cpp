@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <thread>
+#include <utility>
 
 #include "plat/threadname.h"
 
@@ -29,10 +30,11 @@ void eco_reader_loop(const ReaderSetup& setup) {
         const std::uint64_t now = setup.clock ? setup.clock() : system_seconds();
         std::vector<SessionRecord> sessions = read_agent_logs(reader, now);
         MeasuresStatus status = check_measures(setup.project, now, setup.homes);
-        if (!sessions.empty() || !previous || *previous != status) {
+        std::vector<std::string> notes = std::exchange(reader.notes, {});
+        if (!sessions.empty() || !notes.empty() || !previous || *previous != status) {
             if (!current(setup)) return;
             previous = status;
-            if (!setup.send(EcoUpdate{setup.project, std::move(sessions), std::move(status)})) return;
+            if (!setup.send(EcoUpdate{setup.project, std::move(sessions), std::move(status), std::move(notes)})) return;
         }
         const auto until = std::chrono::steady_clock::now() + setup.interval;
         while (current(setup) && std::chrono::steady_clock::now() < until)

@@ -50,6 +50,7 @@ struct EcoUpdate {
     std::string project;
     std::vector<SessionRecord> sessions;
     MeasuresStatus status;
+    std::vector<std::string> notes;  // warnings of the log reader, each shown once
 };
 
 std::string settings_path(std::string_view project);

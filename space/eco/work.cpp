@@ -76,6 +76,7 @@ void handle_eco_action(EcoState& state, const EcoAction& action, const EcoHost& 
 
 void apply_eco_event(EcoState& state, Event& event, const EcoHost& host) {
     if (!state.on || event.project != state.project) return;
+    for (const std::string& note : event.notes) host.toast({"Eco Mode", note, core::ToastLevel::Warning});
     apply_eco_update(state, std::move(event), host.now());
 }
 

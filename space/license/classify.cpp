@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "core/text.h"
+#include "space/license/spdx.h"
 
 namespace license {
 
@@ -224,7 +225,11 @@ Classified classify_license(std::string_view text) {
         if (c == C::StrongCopyleft) c = C::WeakCopyleft;
         return {c, std::nullopt};
     }
-    return classify_plain(upper(t));
+    Classified ruled = classify_plain(upper(t));
+    // An SPDX identifier has its own class; the word rules name the
+    // licences they know, and stand where they agree with it.
+    if (auto listed = spdx_class(t); listed && *listed != ruled.license_class) return {*listed, std::nullopt};
+    return ruled;
 }
 
 LicenseClass license_class(std::string_view expression) {

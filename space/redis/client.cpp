@@ -72,19 +72,25 @@ std::expected<std::vector<Reply>, LinkFailure> Connection::run(const std::vector
     std::vector<Reply> replies;
     replies.reserve(commands.size());
     const auto deadline = std::chrono::steady_clock::now() + limit_;
+    std::string received;
     while (replies.size() < commands.size()) {
-        auto parsed = parse_reply(buffer_);
+        auto parsed = reader_.next();
         if (!parsed) {
             stream_.close();
             return std::unexpected(LinkFailure{ConnState::Kind::Disconnected, parsed.error() + "."});
         }
         if (*parsed) {
-            replies.push_back(std::move((*parsed)->reply));
-            buffer_.erase(0, (*parsed)->used);
+            replies.push_back(std::move(**parsed));
             continue;
         }
-        switch (stream_.receive_until(buffer_, deadline)) {
-            case plat::TcpStream::Received::Data: break;
+        // A server that keeps sending never reaches the receive's own deadline.
+        if (std::chrono::steady_clock::now() >= deadline) {
+            stream_.close();
+            return std::unexpected(LinkFailure{ConnState::Kind::Disconnected, "Redis gave no answer in time."});
+        }
+        received.clear();
+        switch (stream_.receive_until(received, deadline)) {
+            case plat::TcpStream::Received::Data: reader_.feed(received); break;
             case plat::TcpStream::Received::End:
                 stream_.close();
                 return std::unexpected(LinkFailure{ConnState::Kind::Disconnected, "Redis closed the connection."});

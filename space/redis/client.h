@@ -46,7 +46,7 @@ private:
         : stream_(std::move(stream)), limit_(limit) {}
     plat::TcpStream stream_;
     std::chrono::milliseconds limit_;
-    std::string buffer_;
+    ReplyReader reader_;
 };
 
 }  // namespace redis

@@ -15,6 +15,7 @@
 #include "core/fatal.h"
 #include "core/path.h"
 #include "core/realpath.h"
+#include "core/sha256.h"
 #include "core/text.h"
 #include "core/utf8.h"
 #include "plat/listing.h"
@@ -56,8 +57,10 @@ struct Reading {
 // A thread answers one head after another; threads are started only while
 // heads wait with no idle thread for them, up to kMaxSiteConnections.
 struct Workers {
-    Workers(std::string folder, std::string prefix) : folder(std::move(folder)), prefix(std::move(prefix)) {}
-    const std::string folder, prefix;
+    Workers(std::string folder, std::shared_ptr<SiteAccess> access)
+        : folder(std::move(folder)), access(std::move(access)) {}
+    const std::string folder;
+    const std::shared_ptr<SiteAccess> access;
 
     std::mutex lock;
     std::condition_variable changed;
@@ -109,10 +112,10 @@ struct Workers {
     }
 };
 
-void answer_head(Head head, const std::string& folder, const std::string& prefix);
+void answer_head(Head head, const std::string& folder, SiteAccess& access);
 
 void serve_heads(const std::shared_ptr<Workers>& workers) {
-    while (std::optional<Head> head = workers->next()) answer_head(std::move(*head), workers->folder, workers->prefix);
+    while (std::optional<Head> head = workers->next()) answer_head(std::move(*head), workers->folder, *workers->access);
 }
 
 // Starts the threads that waiting heads call for; a thread that cannot be
@@ -143,13 +146,13 @@ HeadProgress take_input(Reading& reading) {
 }
 
 SiteAnswer plain(std::string status, std::string body, bool send_body = true) {
-    return SiteAnswer{std::move(status), "text/plain", std::move(body), {}, send_body};
+    return SiteAnswer{std::move(status), "text/plain", std::move(body), {}, send_body, {}};
 }
 
 SiteAnswer bad_path(bool send_body) { return plain("400 Bad Request", "Bad path", send_body); }
 
 SiteAnswer not_found_page(bool send_body) {
-    return SiteAnswer{"404 Not Found", "text/html; charset=utf-8", std::string(kNotFoundPage), {}, send_body};
+    return SiteAnswer{"404 Not Found", "text/html; charset=utf-8", std::string(kNotFoundPage), {}, send_body, {}};
 }
 
 std::string hex_of(std::span<const std::uint8_t> bytes) {
@@ -160,6 +163,13 @@ std::string hex_of(std::span<const std::uint8_t> bytes) {
         out.push_back(kDigits[b & 15]);
     }
     return out;
+}
+
+// kSitePrefixBytes random bytes in hexadecimal; nothing when the system gave none.
+std::optional<std::string> random_hex() {
+    std::array<std::uint8_t, kSitePrefixBytes> random{};
+    if (!plat::fill_random(random)) return std::nullopt;
+    return hex_of(random);
 }
 
 int hex_value(char c) {
@@ -189,9 +199,9 @@ std::optional<std::string> percent_decode(std::string_view raw) {
     return out;
 }
 
-// The values of the head's Host lines (the lines after the request line, up
-// to the blank one).
-std::vector<std::string_view> host_values(std::string_view head) {
+// The values of the head's lines named `wanted` (lower case), from the
+// lines after the request line up to the blank one.
+std::vector<std::string_view> header_values(std::string_view head, std::string_view wanted) {
     std::vector<std::string_view> hosts;
     std::size_t start = head.find('\n');
     while (start != std::string_view::npos) {
@@ -201,7 +211,7 @@ std::vector<std::string_view> host_values(std::string_view head) {
         if (line.ends_with('\r')) line.remove_suffix(1);
         if (line.empty()) break;
         std::size_t colon = line.find(':');
-        if (colon != std::string_view::npos && core::ascii_lower(line.substr(0, colon)) == "host")
+        if (colon != std::string_view::npos && core::ascii_lower(line.substr(0, colon)) == wanted)
             hosts.push_back(core::trim(line.substr(colon + 1), core::space_and_tab));
         start = end;
     }
@@ -362,7 +372,7 @@ std::expected<SiteRequest, SiteAnswer> parse_site_request(std::string_view raw_h
     bool head_only = method == "HEAD";
     // A page elsewhere that a browser is tricked into sending here (a name
     // of the attacker's that now points at 127.0.0.1) carries its own name.
-    std::vector<std::string_view> hosts = host_values(head);
+    std::vector<std::string_view> hosts = header_values(head, "host");
     if (hosts.size() != 1 || !is_local_host(hosts.front()))
         return std::unexpected(plain("403 Forbidden", "Only localhost", !head_only));
     if (method != "GET" && method != "HEAD") return std::unexpected(plain("405 Method Not Allowed", "Only GET and HEAD"));
@@ -397,13 +407,69 @@ bool is_hidden_site_path(const std::vector<std::string>& segments) {
     return false;
 }
 
+bool SiteAccess::issue_ticket(std::string& ticket) {
+    auto fresh = random_hex();
+    if (!fresh) return false;
+    std::lock_guard held(mutex_);
+    ticket_ = *fresh;
+    ticket = std::move(*fresh);
+    return true;
+}
+
+bool SiteAccess::redeem(std::string_view ticket) {
+    std::lock_guard held(mutex_);
+    if (ticket_.empty() || !core::equal_in_constant_time(ticket, ticket_)) return false;
+    ticket_.clear();
+    return true;
+}
+
+bool SiteAccess::has_cookie(std::string_view head) const {
+    if (cookie_value_.empty()) return false;
+    bool found = false;
+    for (std::string_view line : header_values(head, "cookie")) {
+        while (!line.empty()) {
+            const std::size_t end = line.find(';');
+            const std::string_view pair = core::trim(line.substr(0, end), core::space_and_tab);
+            line = end == std::string_view::npos ? std::string_view{} : line.substr(end + 1);
+            const std::size_t equals = pair.find('=');
+            if (equals == std::string_view::npos || pair.substr(0, equals) != cookie_name_) continue;
+            found = core::equal_in_constant_time(pair.substr(equals + 1), cookie_value_) || found;
+        }
+    }
+    return found;
+}
+
+std::string SiteAccess::cookie_line() const {
+    // Lax, not Strict: the browser's first request comes from outside it,
+    // and the redirect that follows must carry the cookie.
+    return cookie_name_ + "=" + cookie_value_ + "; Path=/; HttpOnly; SameSite=Lax";
+}
+
 SiteAnswer answer_site_request(std::string_view head, std::string_view folder, std::string_view prefix) {
+    SiteAccess access{std::string(prefix), {}, 0};
+    return answer_site_request(head, folder, access);
+}
+
+SiteAnswer answer_site_request(std::string_view head, std::string_view folder, SiteAccess& access) {
     auto request = parse_site_request(head);
     if (!request) return request.error();
     const bool send_body = !request->head_only;
     std::vector<std::string>& segments = request->segments;
-    if (prefix.empty() || segments.empty() || segments.front() != prefix) return not_found_page(send_body);
-    segments.erase(segments.begin());
+    const std::string& prefix = access.prefix();
+    if (!prefix.empty() && !segments.empty() && segments.front() == prefix) {
+        segments.erase(segments.begin());
+    } else if (!access.has_cookie(head)) {
+        // The ticket is taken by a GET alone: a HEAD never reaches the browser.
+        if (segments.empty() || request->head_only || !access.redeem(segments.front())) return not_found_page(send_body);
+        // The same path without the ticket, never starting "//" (which a
+        // browser reads as another host).
+        const std::string_view raw = request->raw_path;
+        const std::size_t ticket_end = raw.find('/', raw.find_first_not_of('/'));
+        const std::size_t rest = ticket_end == std::string_view::npos ? raw.npos : raw.find_first_not_of('/', ticket_end);
+        std::string location = "/";
+        if (rest != std::string_view::npos) location += raw.substr(rest);
+        return SiteAnswer{"303 See Other", "", std::move(location), {}, send_body, access.cookie_line()};
+    }
     if (is_hidden_site_path(segments)) return not_found_page(send_body);
     const std::filesystem::path root = core::path_from_utf8(folder);
     std::error_code error;
@@ -418,7 +484,7 @@ SiteAnswer answer_site_request(std::string_view head, std::string_view folder, s
     if (std::filesystem::is_directory(path, error)) {
         if (!really_inside(path, real_root)) return not_found_page(send_body);
         if (!request->raw_path.ends_with('/'))
-            return SiteAnswer{"301 Moved Permanently", "", request->raw_path + "/", {}, send_body};
+            return SiteAnswer{"301 Moved Permanently", "", request->raw_path + "/", {}, send_body, {}};
         path /= "index.html";
     }
     if (!std::filesystem::is_regular_file(path, error) || !really_inside(path, real_root))
@@ -427,15 +493,16 @@ SiteAnswer answer_site_request(std::string_view head, std::string_view folder, s
     std::filesystem::path real = std::filesystem::canonical(path, error);
     if (error || really_hidden(real, real_root)) return not_found_page(send_body);
     std::string name = core::path_to_utf8(path.filename());
-    return SiteAnswer{"200 OK", std::string(content_type_for(name)), {}, real, send_body};
+    return SiteAnswer{"200 OK", std::string(content_type_for(name)), {}, real, send_body, {}};
 }
 
 void write_response(plat::TcpStream& socket, std::string_view status, std::string_view content_type,
-                    std::string_view body, bool send_body) {
+                    std::string_view body, bool send_body, std::string_view set_cookie) {
     std::string text;
-    if (status.starts_with("301")) {
-        text = "HTTP/1.1 301 Moved Permanently\r\nLocation: " + std::string(body) +
-               "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+    if (status.starts_with("301") || status.starts_with("303")) {
+        text = "HTTP/1.1 " + std::string(status) + "\r\nLocation: " + std::string(body) + "\r\n";
+        if (!set_cookie.empty()) text += "Set-Cookie: " + std::string(set_cookie) + "\r\nCache-Control: no-store\r\n";
+        text += "Content-Length: 0\r\nConnection: close\r\n\r\n";
     } else {
         text = "HTTP/1.1 " + std::string(status) + "\r\nContent-Type: " + std::string(content_type) +
                "\r\nContent-Length: " + std::to_string(body.size()) +
@@ -448,7 +515,7 @@ void write_response(plat::TcpStream& socket, std::string_view status, std::strin
 
 namespace {
 
-void answer_head(Head head, const std::string& folder, const std::string& prefix) {
+void answer_head(Head head, const std::string& folder, SiteAccess& access) {
     plat::TcpStream& socket = head.stream;
     socket.set_send_timeout(kSiteWriteTimeout);
     if (head.too_large) {
@@ -456,7 +523,7 @@ void answer_head(Head head, const std::string& folder, const std::string& prefix
         return;
     }
     head.bytes.resize(head.bytes.find("\r\n\r\n") + 4);
-    SiteAnswer answer = answer_site_request(head.bytes, folder, prefix);
+    SiteAnswer answer = answer_site_request(head.bytes, folder, access);
     if (answer.status == "200 OK") {
         if (send_file(socket, answer)) {
             close_gently(socket);
@@ -464,7 +531,7 @@ void answer_head(Head head, const std::string& folder, const std::string& prefix
         }
         answer = plain("404 Not Found", "Not found", answer.send_body);
     }
-    write_response(socket, answer.status, answer.content_type, answer.body, answer.send_body);
+    write_response(socket, answer.status, answer.content_type, answer.body, answer.send_body, answer.set_cookie);
 }
 
 // Connections accepted in one round of the accept loop, at most.
@@ -473,8 +540,8 @@ constexpr int kAcceptsPerRound = 64;
 }  // namespace
 
 void static_accept_loop(plat::TcpListener listener, std::shared_ptr<std::atomic<bool>> stop, std::string folder,
-                        std::string prefix) {
-    auto workers = std::make_shared<Workers>(std::move(folder), std::move(prefix));
+                        std::shared_ptr<SiteAccess> access) {
+    auto workers = std::make_shared<Workers>(std::move(folder), std::move(access));
     std::vector<Reading> reading;
     std::vector<const plat::TcpStream*> streams;
     Clock::time_point listen_again{};  // after a failed accept, the listener rests until then
@@ -550,12 +617,15 @@ std::expected<StaticServer, std::string> start_static_server(std::string_view fo
         if (!opened) return std::unexpected(opened.error());
         listener = std::move(*opened);
     }
-    std::array<std::uint8_t, kSitePrefixBytes> random{};
-    if (!plat::fill_random(random))
+    auto prefix = random_hex();
+    auto cookie = random_hex();
+    if (!prefix || !cookie)
         return std::unexpected(std::string("The system gave no random bytes for the site's address"));
-    StaticServer server{std::make_shared<std::atomic<bool>>(false), listener->port(), hex_of(random)};
+    const std::uint16_t port = listener->port();
+    StaticServer server{std::make_shared<std::atomic<bool>>(false), port, *prefix,
+                        std::make_shared<SiteAccess>(*prefix, *cookie, port)};
     try {
-        std::thread(static_accept_loop, std::move(*listener), server.stop, std::string(folder), server.prefix).detach();
+        std::thread(static_accept_loop, std::move(*listener), server.stop, std::string(folder), server.access).detach();
     } catch (const std::system_error& problem) {
         core::fatal(std::string("The site server's thread could not start: ") + problem.what());
     }
@@ -563,7 +633,14 @@ std::expected<StaticServer, std::string> start_static_server(std::string_view fo
 }
 
 std::string static_server_address(const StaticServer& server) {
-    return "http://localhost:" + std::to_string(server.port) + "/" + server.prefix + "/";
+    return "http://localhost:" + std::to_string(server.port) + "/";
+}
+
+std::expected<std::string, std::string> static_server_ticket_address(const StaticServer& server) {
+    std::string ticket;
+    if (!server.access || !server.access->issue_ticket(ticket))
+        return std::unexpected(std::string("The system gave no random bytes for the site's address"));
+    return static_server_address(server) + ticket + "/";
 }
 
 void stop_static_server(const StaticServer& server) {

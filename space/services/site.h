@@ -1,7 +1,7 @@
 #pragma once
 // The static file server of a site row: GET and HEAD of the files below one
-// folder, over HTTP/1.1 on 127.0.0.1, one request per connection, under a
-// random path prefix. It never writes anything, never serves a hidden file
+// folder, over HTTP/1.1 on 127.0.0.1, one request per connection, to a
+// client that proves itself (SiteAccess). It never writes anything, never serves a hidden file
 // or folder, answers only requests addressed to this machine's own names,
 // and keeps its thread count and memory bounded whatever the clients do.
 
@@ -12,6 +12,7 @@
 #include <expected>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,20 +21,53 @@
 
 namespace services {
 
+// Who may read a site: any local user can reach 127.0.0.1, so every
+// request proves itself. The program's own clients put the secret prefix
+// first on the path. A browser is handed a one-use ticket instead, since a
+// command line can be read by every user of the machine while the browser
+// starts: its first request swaps the ticket for a cookie of the site's own
+// and is sent on to the same path without it, and from then on the cookie
+// alone lets it in.
+class SiteAccess {
+public:
+    SiteAccess(std::string prefix, std::string cookie_value, std::uint16_t port)
+        : prefix_(std::move(prefix)), cookie_value_(std::move(cookie_value)),
+          cookie_name_("tessaloo-site-" + std::to_string(port)) {}
+
+    const std::string& prefix() const { return prefix_; }
+    // Replaces any ticket not yet taken; false when the system gave no random bytes.
+    bool issue_ticket(std::string& ticket);
+    // True once for the ticket issued last, which is then forgotten.
+    bool redeem(std::string_view ticket);
+    // Whether a request head's Cookie lines carry the site's cookie.
+    bool has_cookie(std::string_view head) const;
+    // The Set-Cookie value that the ticket is swapped for.
+    std::string cookie_line() const;
+
+private:
+    const std::string prefix_;
+    const std::string cookie_value_;  // empty: no browser is ever let in
+    const std::string cookie_name_;
+    std::mutex mutex_;
+    std::string ticket_;  // empty once taken
+};
+
 // What the owner of a running server holds. Stopping: set `stop`, then
 // wake the accept thread (stop_static_server does both).
 struct StaticServer {
     std::shared_ptr<std::atomic<bool>> stop;
     std::uint16_t port = 0;
-    // The first segment of every path served: any local user can reach
-    // 127.0.0.1, and only the one handed this address knows it.
+    // The first segment of every path served to the program's own clients;
+    // it never leaves the program.
     std::string prefix;
+    std::shared_ptr<SiteAccess> access;
 };
 
 // Ports tried in order before one that the system chooses.
 inline constexpr std::uint16_t kFirstSitePort = 5500;
 inline constexpr int kSitePortCount = 20;
-// Random bytes of the path prefix, written as twice as many hexadecimal digits.
+// Random bytes of the path prefix, of a browser's ticket and of its cookie,
+// each written as twice as many hexadecimal digits.
 inline constexpr std::size_t kSitePrefixBytes = 16;
 // Connections answered at once, each by a thread of its own.
 inline constexpr int kMaxSiteConnections = 64;
@@ -59,8 +93,12 @@ inline constexpr std::chrono::milliseconds kWakeConnectTimeout{200};
 // or that the system gave no random bytes for the prefix.
 std::expected<StaticServer, std::string> start_static_server(std::string_view folder);
 
-// The address handed to the browser: http://localhost:PORT/PREFIX/.
+// The site's address as it is shown: http://localhost:PORT/, which holds
+// no secret (a browser that has the cookie is served there).
 std::string static_server_address(const StaticServer& server);
+// The address handed to the browser: http://localhost:PORT/TICKET/ with a
+// new one-use ticket; an error when no random bytes could be had.
+std::expected<std::string, std::string> static_server_ticket_address(const StaticServer& server);
 
 // Sets the stop flag and opens (and closes) one connection to the server so
 // that its accept thread sees the flag. Connections being answered finish
@@ -73,23 +111,25 @@ void stop_static_server(const StaticServer& server);
 // of at most kMaxSiteConnections connection threads, which answer it. A
 // client that sends slowly or nothing holds no thread.
 void static_accept_loop(plat::TcpListener listener, std::shared_ptr<std::atomic<bool>> stop, std::string folder,
-                        std::string prefix);
+                        std::shared_ptr<SiteAccess> access);
 
 // The content type of a file by its extension (ASCII letters in any case).
 std::string_view content_type_for(std::string_view path);
 
-// Writes one answer (a 301 carries `body` as its location) and closes the
-// connection; write errors are ignored.
+// Writes one answer (a 301 or 303 carries `body` as its location, and
+// `set_cookie` when not empty) and closes the connection; write errors are
+// ignored.
 void write_response(plat::TcpStream& socket, std::string_view status, std::string_view content_type,
-                    std::string_view body, bool send_body);
+                    std::string_view body, bool send_body, std::string_view set_cookie = {});
 
 // An answer decided before any file is opened.
 struct SiteAnswer {
     std::string status;        // "200 OK", "404 Not Found", ...
-    std::string content_type;  // empty for a 301
-    std::string body;          // a 301's location
+    std::string content_type;  // empty for a redirect
+    std::string body;          // a redirect's location
     std::filesystem::path file;  // for "200 OK": the file to send
     bool send_body = true;     // false for HEAD
+    std::string set_cookie;    // for the 303 that takes a ticket
 };
 
 // A request that may go on to the folder: its path cut into segments.
@@ -117,5 +157,9 @@ bool is_hidden_site_path(const std::vector<std::string>& segments);
 // followed), anything that is no file or whose real path leaves the folder's
 // real path, else 200 with the file.
 SiteAnswer answer_site_request(std::string_view head, std::string_view folder, std::string_view prefix);
+// The same for every client `access` lets in: under the prefix, at the
+// root with the cookie, or a GET of the ticket's path, which takes the
+// ticket and answers 303 to the same path without it, with the cookie.
+SiteAnswer answer_site_request(std::string_view head, std::string_view folder, SiteAccess& access);
 
 }  // namespace services

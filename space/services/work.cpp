@@ -174,13 +174,22 @@ std::vector<core::Toast> apply_service_action(ServicesWork& work, const ServiceA
     } else if (const auto* cache = std::get_if<AddCacheServer>(&action)) {
         add_cache_server(work.store, cache->kind == CacheKind::Redis ? CacheKind::Redis : CacheKind::Valkey);
     } else if (const auto* open = std::get_if<OpenAddress>(&action)) {
-        if (host.open_address) toast = host.open_address(open->address);
+        if (host.open_address) {
+            auto address = browser_address(work.store, open->address);
+            if (address) toast = host.open_address(*address);
+            else toast = core::Toast{"The preview was not opened", address.error(), core::ToastLevel::Error};
+        }
     } else if (const auto* not_built = std::get_if<NotBuilt>(&action)) {
         toast = core::Toast{not_built->name + ": not built yet", not_built->text, core::ToastLevel::Information};
     } else if (const auto* start = std::get_if<StartServiceRow>(&action)) {
         const ServiceEntry* entry = work.store.find(start->id);
-        if (entry && entry->record.site && entry->state == RunState::Running && entry->url && host.open_address)
-            if (auto problem = host.open_address(*entry->url)) toasts.push_back(std::move(*problem));
+        if (entry && entry->record.site && entry->state == RunState::Running && entry->url && host.open_address) {
+            auto address = browser_address(work.store, *entry->url);
+            if (!address)
+                toasts.push_back({"The preview was not opened", address.error(), core::ToastLevel::Error});
+            else if (auto problem = host.open_address(*address))
+                toasts.push_back(std::move(*problem));
+        }
     }
     if (toast) toasts.push_back(std::move(*toast));
     if (auto unsaved = save_processes_if_changed(work, host.project)) toasts.push_back(std::move(*unsaved));

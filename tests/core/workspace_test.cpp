@@ -114,6 +114,52 @@ TEST(WorkspaceFile, invalid_utf8_is_read_with_replacement_characters_and_kept_as
     EXPECT_EQ(project.read(".tessaloo/workspace.json"), text) << "left until the workspace read is saved";
 }
 
+TEST(WorkspaceFile, nodes_of_the_wrong_type_are_kept_aside_and_the_good_ones_read) {
+    const std::string good = R"({"n": 2, "x": 0, "y": 0, "w": 300, "h": 200, "dir": "/src/api"})";
+    const std::string wrong_n = R"({"n": "one", "x": 10, "y": 0, "w": 300, "h": 200, "dir": "/src/web"})";
+    const struct {
+        std::string text;
+        std::size_t nodes;  // read
+    } cases[] = {
+        {R"({"sessions": [{"nodes": [1, "x", )" + good + "]}]}", 1},
+        {R"({"sessions": [{"nodes": [)" + good + ", " + wrong_n + "]}]}", 2},
+        {R"({"sessions": [{"nodes": [)" + good + R"(]}, {"nodes": [{"n": 3, "dir": "/lost"}]}]})", 1},
+        {R"({"sessions": [{"nodes": {"n": 1}}]})", 0},
+        {R"({"nodes": [)" + good + R"(, {"x": 0, "y": 0, "w": 1, "h": 1, "collapsed": "yes"}]})", 2},
+    };
+    for (const auto& c : cases) {
+        ProjectFolder project;
+        project.write(".tessaloo/workspace.json", c.text);
+        core::WorkspaceLoad load = core::load_workspace(project.dir());
+        EXPECT_EQ(load.message, "workspace.json was damaged (its \"nodes\" is of the wrong type). It was kept as "
+                                "workspace.broken.json and what could be read of it is used.")
+            << c.text;
+        EXPECT_TRUE(load.rewrite) << c.text;
+        EXPECT_EQ(project.read(".tessaloo/workspace.broken.json"), c.text);
+        std::size_t read = 0;
+        for (const core::WorkspaceSession& session : load.workspace.sessions) read += session.nodes.size();
+        EXPECT_EQ(read, c.nodes) << c.text;
+    }
+    // The node whose number is of the wrong type keeps its folder.
+    ProjectFolder project;
+    project.write(".tessaloo/workspace.json", R"({"sessions": [{"nodes": [)" + wrong_n + "]}]}");
+    core::WorkspaceLoad load = core::load_workspace(project.dir());
+    ASSERT_EQ(load.workspace.sessions.size(), 1u);
+    ASSERT_EQ(load.workspace.sessions[0].nodes.size(), 1u);
+    EXPECT_EQ(load.workspace.sessions[0].nodes[0].dir, "/src/web");
+}
+
+TEST(WorkspaceFile, whole_nodes_make_no_damage) {
+    ProjectFolder project;
+    const std::string text = R"({"sessions": [{"nodes": [{"n": 1, "x": 0, "y": 0, "w": 300, "h": 200, "role": "shell",)"
+                             R"( "name": "api", "dir": "/a", "collapsed": true, "color": [1]}]}, {"canvas": {}}]})";
+    project.write(".tessaloo/workspace.json", text);
+    core::WorkspaceLoad load = core::load_workspace(project.dir());
+    EXPECT_FALSE(load.message) << *load.message;
+    EXPECT_FALSE(load.rewrite);
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(project.dir()) / ".tessaloo/workspace.broken.json"));
+}
+
 TEST(WorkspaceJson, version_and_active_session) {
     struct Case {
         const char* version;

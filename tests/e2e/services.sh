@@ -10,10 +10,10 @@
 # edit dialog refuses a folder the project lacks, keeps what was typed on a
 # click beside it, and stores a folder typed as \web\ as "web" in
 # processes.json.
-# Then a folder of static files opens: its Preview serves index.html, which
-# curl reads from the address handed to xdg-open (under its random prefix,
-# also shown in the site's log), and neither the address without the prefix
-# nor the folder's .env.
+# Then a folder of static files opens: its Preview hands xdg-open an address
+# with a one-use ticket, which curl swaps for the site's cookie and then
+# reads index.html; the ticket a second time, the site's address (shown in
+# its log) without the cookie, and the folder's .env give 404.
 # $1 is the Linux build folder.
 set -uo pipefail
 build=${1:?usage: services.sh <linux build folder>}
@@ -126,13 +126,19 @@ load_another_project "$site"
 wait_for 20 view_shows "Preview" || fail "the static site has no Preview: $(cat "$(view_dump)")"
 click_view $(view_where "Preview")
 served() { grep -q '^http://localhost:[0-9]*/[0-9a-f]\{32\}/$' "$work/opened" 2>/dev/null; }
-wait_for 10 served || fail "Preview opened no address with its random prefix: $(cat "$work/opened" 2>&1)"
-address=$(head -n 1 "$work/opened")
-curl -s --max-time 5 "$address" | grep -q "brochure index" || fail "the preview at $address does not serve index.html"
-status_of() { curl -s -o /dev/null -w '%{http_code}' --max-time 5 "$1"; }
-root=${address%/*/}/
-[[ $(status_of "$root") == 404 ]] || fail "the preview answers $root without its prefix: $(status_of "$root")"
-[[ $(status_of "${address}.env") == 404 ]] || fail "the preview serves ${address}.env: $(status_of "${address}.env")"
+wait_for 10 served || fail "Preview opened no address with its one-use ticket: $(cat "$work/opened" 2>&1)"
+ticketed=$(head -n 1 "$work/opened")
+root=${ticketed%/*/}/
+status_of() { curl -s -o /dev/null -w '%{http_code}' --max-time 5 "$@"; }
+# The ticket goes once, for a cookie that then serves the site at its root.
+jar="$work/cookies.txt"
+curl -s -L -c "$jar" -b "$jar" --max-time 5 "$ticketed" | grep -q "brochure index" ||
+  fail "the preview at $ticketed does not serve index.html"
+[[ $(status_of "$ticketed") == 404 ]] || fail "the ticket $ticketed answers a second time: $(status_of "$ticketed")"
+[[ $(status_of "$root") == 404 ]] || fail "the preview answers $root without its cookie: $(status_of "$root")"
+curl -s -b "$jar" --max-time 5 "$root" | grep -q "brochure index" || fail "the cookie does not serve $root"
+[[ $(status_of -b "$jar" "${root}.env") == 404 ]] || fail "the preview serves ${root}.env: $(status_of -b "$jar" "${root}.env")"
+address=$root
 click_view $(view_where "$glyph_more")
 wait_for 10 view_shows "Show logs" || fail "the site row's menu offers no Show logs: $(cat "$(view_dump)")"
 click_view $(view_where "Show logs")
@@ -147,4 +153,4 @@ xdotool key --window "$window" Escape
 wait_for 10 eval '! view_shows "Site: logs"' || fail "Escape did not close the site's log window"
 
 quit_from_menu
-echo "services.sh: the App ran from its row (Running, its log, Ready, its run summary), opened in the browser, stopped (All stopped), its folder \\web\\ was saved as web, and the site's Preview served its index.html under the address its log shows, and nothing without the prefix nor its .env"
+echo "services.sh: the App ran from its row (Running, its log, Ready, its run summary), opened in the browser, stopped (All stopped), its folder \\web\\ was saved as web, and the site's Preview swapped its one-use ticket for a cookie that served its index.html at the address its log shows, and nothing without the cookie, nor the ticket again, nor its .env"

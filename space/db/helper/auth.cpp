@@ -4,6 +4,7 @@
 
 #include "plat/digest.h"
 #include "space/db/helper/md5.h"
+#include "space/db/helper/saslprep.h"
 
 namespace dbhelper {
 
@@ -110,7 +111,7 @@ std::string md5_password(std::string_view user, std::string_view password, std::
 }
 
 ScramClient::ScramClient(std::string_view user, std::string password, std::string nonce)
-    : password_(std::move(password)), nonce_(std::move(nonce)) {
+    : password_(saslprep(password)), nonce_(std::move(nonce)) {
     first_bare_ = "n=" + escape_name(user) + ",r=" + nonce_;
 }
 
@@ -148,10 +149,10 @@ std::expected<void, std::string> ScramClient::check_server_final(std::string_vie
     if (const auto error = attribute(server_final, 'e'))
         return std::unexpected("The server refused the login: " + std::string(*error));
     const auto verifier = attribute(server_final, 'v');
-    if (!verifier || server_signature_.empty()) return std::unexpected(std::string(kRefused));
+    if (!verifier || server_signature_.empty()) return std::unexpected(std::string(server_not_proven));
     const auto decoded = base64_decode(*verifier);
     if (!decoded || *decoded != server_signature_)
-        return std::unexpected(std::string("The server could not prove that it knows the password."));
+        return std::unexpected(std::string(server_not_proven));
     return {};
 }
 

@@ -11,6 +11,10 @@
 
 namespace dbhelper {
 
+// A SCRAM login that ended without the server's valid signature.
+inline constexpr std::string_view server_not_proven =
+    "The server did not prove it knows the password, so tessaloo did not trust it.";
+
 std::string base64_encode(std::string_view bytes);
 std::optional<std::string> base64_decode(std::string_view text);
 

@@ -62,6 +62,33 @@ Failure Connection::lost_failure() {
     return helper_failure("The connection to the database server was lost.");
 }
 
+Failure Connection::silent_failure() {
+    lost_ = true;
+    if (login_deadline_) {
+        const std::string host = address_.host.find(':') != std::string::npos ? "[" + address_.host + "]" : address_.host;
+        return helper_failure("The server at " + host + ":" + std::to_string(address_.port) +
+                              " accepted the connection but did not answer");
+    }
+    const auto seconds = std::chrono::ceil<std::chrono::seconds>(answer_wait_).count();
+    return helper_failure("The database server did not answer within " + std::to_string(seconds) +
+                          (seconds == 1 ? " second" : " seconds") + "; the connection was closed.");
+}
+
+plat::TcpStream::Received Connection::receive_bytes(std::string& out, std::size_t most, Clock::time_point deadline) {
+    timed_out_ = false;
+    // Rounded up, and never 0, which would mean no limit at all.
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) {
+        timed_out_ = true;
+        return plat::TcpStream::Received::Failed;
+    }
+    if (!tcp_.set_receive_timeout(left)) return plat::TcpStream::Received::Failed;
+    const auto got = tls_ ? tls_->receive_some(out, most) : tcp_.receive_some(out, most);
+    if (got == plat::TcpStream::Received::Failed)
+        timed_out_ = Clock::now() >= deadline || plat::last_socket_failure().kind == plat::SocketFailure::Kind::timed_out;
+    return got;
+}
+
 std::expected<pg::Message, Failure> Connection::receive() {
     for (;;) {
         auto next = reader_.next();
@@ -82,24 +109,38 @@ std::expected<pg::Message, Failure> Connection::receive() {
         }
         if (lost_) return std::unexpected(lost_failure());
         std::string bytes;
-        const auto got = tls_ ? tls_->receive_some(bytes, 65536) : tcp_.receive_some(bytes, 65536);
-        if (got != plat::TcpStream::Received::Data) return std::unexpected(lost_failure());
+        const auto got = receive_bytes(bytes, 65536, login_deadline_ ? *login_deadline_ : Clock::now() + answer_wait_);
+        if (got != plat::TcpStream::Received::Data) {
+            {
+                std::lock_guard lock(abort_mutex_);
+                if (aborted_) return std::unexpected(lost_failure());
+            }
+            return std::unexpected(timed_out_ ? silent_failure() : lost_failure());
+        }
         reader_.feed(bytes);
     }
 }
 
-std::expected<void, Failure> Connection::start_link(const PgAddress& address) {
+std::expected<void, Failure> Connection::start_link(const PgAddress& address, Clock::time_point deadline) {
     address_ = address;
-    auto tcp = plat::connect_tcp(address.host, address.port, connect_timeout);
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    auto tcp = plat::connect_tcp(address.host, address.port, std::max(left, std::chrono::milliseconds(1)));
     if (!tcp) return std::unexpected(helper_failure(tcp.error()));
-    tcp_ = std::move(*tcp);
+    {
+        std::lock_guard lock(abort_mutex_);
+        if (aborted_) return std::unexpected(lost_failure());
+        tcp_ = std::move(*tcp);
+    }
     tcp_.set_no_delay();
+    // A server that stops taking bytes does not hold a write for ever.
+    tcp_.set_send_timeout(answer_timeout);
     if (address.ssl == SslMode::Disable || address.ssl == SslMode::Allow) return {};
     const bool local = plat::is_local_host(address.host);
     if (!send(pg::ssl_request())) return std::unexpected(lost_failure());
     std::string answer;
     while (answer.empty()) {
-        if (tcp_.receive_some(answer, 1) != plat::TcpStream::Received::Data) return std::unexpected(lost_failure());
+        if (receive_bytes(answer, 1, deadline) != plat::TcpStream::Received::Data)
+            return std::unexpected(timed_out_ ? silent_failure() : lost_failure());
     }
     if (answer[0] == 'N') {
         if (address.ssl == SslMode::Prefer && local) return {};
@@ -113,16 +154,29 @@ std::expected<void, Failure> Connection::start_link(const PgAddress& address) {
     const plat::TlsCheck check = address.ssl == SslMode::VerifyFull ? plat::TlsCheck::ChainHost
                                  : address.ssl == SslMode::VerifyCa ? plat::TlsCheck::Chain
                                                                      : plat::TlsCheck::None;
+    // The handshake's reads end at the same deadline.
+    const auto handshake = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    if (handshake.count() <= 0 || !tcp_.set_receive_timeout(handshake)) return std::unexpected(silent_failure());
     auto tls = plat::TlsSession::start(tcp_, address.host, check, address.root_cert);
-    if (!tls) return std::unexpected(helper_failure(tls.error()));
+    if (!tls) return std::unexpected(Clock::now() >= deadline ? silent_failure() : helper_failure(tls.error()));
     tls_ = std::move(*tls);
     uses_tls_ = true;
     return {};
 }
 
+bool Connection::may_send_password_form() const {
+    if (plat::is_local_host(address_.host)) return true;
+    return uses_tls_ && (address_.ssl == SslMode::VerifyCa || address_.ssl == SslMode::VerifyFull);
+}
+
 std::expected<void, Failure> Connection::login(const PgAddress& address) {
     if (!send(pg::startup(address.user, address.database))) return std::unexpected(lost_failure());
+    // A SCRAM exchange ends only with the server's proof that it knows the
+    // password; an OK before that could come from anyone.
+    enum class Scram : std::uint8_t { NotAsked, FirstSent, FinalSent, ServerProved };
+    Scram scram_step = Scram::NotAsked;
     std::optional<ScramClient> scram;
+    const auto unproven = [] { return std::unexpected(helper_failure(std::string(server_not_proven))); };
     for (;;) {
         auto message = receive();
         if (!message) return std::unexpected(message.error());
@@ -136,19 +190,25 @@ std::expected<void, Failure> Connection::login(const PgAddress& address) {
             case 'R': {
                 const auto auth = pg::parse_authentication(message->body);
                 if (!auth) return std::unexpected(helper_failure(auth.error()));
-                if (auth->code == 0) break;
+                if (auth->code == 0) {
+                    if (scram_step != Scram::NotAsked && scram_step != Scram::ServerProved) return unproven();
+                    break;
+                }
+                if (scram_step != Scram::NotAsked && auth->code != 11 && auth->code != 12) return unproven();
                 if ((auth->code == 3 || auth->code == 5 || auth->code == 10) && address.password.empty())
                     return std::unexpected(helper_failure("The server asks for a password, and the address gives none."));
-                if (auth->code == 3) {
-                    // A password in plain text only where nobody between can read it.
-                    if (!uses_tls_ && !plat::is_local_host(address.host))
+                if (auth->code == 3 || auth->code == 5) {
+                    // These forms can be read or replayed by whoever is on
+                    // the way, or by a server that only claims to be the one.
+                    if (!may_send_password_form())
                         return std::unexpected(helper_failure(
-                            "The server asks for the password in plain text over an unencrypted connection; it was "
-                            "not sent. Connect with sslmode=require."));
-                    if (!send(pg::password(address.password))) return std::unexpected(lost_failure());
-                } else if (auth->code == 5) {
-                    if (!send(pg::password(md5_password(address.user, address.password, auth->data))))
-                        return std::unexpected(lost_failure());
+                            std::string("The server asks for the password ") +
+                            (auth->code == 3 ? "in plain text" : "in the MD5 form") +
+                            ", and this connection does not prove which server it reaches, so the password was not "
+                            "sent. Add sslmode=verify-full to the address to send it over a checked TLS connection."));
+                    const std::string answer = auth->code == 3 ? address.password
+                                                               : md5_password(address.user, address.password, auth->data);
+                    if (!send(pg::password(answer))) return std::unexpected(lost_failure());
                 } else if (auth->code == 10) {
                     bool offered = false;
                     for (const std::string& name : pg::sasl_mechanisms(auth->data)) offered |= name == "SCRAM-SHA-256";
@@ -161,13 +221,18 @@ std::expected<void, Failure> Connection::login(const PgAddress& address) {
                         base64_encode(std::string_view(reinterpret_cast<const char*>(random.data()), random.size()));
                     scram.emplace("", address.password, nonce);
                     if (!send(pg::sasl_initial("SCRAM-SHA-256", scram->first()))) return std::unexpected(lost_failure());
-                } else if (auth->code == 11 && scram) {
+                    scram_step = Scram::FirstSent;
+                } else if (auth->code == 11 && scram_step == Scram::FirstSent) {
                     auto final_message = scram->final_for(auth->data);
                     if (!final_message) return std::unexpected(helper_failure(final_message.error()));
                     if (!send(pg::sasl_response(*final_message))) return std::unexpected(lost_failure());
-                } else if (auth->code == 12 && scram) {
+                    scram_step = Scram::FinalSent;
+                } else if (auth->code == 12 && scram_step == Scram::FinalSent) {
                     auto checked = scram->check_server_final(auth->data);
                     if (!checked) return std::unexpected(helper_failure(checked.error()));
+                    scram_step = Scram::ServerProved;
+                } else if (auth->code == 11 || auth->code == 12) {
+                    return unproven();
                 } else {
                     return std::unexpected(helper_failure("The server asks for a login this program does not offer (method " +
                                                           std::to_string(auth->code) + ")."));
@@ -180,16 +245,28 @@ std::expected<void, Failure> Connection::login(const PgAddress& address) {
                 key_ = *key;
                 break;
             }
-            case 'Z': return {};
+            case 'Z':
+                if (scram_step != Scram::NotAsked && scram_step != Scram::ServerProved) return unproven();
+                return {};
             default: return std::unexpected(helper_failure("The server's login answer was not understood."));
         }
     }
 }
 
+std::unique_ptr<Connection> Connection::make() { return std::unique_ptr<Connection>(new Connection()); }
+
+std::expected<void, Failure> Connection::start(const PgAddress& address) {
+    const Clock::time_point deadline = Clock::now() + connect_timeout;
+    login_deadline_ = deadline;
+    if (auto linked = start_link(address, deadline); !linked) return std::unexpected(linked.error());
+    if (auto logged = login(address); !logged) return std::unexpected(logged.error());
+    login_deadline_.reset();
+    return {};
+}
+
 std::expected<std::unique_ptr<Connection>, Failure> Connection::open(const PgAddress& address) {
-    std::unique_ptr<Connection> connection(new Connection());
-    if (auto linked = connection->start_link(address); !linked) return std::unexpected(linked.error());
-    if (auto logged = connection->login(address); !logged) return std::unexpected(logged.error());
+    auto connection = make();
+    if (auto started = connection->start(address); !started) return std::unexpected(started.error());
     return connection;
 }
 
@@ -314,20 +391,24 @@ std::expected<ResultSet, Failure> Connection::extended(std::string_view sql,
 
 std::expected<void, std::string> Connection::cancel(const CancelKey& key) {
     Connection second;
-    if (auto linked = second.start_link(key.address); !linked) return std::unexpected(linked.error().message);
+    const Clock::time_point deadline = Clock::now() + cancel_timeout;
+    second.login_deadline_ = deadline;
+    if (auto linked = second.start_link(key.address, deadline); !linked) return std::unexpected(linked.error().message);
     if (!second.send(pg::cancel_request(key.key.process, key.key.secret)))
         return std::unexpected(std::string("The cancel request could not be sent."));
     // The server closes the second connection once it has read the request.
     std::string rest;
-    while ((second.tls_ ? second.tls_->receive_some(rest, 64) : second.tcp_.receive_some(rest, 64)) ==
-           plat::TcpStream::Received::Data)
-        rest.clear();
+    auto got = plat::TcpStream::Received::Data;
+    while ((got = second.receive_bytes(rest, 64, deadline)) == plat::TcpStream::Received::Data) rest.clear();
     second.lost_ = true;  // nothing more to say on it
+    if (got == plat::TcpStream::Received::Failed && second.timed_out_)
+        return std::unexpected(std::string("The server did not confirm the cancel request in time."));
     return {};
 }
 
 void Connection::abort() {
     std::lock_guard lock(abort_mutex_);
+    aborted_ = true;
     tcp_.shutdown_both();
 }
 

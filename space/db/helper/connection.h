@@ -37,8 +37,23 @@ using Failure = db::ErrorBody;
 
 class Connection {
 public:
+    // Connecting, TLS and the login together, from the first try to ready.
     static constexpr std::chrono::milliseconds connect_timeout{10000};
+    // How long a read waits for the server's next bytes while a statement
+    // runs, unless the statement has its own time limit: as long as the
+    // longest limit the workspace gives a statement.
+    static constexpr std::chrono::milliseconds answer_timeout{300000};
+    // Beyond a statement's own time limit, the time the server is given to
+    // report that it stopped the statement.
+    static constexpr std::chrono::milliseconds answer_grace{10000};
+    // A cancel request, from connecting to the server's hang-up.
+    static constexpr std::chrono::milliseconds cancel_timeout{5000};
 
+    // A connection not yet linked: abort() already works on it, so a thread
+    // may hold it while another logs it in.
+    static std::unique_ptr<Connection> make();
+    // Connects and logs in, within connect_timeout.
+    std::expected<void, Failure> start(const PgAddress& address);
     static std::expected<std::unique_ptr<Connection>, Failure> open(const PgAddress& address);
     ~Connection();
     Connection(const Connection&) = delete;
@@ -65,6 +80,9 @@ public:
     // Ends the connection at once; a read waiting on another thread returns.
     void abort();
     bool lost() const { return lost_; }
+    // The longest a read waits for the server's next bytes from now on
+    // (0: answer_timeout).
+    void set_answer_wait(std::chrono::milliseconds wait) { answer_wait_ = wait.count() > 0 ? wait : answer_timeout; }
 
     const std::string& server_version() const { return server_version_; }
     // The type names of these oids, as the server writes them; each asked once.
@@ -72,11 +90,20 @@ public:
 
 private:
     Connection() = default;
-    std::expected<void, Failure> start_link(const PgAddress& address);
+    using Clock = std::chrono::steady_clock;
+    std::expected<void, Failure> start_link(const PgAddress& address, Clock::time_point deadline);
     std::expected<void, Failure> login(const PgAddress& address);
+    // Whether a password in a form others could read or replay may go to
+    // this server: it is on this machine, or TLS proved who it is.
+    bool may_send_password_form() const;
     bool send(std::string_view bytes);
+    // The next message: while logging in, no later than the login's
+    // deadline; after it, answer_wait_ from each read on.
     std::expected<pg::Message, Failure> receive();
+    // Bytes from the link into `out`; Failed as well once the deadline passes.
+    plat::TcpStream::Received receive_bytes(std::string& out, std::size_t most, Clock::time_point deadline);
     Failure lost_failure();
+    Failure silent_failure();
 
     PgAddress address_;
     plat::TcpStream tcp_;
@@ -86,6 +113,10 @@ private:
     pg::BackendKey key_;
     std::string server_version_;
     bool lost_ = false;
+    bool aborted_ = false;  // guarded by abort_mutex_
+    bool timed_out_ = false;  // the last failed read was the deadline
+    std::optional<Clock::time_point> login_deadline_;
+    std::chrono::milliseconds answer_wait_ = answer_timeout;
     std::map<std::uint32_t, std::string> type_cache_;
     std::mutex abort_mutex_;
 };

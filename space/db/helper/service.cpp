@@ -20,6 +20,12 @@ namespace dbhelper {
 namespace {
 
 constexpr std::string_view kNotOpen = "This connection is not open.";
+constexpr std::string_view kConnectCancelled = "Connecting was cancelled.";
+// Once the input ends, how long the threads are waited for; one still
+// waiting on the system after that (a name lookup, a connect) is left behind.
+constexpr std::chrono::milliseconds kEndWait{500};
+
+using Clock = std::chrono::steady_clock;
 
 db::ErrorBody helper_error(std::string_view message) {
     db::ErrorBody error;
@@ -27,7 +33,8 @@ db::ErrorBody helper_error(std::string_view message) {
     return error;
 }
 
-// Answers go out whole, one at a time, from any thread.
+// Answers go out whole, one at a time, from any thread, until the loop
+// has ended: a thread left behind then says nothing more.
 class Answers {
 public:
     explicit Answers(const WriteOutput& write) : write_(write) {}
@@ -37,12 +44,23 @@ public:
         // A failed write means the workspace has gone; its input ends next,
         // and with it this program.
         std::lock_guard lock(mutex_);
-        (void)write_(*framed);
+        if (!closed_) (void)write_(*framed);
     }
+    // Not behind the mutex: a write that blocks (a full pipe) must not hold
+    // up the end.
+    void close() { closed_ = true; }
 
 private:
     const WriteOutput& write_;
     std::mutex mutex_;
+    std::atomic<bool> closed_ = false;
+};
+
+// Threads that carry cancel requests, counted so that the end can wait for them.
+struct CancelsOut {
+    std::mutex mutex;
+    std::condition_variable done;
+    int running = 0;
 };
 
 struct Job {
@@ -53,10 +71,17 @@ struct Job {
 // One connection's thread and what it shares with the main loop.
 class Worker {
 public:
-    Worker(Answers& answers, std::uint32_t handle) : answers_(answers), handle_(handle) {}
-    ~Worker() { stop(); }
+    Worker(std::shared_ptr<Answers> answers, std::uint32_t handle) : answers_(std::move(answers)), handle_(handle) {}
+    // Reached once stop() has joined or left the thread, or on the thread
+    // itself when it outlived the loop.
+    ~Worker() {
+        if (thread_.joinable()) thread_.detach();
+    }
 
-    void start() { thread_ = std::thread([this] { run(); }); }
+    // The thread keeps its worker alive: it may outlive the loop.
+    static void start(const std::shared_ptr<Worker>& worker) {
+        worker->thread_ = std::thread([worker] { worker->run(); });
+    }
 
     // False when the thread has ended: nobody would take the job.
     bool push(Job job) {
@@ -74,16 +99,21 @@ public:
         wake_.notify_one();
     }
 
-    // Ends now: the server connection is cut so that a running read returns.
-    void stop() {
-        {
-            std::lock_guard lock(mutex_);
-            closing_ = true;
-            queue_.clear();
-            if (live_ != nullptr) live_->abort();
-            wake_.notify_one();
-        }
-        if (thread_.joinable()) thread_.join();
+    // Ends now: the server connection is cut so that a running read
+    // returns. A thread that has not ended by the deadline is left to end
+    // on its own.
+    void stop(Clock::time_point deadline) {
+        std::unique_lock lock(mutex_);
+        closing_ = true;
+        queue_.clear();
+        if (live_ != nullptr) live_->abort();
+        if (opening_ != nullptr) opening_->abort();
+        wake_.notify_one();
+        const bool ended = finished_.wait_until(lock, deadline, [&] { return ended_; });
+        lock.unlock();
+        if (!thread_.joinable()) return;
+        if (ended) thread_.join();
+        else thread_.detach();
     }
 
     bool ended() {
@@ -91,13 +121,18 @@ public:
         return ended_;
     }
 
-    // Marks the request cancelled; the key of its connection when it runs now.
+    // Marks the request cancelled; the key of its connection when it runs
+    // now. An Open that runs is stopped here: its connection is cut.
     std::optional<Connection::CancelKey> cancel(std::uint32_t id) {
         std::lock_guard lock(mutex_);
         bool queued = false;
         for (const Job& job : queue_) queued |= job.id == id;
         if (!queued && running_ != id) return std::nullopt;
         cancelled_.insert(id);
+        if (running_ == id && opening_ != nullptr) {
+            opening_->abort();
+            return std::nullopt;
+        }
         if (running_ != id || live_ == nullptr) return std::nullopt;
         ++cancels_out_;
         return live_->cancel_key();
@@ -140,26 +175,39 @@ private:
             }
             if (auto* error = std::get_if<db::ErrorBody>(&body); error && was_cancelled && error->sqlstate == "57014")
                 error->cancelled = true;
-            if (!std::holds_alternative<db::CloseRequest>(job.request)) answers_.send(job.id, std::move(body));
+            if (!std::holds_alternative<db::CloseRequest>(job.request)) answers_->send(job.id, std::move(body));
             if (!session) break;  // the open failed, or the connection was closed or lost
         }
         std::lock_guard lock(mutex_);
         for (const Job& job : queue_)
-            if (!std::holds_alternative<db::CloseRequest>(job.request)) answers_.send(job.id, helper_error(kNotOpen));
+            if (!std::holds_alternative<db::CloseRequest>(job.request)) answers_->send(job.id, helper_error(kNotOpen));
         queue_.clear();
         live_ = nullptr;
         ended_ = true;
+        finished_.notify_all();
     }
 
     db::AnswerBody handle(std::unique_ptr<Session>& session, const Job& job) {
         if (const auto* open = std::get_if<db::OpenRequest>(&job.request)) {
             auto address = parse_address(open->url);
             if (!address) return helper_error(address.error());
-            auto connection = Connection::open(*address);
-            if (!connection) return connection.error();
-            const std::string version = (*connection)->server_version();
-            session = std::make_unique<Session>(std::move(*connection));
+            auto connection = Connection::make();
+            {
+                std::lock_guard lock(mutex_);
+                opening_ = connection.get();
+                if (closing_ || cancelled_.contains(job.id)) connection->abort();
+            }
+            auto started = connection->start(*address);
             std::lock_guard lock(mutex_);
+            opening_ = nullptr;
+            if (cancelled_.contains(job.id)) {
+                db::ErrorBody error = helper_error(kConnectCancelled);
+                error.cancelled = true;
+                return error;
+            }
+            if (!started) return started.error();
+            const std::string version = connection->server_version();
+            session = std::make_unique<Session>(std::move(connection));
             live_ = &session->connection();
             if (closing_ && queue_.empty()) live_->abort();
             return db::OpenedBody{handle_, version};
@@ -190,16 +238,18 @@ private:
         return body;
     }
 
-    Answers& answers_;
+    std::shared_ptr<Answers> answers_;
     const std::uint32_t handle_;
     std::thread thread_;
     std::mutex mutex_;
     std::condition_variable wake_;
+    std::condition_variable finished_;
     std::deque<Job> queue_;
     std::set<std::uint32_t> cancelled_;
     std::uint32_t running_ = 0;
     int cancels_out_ = 0;  // cancel requests on their way to the server
     Connection* live_ = nullptr;
+    Connection* opening_ = nullptr;  // the connection an Open is logging in
     bool closing_ = false;
     bool ended_ = false;
 };
@@ -213,11 +263,12 @@ std::uint32_t request_id_of(std::string_view bytes) {
 
 }  // namespace
 
-int serve(const ReadInput& read, const WriteOutput& write) {
-    Answers answers(write);
+ServeEnd serve(const ReadInput& read, const WriteOutput& write) {
+    const auto answers_shared = std::make_shared<Answers>(write);
+    Answers& answers = *answers_shared;
     std::map<std::uint32_t, std::shared_ptr<Worker>> workers;
     std::vector<std::shared_ptr<Worker>> closed;
-    std::vector<std::thread> cancels;
+    const auto cancels = std::make_shared<CancelsOut>();
     std::uint32_t next_handle = 1;
     db::FrameReader frames;
     std::vector<char> buffer(65536);
@@ -226,7 +277,7 @@ int serve(const ReadInput& read, const WriteOutput& write) {
         // Threads of closed connections that have ended are joined as we go.
         std::erase_if(closed, [](const std::shared_ptr<Worker>& worker) {
             if (!worker->ended()) return false;
-            worker->stop();
+            worker->stop(Clock::now());
             return true;
         });
         const std::size_t got = read(buffer.data(), buffer.size());
@@ -251,19 +302,27 @@ int serve(const ReadInput& read, const WriteOutput& write) {
             db::Request& request = decoded->request;
             if (std::holds_alternative<db::OpenRequest>(request)) {
                 const std::uint32_t handle = next_handle++;
-                auto worker = std::make_shared<Worker>(answers, handle);
+                auto worker = std::make_shared<Worker>(answers_shared, handle);
                 worker->push({id, std::move(request)});
-                worker->start();
+                Worker::start(worker);
                 workers[handle] = std::move(worker);
                 continue;
             }
             if (const auto* cancel = std::get_if<db::CancelQueryRequest>(&request)) {
                 for (auto& [handle, worker] : workers)
-                    if (auto key = worker->cancel(cancel->request))
-                        cancels.emplace_back([worker = worker, key = std::move(*key)] {
+                    if (auto key = worker->cancel(cancel->request)) {
+                        {
+                            std::lock_guard lock(cancels->mutex);
+                            ++cancels->running;
+                        }
+                        std::thread([worker = worker, key = std::move(*key), cancels] {
                             (void)Connection::cancel(key);
                             worker->cancel_done();
-                        });
+                            std::lock_guard lock(cancels->mutex);
+                            --cancels->running;
+                            cancels->done.notify_all();
+                        }).detach();
+                    }
                 continue;
             }
             std::uint32_t handle = 0;
@@ -289,10 +348,18 @@ int serve(const ReadInput& read, const WriteOutput& write) {
             }
         }
     }
-    for (std::thread& thread : cancels) thread.join();
-    for (auto& [handle, worker] : workers) worker->stop();
-    for (auto& worker : closed) worker->stop();
-    return code;
+    const Clock::time_point deadline = Clock::now() + kEndWait;
+    for (auto& [handle, worker] : workers) worker->stop(deadline);
+    for (auto& worker : closed) worker->stop(deadline);
+    bool left_behind = false;
+    for (auto& [handle, worker] : workers) left_behind |= !worker->ended();
+    for (auto& worker : closed) left_behind |= !worker->ended();
+    {
+        std::unique_lock lock(cancels->mutex);
+        left_behind |= !cancels->done.wait_until(lock, deadline, [&] { return cancels->running == 0; });
+    }
+    answers.close();
+    return {code, left_behind};
 }
 
 }  // namespace dbhelper

@@ -295,6 +295,14 @@ db::AnswerBody Session::count_rows(const db::FilteredTableRequest& request) {
 
 db::AnswerBody Session::run_sql(const db::RunSqlRequest& request, const std::function<bool()>& cancelled) {
     const std::string limit = "SET LOCAL statement_timeout = " + std::to_string(request.time_limit_ms);
+    // The server stops the statement at its time limit: reads wait that
+    // long and the grace beyond, for this request only.
+    struct AnswerWait {
+        Connection& connection;
+        ~AnswerWait() { connection.set_answer_wait(std::chrono::milliseconds(0)); }
+    } wait{*connection_};
+    if (request.time_limit_ms > 0)
+        connection_->set_answer_wait(std::chrono::milliseconds(request.time_limit_ms) + Connection::answer_grace);
     const auto answer = [&](ResultSet set) -> db::AnswerBody {
         if (set.has_columns) return rows_body(std::move(set));
         return db::DoneBody{set.command, pg::tag_count(set.command), std::nullopt, 0};

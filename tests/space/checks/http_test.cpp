@@ -84,6 +84,126 @@ TEST(HttpClient, answers_the_scripted_server_gives) {
     }
 }
 
+// Each row's status and body are what curl makes of the same bytes: a
+// head whose lines end in a bare LF reads as one ending in CR LF.
+TEST(HttpClient, heads_with_bare_line_feeds_read_as_curl_reads_them) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::uint16_t status;  // 0: no answer
+        std::string body;
+    } cases[] = {
+        {"lf", "HTTP/1.1 200 OK\nContent-Length: 2\n\nok", 200, "ok"},
+        {"mixed", "HTTP/1.1 200 OK\r\nContent-Length: 2\n\r\nok", 200, "ok"},
+        {"lf_to_close", "HTTP/1.1 200 OK\nX-A: 1\r\n\nok", 200, "ok"},
+        {"interim_lf", "HTTP/1.1 100 Continue\n\nHTTP/1.1 201 Created\nContent-Length: 1\n\nx", 201, "x"},
+        {"chunked_after_lf_head", "HTTP/1.1 200 OK\nTransfer-Encoding: chunked\n\n5\r\nhello\r\n0\r\n\r\n", 200, "hello"},
+        {"no_content", "HTTP/1.1 204 No Content\n\n", 204, ""},
+        {"not_found", "HTTP/1.1 404 Not Found\nContent-Length: 0\n\n", 404, ""},
+        {"bare_cr_is_no_line_end", "HTTP/1.1 200 OK\rContent-Length: 2\r\rok", 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedServer server([&](const std::string&) { return Reply{c.bytes}; });
+        auto target = checks::resolve_url(server.url("/"), true, 0);
+        ASSERT_TRUE(target) << target.error();
+        auto answer = checks::send_http(target->host, target->port, target->path, {"GET", "/"}, checks::kCheckBudget);
+        if (c.status == 0) {
+            ASSERT_FALSE(answer) << answer->status;
+            EXPECT_EQ(answer.error(), "The connection closed without an answer.");
+            continue;
+        }
+        ASSERT_TRUE(answer) << answer.error();
+        EXPECT_EQ(answer->status, c.status);
+        EXPECT_EQ(answer->body, c.body);
+        EXPECT_FALSE(answer->truncated);
+    }
+    auto parsed = checks::parse_response("HTTP/1.1 200 OK\nX-A: 1\r\nX-B:2\n\n", true, false);
+    ASSERT_TRUE(parsed && *parsed);
+    EXPECT_EQ((*parsed)->headers, (std::vector<checks::Header>{{"X-A", "1"}, {"X-B", "2"}}));
+}
+
+// Interim answers are dropped, but only so many: a peer that sends nothing
+// else is told off instead of read until the time runs out.
+TEST(HttpClient, interim_answers_are_bounded) {
+    const std::string interim = "HTTP/1.1 100 Continue\r\n\r\n";
+    const std::string last = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
+    auto repeated = [](const std::string& text, std::size_t n) {
+        std::string out;
+        for (std::size_t i = 0; i < n; ++i) out += text;
+        return out;
+    };
+    const std::string big_interim = "HTTP/1.1 103 Early Hints\r\nLink: " + std::string(40 * 1024, 'x') + "\r\n\r\n";
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string error;  // empty: the final answer is read
+    } cases[] = {
+        {"as_many_as_allowed", repeated(interim, checks::kInterimLimit) + last, ""},
+        {"one_too_many", repeated(interim, checks::kInterimLimit + 1) + last, "The answer sent more than 32 interim heads."},
+        {"endless", repeated(interim, 5000), "The answer sent more than 32 interim heads."},
+        {"too_many_bytes", big_interim + big_interim + last, "The answer's interim heads are over 64 KB."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Fed in the client's read pieces, as a socket gives them.
+        checks::AnswerReader reader(false);
+        std::expected<std::optional<checks::Answer>, std::string> polled = std::nullopt;
+        for (std::size_t at = 0; at < c.bytes.size() && polled && !*polled; at += checks::kReadPiece) {
+            reader.feed(std::string_view(c.bytes).substr(at, checks::kReadPiece));
+            polled = reader.poll(false);
+        }
+        if (c.error.empty()) {
+            ASSERT_TRUE(polled && *polled) << (polled ? "incomplete" : polled.error());
+            EXPECT_EQ((*polled)->status, 200);
+            EXPECT_EQ((*polled)->body, "ok");
+        } else {
+            ASSERT_FALSE(polled);
+            EXPECT_EQ(polled.error(), c.error);
+        }
+    }
+}
+
+// However the bytes are cut into pieces, the answer is the one the whole
+// buffer gives; a chunked body keeps at most the body limit.
+TEST(HttpClient, answers_read_piece_by_piece_equal_the_whole) {
+    std::string one_byte_chunks = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+    for (int i = 0; i < 300; ++i) one_byte_chunks += "1\r\n" + std::string(1, static_cast<char>('a' + i % 26)) + "\r\n";
+    one_byte_chunks += "0\r\n\r\n";
+    const std::string answers[] = {
+        one_byte_chunks,
+        "HTTP/1.1 100 Continue\n\nHTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5;x=1\r\nhello\r\n6\r\n world\r\n0\r\n",
+        "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nabcdefgh",
+        "HTTP/1.1 200 OK\nTransfer-Encoding: chunked\n\n5\r\nhel",
+        "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nhello\r\n0\r\n",
+        "HTTP/1.1 200 OK\r\n\r\nto the close",
+    };
+    for (const std::string& bytes : answers) {
+        SCOPED_TRACE(bytes.substr(0, 60));
+        const auto whole = checks::parse_response(bytes, false, true);
+        ASSERT_TRUE(whole && *whole);
+        for (std::size_t piece : {std::size_t(1), std::size_t(2), std::size_t(3), std::size_t(7)}) {
+            checks::AnswerReader reader(false);
+            std::expected<std::optional<checks::Answer>, std::string> polled = std::nullopt;
+            for (std::size_t at = 0; at < bytes.size() && polled && !*polled; at += piece) {
+                reader.feed(std::string_view(bytes).substr(at, piece));
+                polled = reader.poll(false);
+            }
+            if (polled && !*polled) polled = reader.poll(true);
+            ASSERT_TRUE(polled && *polled) << piece;
+            EXPECT_EQ((*polled)->body, (*whole)->body) << piece;
+            EXPECT_EQ((*polled)->truncated, (*whole)->truncated) << piece;
+        }
+    }
+    std::string big = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+    for (std::size_t i = 0; i < checks::kBodyLimit + 10; ++i) big += "1\r\nx\r\n";
+    big += "0\r\n\r\n";
+    const auto cut = checks::parse_response(big, false, true);
+    ASSERT_TRUE(cut && *cut);
+    EXPECT_EQ((*cut)->body.size(), checks::kBodyLimit);
+    EXPECT_TRUE((*cut)->truncated);
+}
+
 TEST(HttpClient, a_request_with_a_line_break_opens_no_connection) {
     auto listener = plat::TcpListener::open(0);
     ASSERT_TRUE(listener) << listener.error();

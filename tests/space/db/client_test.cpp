@@ -383,3 +383,35 @@ TEST(DbHelperClient, a_connection_closed_while_opening_is_closed_on_the_helper_t
     EXPECT_EQ(closes[0]->handle, 8u);
     EXPECT_EQ(client.pending_count(), 0u);
 }
+
+TEST(DbHelperClient, a_cancelled_open_fails_at_once_and_its_late_answer_is_let_go) {
+    FakeHelpers fake;
+    DbHelperClient client = fake.client();
+    struct Case {
+        const char* name;
+        db::AnswerBody late;
+        bool closed;  // the helper's connection is closed again
+    };
+    const std::vector<Case> cases = {
+        {"opened before the cancel arrived", db::OpenedBody{9, "15"}, true},
+        {"the helper's own cancelled answer", db::ErrorBody{"Connecting was cancelled.", "", {}, {}, {}, true}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::uint32_t id = client.open_connection("postgres://localhost/shop");
+        const std::uint32_t open = fake.last().sent.back().id;
+        client.cancel_open(id);
+        const auto cancels = requests_of<db::CancelQueryRequest>(fake.last());
+        ASSERT_FALSE(cancels.empty());
+        EXPECT_EQ(cancels.back()->request, open);
+        ASSERT_NE(client.connection(id), nullptr);
+        EXPECT_EQ(client.connection(id)->error, std::string(db::connect_cancelled_text));
+        const std::size_t closes = requests_of<db::CloseRequest>(fake.last()).size();
+        client.receive(HelperSaid{fake.last_number(), answer(open, c.late)});
+        EXPECT_FALSE(client.connection(id)->opened);
+        EXPECT_EQ(client.connection(id)->error, std::string(db::connect_cancelled_text));
+        EXPECT_EQ(requests_of<db::CloseRequest>(fake.last()).size(), closes + (c.closed ? 1 : 0));
+        EXPECT_EQ(client.pending_count(), 0u);
+        client.close_connection(id);
+    }
+}

@@ -515,3 +515,34 @@ TEST(DataTabFrame, a_header_sort_goes_to_the_helper_and_its_chip_clears_it) {
     EXPECT_TRUE(s.workspace.page.sort.empty());
     EXPECT_EQ(s.workspace.page.header_sort, -1);
 }
+
+TEST(DatabasePageFrame, cancel_gives_up_connecting_and_offers_retry) {
+    views::test::Frames frames;
+    std::vector<db::DecodedRequest> requests;
+    db::DbHelperClient client{[&](std::uint32_t) -> std::expected<db::HelperProcess, std::string> {
+                                  return std::make_unique<Kept>(&requests);
+                              },
+                              [] {}};
+    db::DbWorkspace workspace;
+    db::PageAsks asks;
+    workspace.address = "postgres://localhost/shop";
+    workspace.connection = client.open_connection(workspace.address);
+    frames.view = [&] {
+        asks = {};
+        db::show_database_page(frames.ctx, &workspace, &client, asks);
+    };
+    frames.frames(2);
+    ASSERT_TRUE(frames.shows("Connecting…"));
+    ASSERT_EQ(requests.size(), 1u);
+    const std::uint32_t open = requests[0].id;
+    ASSERT_TRUE(frames.click("Cancel"));
+    frames.frames(2);
+    // The helper is told to stop connecting, and the page says so at once.
+    ASSERT_EQ(requests.size(), 2u);
+    const auto* cancel = std::get_if<db::CancelQueryRequest>(&requests[1].request);
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_EQ(cancel->request, open);
+    EXPECT_FALSE(frames.shows("Connecting…"));
+    EXPECT_TRUE(frames.shows("Connecting was cancelled."));
+    EXPECT_TRUE(frames.shows("Retry"));
+}

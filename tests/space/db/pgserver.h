@@ -3,7 +3,8 @@
 // with pg_ctl on a free loopback port, stopped and removed when the test
 // program ends. Under root the server programs run as the package's
 // `postgres` user (initdb refuses root). Logins: the superuser `postgres`
-// and `scram_user` by SCRAM-SHA-256, `md5_user` by MD5 (pg_hba.conf below),
+// and `scram_user` by SCRAM-SHA-256, `md5_user` by MD5, `plain_user` by a
+// password in plain text (pg_hba.conf below),
 // in plain text or over TLS with a certificate for the name localhost.
 //
 // A program that cannot start one (the Windows build under wine) reaches a
@@ -35,6 +36,8 @@ inline constexpr std::string_view scram_user = "scram_user";
 inline constexpr std::string_view scram_password = "scr@m pass/word";
 inline constexpr std::string_view md5_user = "md5_user";
 inline constexpr std::string_view md5_password = "md5:pass%word";
+inline constexpr std::string_view plain_user = "plain_user";
+inline constexpr std::string_view plain_password = "plain pass";
 
 // An address part with every byte outside the unreserved set %-encoded.
 inline std::string encoded(std::string_view text) {
@@ -186,7 +189,8 @@ inline std::unique_ptr<Server> start_server(std::string& reason) {
     }
     {
         std::ofstream hba(server->folder / "data" / "pg_hba.conf");
-        hba << "host all md5_user 127.0.0.1/32 md5\n"
+        hba << "host all plain_user 127.0.0.1/32 password\n"
+               "host all md5_user 127.0.0.1/32 md5\n"
                "host all md5_user ::1/128 md5\n"
                "host all all 127.0.0.1/32 scram-sha-256\n"
                "host all all ::1/128 scram-sha-256\n";
@@ -232,7 +236,9 @@ inline std::unique_ptr<Server> start_server(std::string& reason) {
                               std::string(md5_password) + "';\n"
                               "SET password_encryption = 'scram-sha-256';\n"
                               "CREATE ROLE " + std::string(scram_user) + " LOGIN SUPERUSER PASSWORD '" +
-                              std::string(scram_password) + "';\n";
+                              std::string(scram_password) + "';\n"
+                              "CREATE ROLE " + std::string(plain_user) + " LOGIN PASSWORD '" +
+                              std::string(plain_password) + "';\n";
     if (!server->psql(roles)) {
         reason = "the test roles could not be made";
         return nullptr;

@@ -113,6 +113,70 @@ TEST(DependencyCheck, safe_names_and_go_paths) {
     EXPECT_EQ(deps::osv_ecosystem_name("maven"), std::nullopt);
 }
 
+TEST(DependencyCheck, npm_and_pypi_names_follow_their_registry_grammar) {
+    const struct {
+        const char* eco;
+        const char* name;
+        bool valid;
+    } cases[] = {
+        {"npm", "left-pad", true},
+        {"npm", "@types/node", true},
+        {"npm", "JSONStream", true},
+        {"npm", "lodash.merge", true},
+        {"npm", "x@http:/host/x.tgz", false},
+        {"npm", "x@1.0.0", false},
+        {"npm", "@scope/x@latest", false},
+        {"npm", "git:x", false},
+        {"npm", "github:user/repo", false},
+        {"npm", "file:../x", false},
+        {"npm", "user/repo", false},
+        {"npm", "@scope", false},
+        {"npm", "@/x", false},
+        {"npm", "@scope/", false},
+        {"npm", "@a/b/c", false},
+        {"npm", ".hidden", false},
+        {"npm", "_private", false},
+        {"pypi", "requests", true},
+        {"pypi", "Foo-Bar", true},
+        {"pypi", "zope.interface", true},
+        {"pypi", "typing_extensions", true},
+        {"pypi", "a", true},
+        {"pypi", "x@http:/host/x.tgz", false},
+        {"pypi", "x @ https:/host/x.whl", false},
+        {"pypi", "requests[socks]", false},
+        {"pypi", "a:b", false},
+        {"pypi", "a/b", false},
+        {"pypi", "-x", false},
+        {"pypi", "x-", false},
+        {"pypi", ".x", false},
+        {"pypi", "x~1", false},
+        // Other registries keep the common rule.
+        {"go", "golang.org/x/net", true},
+        {"cargo", "serde", true},
+        {"composer", "--all", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(deps::is_registry_package_name(c.eco, c.name), c.valid) << c.eco << " " << c.name;
+}
+
+TEST(DependencyCheck, a_name_outside_its_registry_grammar_is_not_looked_up) {
+    NEEDS_CURL();
+    RecordedServer server({{"/-/package/left-pad/dist-tags", R"({"latest":"1.3.0"})"}, {"/v1/querybatch", R"({"results":[]})"}});
+    const std::vector<deps::Package> packages = {
+        {"left-pad", "npm", "1.2.0"},
+        {"x@http:/127.0.0.1/x.tgz", "npm", "1.0.0"},
+        {"y@http:/127.0.0.1/y", "pypi", "==1.0"},
+    };
+    auto check = deps::run_dependency_check(packages, 1700000000, sources_at(server.base()));
+    ASSERT_TRUE(check) << check.error();
+    ASSERT_EQ(check->entries.size(), 3u);
+    EXPECT_EQ(check->entries[0].latest, "1.3.0");
+    EXPECT_EQ(check->entries[1].latest, "");
+    EXPECT_EQ(check->entries[2].latest, "");
+    EXPECT_EQ(check->failed, 0u) << "a refused name is not a failed lookup";
+    EXPECT_EQ(server.hits("/v1/querybatch"), 1);
+}
+
 TEST(DependencyCheck, asks_every_registry_and_osv_through_curl) {
     NEEDS_CURL();
     RecordedServer server(recorded_answers());

@@ -84,6 +84,13 @@ TEST(UpgradeCommand, builds_argument_vectors_from_safe_words_only) {
         {PackageManager::Npm, "lib", "", false, std::nullopt},
         {PackageManager::Npm, "lib", "-1", false, std::nullopt},
         {PackageManager::Pip, "lib", "1.0;rm", false, std::nullopt},
+        {PackageManager::Npm, "x@http:/host/x.tgz", "1.0.0", false, std::nullopt},
+        {PackageManager::Pnpm, "x@http:/host/x.tgz", "1.0.0", false, std::nullopt},
+        {PackageManager::Yarn, "github:user/repo", "1.0.0", false, std::nullopt},
+        {PackageManager::Bun, "@scope/x@next", "1.0.0", false, std::nullopt},
+        {PackageManager::Uv, "x@http:/host/x.whl", "1.0.0", false, std::nullopt},
+        {PackageManager::Poetry, "x@http:/host/x.whl", "1.0.0", false, std::nullopt},
+        {PackageManager::Pip, "x@http:/host/x.whl", "1.0.0", false, std::nullopt},
     };
     for (const auto& c : cases)
         EXPECT_EQ(deps::upgrade_command(c.manager, c.name, c.version, c.dev), c.want) << c.name << " " << c.version;
@@ -131,6 +138,7 @@ TEST(ReinstallCommand, pip_reinstalls_its_requirements_or_the_one_package) {
     EXPECT_EQ(deps::reinstall_command(PackageManager::Pip, "pyproject.toml", "flask", "3.0"),
               (deps::ToolCommand{"python", {"-m", "pip", "install", "flask==3.0"}}));
     EXPECT_EQ(deps::reinstall_command(PackageManager::Pip, "pyproject.toml", "flask", ">=3.0, <4"), std::nullopt);
+    EXPECT_EQ(deps::reinstall_command(PackageManager::Pip, "pyproject.toml", "x@http:/host/x.whl", "1.0"), std::nullopt);
     EXPECT_EQ(deps::reinstall_command(PackageManager::Cargo, "Cargo.toml", "", ""),
               (deps::ToolCommand{"cargo", {"fetch"}}));
     EXPECT_EQ(deps::manifest_folder("/p", "api/requirements.txt"), (std::filesystem::path("/p") / "api").string());

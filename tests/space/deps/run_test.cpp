@@ -237,3 +237,24 @@ TEST(DependencyJobs, refuse_unsafe_words_and_hashed_pins_before_any_change) {
     EXPECT_EQ(bench.notices[2].title, "requests was not updated");
     EXPECT_EQ(bench.notices[2].detail, "requirements.txt pins it with hashes: update them with your own tool");
 }
+
+TEST(DependencyJobs, a_name_carrying_an_address_is_refused_with_its_reason) {
+    RunBench bench;
+    bench.tool("npm", "exit 0");
+    bench.tool("python", "exit 0");
+    bench.put("package.json", "{}");
+    bench.put("pyproject.toml", "[project]\n");
+    const std::vector<deps::Declared> declared = {
+        {"npm", "x@http:/127.0.0.1/x.tgz", "1.0.0", "package.json", false},
+        {"pypi", "y@http:/127.0.0.1/y.whl", "1.0", "pyproject.toml", false},
+    };
+    const auto host = bench.job_host();
+    deps::update_dependency(bench.state, declared, "npm", "x@http:/127.0.0.1/x.tgz", "1.0.0", host);
+    deps::update_dependency(bench.state, declared, "pypi", "y@http:/127.0.0.1/y.whl", "1.0", host);
+    EXPECT_FALSE(bench.state.run);
+    EXPECT_TRUE(bench.state.history.empty());
+    ASSERT_EQ(bench.notices.size(), 2u);
+    EXPECT_EQ(bench.notices[0].title, "x@http:/127.0.0.1/x.tgz was not updated");
+    EXPECT_EQ(bench.notices[0].detail, "x@http:/127.0.0.1/x.tgz: not a name tessaloo will pass to a command");
+    EXPECT_EQ(bench.notices[1].detail, "y@http:/127.0.0.1/y.whl: not a name tessaloo will pass to a command");
+}

@@ -18,7 +18,54 @@ TEST(UpdateKind, measures_the_step_from_the_requirements_release) {
         {"1.2", "1.2.1", UpdateKind::Patch},    {"~1.2", "1.2.1", UpdateKind::Patch},
         {"1.2.1", "1.2", UpdateKind::None},
     };
-    for (const auto& c : cases) EXPECT_EQ(deps::update_kind(c.current, c.target), c.want) << c.current << " -> " << c.target;
+    for (const auto& c : cases) EXPECT_EQ(deps::update_kind(c.current, c.target, "npm"), c.want) << c.current << " -> " << c.target;
+}
+
+// Each row's "newer or not" is what semver (npm) or PEP 440 (pip) answers:
+// a release is newer than its own pre-releases, and on PyPI the epoch
+// outranks the release numbers.
+TEST(UpdateKind, orders_versions_as_their_ecosystem_does) {
+    const struct {
+        const char* eco;
+        const char* current;
+        const char* target;
+        UpdateKind want;
+    } cases[] = {
+        {"npm", "2.0.0-rc.1", "2.0.0", UpdateKind::Major},
+        {"npm", "^2.0.0-rc.1", "2.0.0", UpdateKind::Major},
+        {"npm", "1.2.0-beta.3", "1.2.0", UpdateKind::Minor},
+        {"npm", "1.2.3-alpha", "1.2.3", UpdateKind::Patch},
+        {"cargo", "1.2.3-alpha.1", "1.2.3", UpdateKind::Patch},
+        {"npm", "2.0.0-rc.1", "1.9.9", UpdateKind::None},
+        {"npm", "2.0.0-rc.1", "2.0.0-rc.2", UpdateKind::None},  // a pre-release is never offered
+        {"npm", "1.0.0+build.7", "1.0.0", UpdateKind::None},
+        {"npm", "2.0.0rc1", "2.0.0", UpdateKind::None},  // no semver pre-release: the same release
+        {"gem", "1.0.0.rc1", "1.0.0", UpdateKind::Major},
+        {"pypi", "1.0.dev1", "1.0", UpdateKind::Major},
+        {"pypi", "1.0a1", "1.0", UpdateKind::Major},
+        {"pypi", "1.0rc1", "1.0", UpdateKind::Major},
+        {"pypi", "==1.0b2", "1.0", UpdateKind::Major},
+        {"pypi", "1.0.0c1", "1.0.0", UpdateKind::Major},
+        {"pypi", "1.2rc1", "1.2", UpdateKind::Minor},
+        {"pypi", "1.0.post1", "1.0", UpdateKind::None},
+        {"pypi", "1.0-1", "1.0", UpdateKind::None},  // a post-release, newer than 1.0
+        {"pypi", "1!1.0", "2.0", UpdateKind::None},
+        {"pypi", "1!1.0", "1!2.0", UpdateKind::Major},
+        {"pypi", "1!1.0", "1!1.0.1", UpdateKind::Patch},
+        {"pypi", "1.0", "1!0.5", UpdateKind::Major},
+        {"pypi", "1!1.0", "1!1.0", UpdateKind::None},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(deps::update_kind(c.current, c.target, c.eco), c.want) << c.eco << " " << c.current << " -> " << c.target;
+}
+
+TEST(UpgradeSuggestion, offers_the_release_of_a_prerelease_and_nothing_older_than_an_epoch) {
+    deps::PackageCheck rc{"npm", "lib", "2.0.0-rc.1", "2.0.0", {}};
+    deps::PackageCheck epoch{"pypi", "lib", "1!1.0", "2.0", {}};
+    const deps::DepsCheck check{{rc, epoch}, 1, 0, true};
+    EXPECT_EQ(deps::suggested_upgrade(check, "npm", "lib", "2.0.0-rc.1"),
+              (deps::UpgradeSuggestion{"2.0.0", UpdateKind::Major, false}));
+    EXPECT_EQ(deps::suggested_upgrade(check, "pypi", "lib", "1!1.0"), std::nullopt);
 }
 
 namespace {

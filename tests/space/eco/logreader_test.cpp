@@ -215,3 +215,29 @@ TEST(EcoLogReader, a_compaction_starts_the_shares_anew) {
     EXPECT_EQ(tally.tool_output, 0u) << "the shares of before the compaction were kept";
     EXPECT_EQ(eco::record_of(tally).tool_output_share, 0u);
 }
+
+TEST(EcoLogReader, a_line_past_the_limit_is_dropped_up_to_its_newline_and_noted_once) {
+    Homes h;
+    const std::string piece((eco::kMaxLogLine / 2) + 1, 'x');
+    h.dir.write(h.claude_log, assistant("m1", 1000, 200));
+    ASSERT_EQ(eco::read_agent_logs(h.reader, kNow).size(), 1u);
+    for (int i = 0; i < 4; ++i) {
+        h.dir.write(h.claude_log, piece, true);
+        eco::read_agent_logs(h.reader, kNow);
+        ASSERT_EQ(h.reader.cursors.size(), 1u);
+        EXPECT_LE(h.reader.cursors.begin()->second.pending.size(), eco::kMaxLogLine) << "after piece " << i;
+    }
+    // The end of the long line, then a whole line that counts.
+    h.dir.write(h.claude_log, "tail\n" + assistant("m2", 10, 5), true);
+    auto records = eco::read_agent_logs(h.reader, kNow);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].total_tokens, 1215u);
+
+    // A second long line, this time whole in one read, is dropped without a second note.
+    h.dir.write(h.claude_log, std::string(eco::kMaxLogLine + 1, 'y') + "\n" + assistant("m3", 1, 1), true);
+    records = eco::read_agent_logs(h.reader, kNow);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].total_tokens, 1217u);
+    ASSERT_EQ(h.reader.notes.size(), 1u);
+    EXPECT_NE(h.reader.notes[0].find("one.jsonl"), std::string::npos) << h.reader.notes[0];
+}

@@ -115,3 +115,44 @@ TEST(LicenseClassifier, split_on_word_keeps_slices_and_ignores_case) {
     EXPECT_TRUE(license::license_name_less("MIT", "MIT-0"));
     EXPECT_FALSE(license::license_name_less("mit", "MIT"));
 }
+
+// Every identifier of the SPDX list has its class, also where the word
+// rules know none or read the wrong word first; the rules' own identifiers
+// stay where they agree.
+TEST(LicenseClassifier, spdx_identifiers_have_their_class) {
+    using license::Classified;
+    const struct {
+        const char* id;
+        Classified want;
+    } cases[] = {
+        {"AFL-3.0", {P, std::nullopt}},
+        {"NTP", {P, std::nullopt}},
+        {"TCL", {P, std::nullopt}},
+        {"Beerware", {P, std::nullopt}},
+        {"beerware", {P, std::nullopt}},
+        {"CPL-1.0", {W, std::nullopt}},
+        {"APSL-2.0", {W, std::nullopt}},
+        {"CPAL-1.0", {W, std::nullopt}},
+        {"NPL-1.1", {W, std::nullopt}},
+        {"Sleepycat", {S, std::nullopt}},
+        {"QPL-1.0", {S, std::nullopt}},
+        {"copyleft-next-0.3.1", {S, std::nullopt}},
+        {"GFDL-1.3-or-later", {S, std::nullopt}},
+        {"RPL-1.5", {N, std::nullopt}},
+        {"CC-BY-NC-SA-4.0", {X, std::nullopt}},
+        {"BUSL-1.1", {X, std::nullopt}},
+        // The GPL rule reads these first; they are no GPL.
+        {"BSD-Source-alt-GPL", {P, std::nullopt}},
+        {"CNRI-Python-GPL-Compatible", {P, std::nullopt}},
+        {"GPL-2.0-with-classpath-exception", {W, std::nullopt}},
+        {"mplus", {P, std::nullopt}},
+        {"GPL-3.0-or-later", {S, "GPL-3.0"}},
+        {"BSD-3-Clause-Clear", {P, "BSD-3-Clause"}},
+        {"Zlib", {P, std::nullopt}},
+        {"AFL-3.0 License", {U, std::nullopt}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(license::classify_license(c.id), c.want) << c.id;
+    EXPECT_EQ(license::license_class("MIT AND Sleepycat"), S);
+    EXPECT_EQ(license::license_class("RPL-1.5 OR CPL-1.0"), W);
+    EXPECT_EQ(license::canonical_license("Beerware"), "Beerware");
+}

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "space/linux/packserver.h"
@@ -104,4 +105,90 @@ TEST(PackServerProgram, ends_a_connection_whose_line_has_no_end) {
     stream->set_receive_timeout(5s);
     // The server closes it without a reply: the read ends instead of waiting.
     EXPECT_EQ(stream->read_to_end(100), std::string());
+}
+
+namespace {
+
+// Whether the server ends the stream while the client sends one byte each
+// `pause`, within `most` bytes. The wait for each answer is the pause.
+bool ended_while_trickling(plat::TcpStream& stream, std::chrono::milliseconds pause, int most) {
+    for (int i = 0; i < most; ++i) {
+        std::string seen;
+        if (!stream.write_all("p")) return true;
+        if (stream.receive_until(seen, std::chrono::steady_clock::now() + pause) == plat::TcpStream::Received::End)
+            return true;
+    }
+    return false;
+}
+
+// ping and auth on a stream of our own, as the workspace sends them.
+std::string prove(plat::TcpStream& stream, const std::string& token) {
+    std::string seen;
+    if (!stream.write_all("ping 00ff\nauth " + token + "\n")) return "not sent";
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (std::count(seen.begin(), seen.end(), '\n') < 2)
+        if (stream.receive_until(seen, deadline) != plat::TcpStream::Received::Data) return "no answer: " + seen;
+    return seen.substr(seen.find('\n') + 1);
+}
+
+}  // namespace
+
+TEST(PackServerProgram, an_unproven_connection_has_a_deadline_for_its_whole_request) {
+    const std::string token = "the-token";
+    pack::ConnectionLimits limits;
+    limits.proof = 300ms;
+    auto listener = plat::TcpListener::open();
+    ASSERT_TRUE(listener);
+    std::thread serving([&] {
+        while (auto stream = listener->accept()) pack::serve_connection(*stream, token, limits);
+    });
+    {
+        // A byte every 50 ms keeps an idle limit from ever passing; the proof's deadline does not move.
+        auto trickling = plat::connect_loopback(listener->port(), 1s);
+        ASSERT_TRUE(trickling);
+        EXPECT_TRUE(ended_while_trickling(*trickling, 50ms, 200));
+    }
+    {
+        // Once proven, the connection is held past that deadline.
+        auto ours = plat::connect_loopback(listener->port(), 1s);
+        ASSERT_TRUE(ours);
+        EXPECT_EQ(prove(*ours, token), "ok\n");
+        std::string quiet;
+        EXPECT_EQ(ours->receive_until(quiet, std::chrono::steady_clock::now() + 2 * limits.proof),
+                  plat::TcpStream::Received::Failed)
+            << "still open, nothing said";
+        EXPECT_EQ(prove(*ours, token), "ok\n");
+    }
+    listener->close();
+    serving.join();
+}
+
+TEST(PackServerProgram, peers_holding_every_place_cannot_lock_the_workspace_out) {
+    constexpr std::size_t kPlaces = 4;
+    const std::string token = "0123456789abcdef0123456789abcdef";
+    auto listener = plat::TcpListener::open();
+    ASSERT_TRUE(listener);
+    auto places = std::make_shared<pack::Places>(kPlaces);
+    std::thread serving([&] { pack::serve_listener(*listener, std::make_shared<const std::string>(token), places); });
+
+    // One proven connection of ours, then silent peers in every other place and more.
+    auto held = plat::connect_loopback(listener->port(), 1s);
+    ASSERT_TRUE(held);
+    ASSERT_EQ(prove(*held, token), "ok\n");
+    std::vector<plat::TcpStream> silent;
+    for (std::size_t i = 0; i < 2 * kPlaces; ++i) {
+        auto peer = plat::connect_loopback(listener->port(), 1s);
+        ASSERT_TRUE(peer);
+        silent.push_back(std::move(*peer));
+    }
+    // The workspace's next connection is served, and the proven one was kept.
+    pack::PackServer server;
+    server.port = listener->port();
+    server.token = token;
+    auto ping = pack::ping_pack_server(server, pack::kLoopbackRoute);
+    EXPECT_TRUE(ping) << (ping ? "" : ping.error());
+    EXPECT_EQ(prove(*held, token), "ok\n");
+
+    listener->close();
+    serving.join();
 }

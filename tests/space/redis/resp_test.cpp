@@ -58,6 +58,53 @@ TEST(RedisResp, a_reply_past_the_total_limit_is_refused_before_it_arrives) {
     EXPECT_TRUE(parse_reply("$20\r\n", limits));
 }
 
+TEST(RedisReplyReader, replies_fed_a_byte_at_a_time_read_as_when_fed_whole) {
+    static constexpr char kWire[] = "*3\r\n*2\r\n$5\r\nhel\r\n\r\n*0\r\n:-7\r\n$-1\r\n+PONG\r\n-ERR no\r\n";
+    const std::string input(kWire, sizeof kWire - 1);
+    ReplyReader reader;
+    std::vector<Reply> got;
+    for (char byte : input) {
+        reader.feed(std::string_view(&byte, 1));
+        for (;;) {
+            auto next = reader.next();
+            ASSERT_TRUE(next) << next.error();
+            if (!*next) break;
+            got.push_back(std::move(**next));
+        }
+    }
+    ASSERT_EQ(got.size(), 3u);
+    ASSERT_EQ(got[0].items.size(), 3u);
+    ASSERT_EQ(got[0].items[0].items.size(), 2u);
+    EXPECT_EQ(got[0].items[0].items[0].text, "hel\r\n");
+    EXPECT_EQ(got[0].items[0].items[1].kind, Reply::Kind::Array);
+    EXPECT_TRUE(got[0].items[0].items[1].items.empty());
+    EXPECT_EQ(got[0].items[1].integer, -7);
+    EXPECT_EQ(got[0].items[2].kind, Reply::Kind::Nil);
+    EXPECT_EQ(got[1].text, "PONG");
+    EXPECT_TRUE(got[2].is_error());
+    EXPECT_EQ(reader.used(), input.size());
+}
+
+TEST(RedisReplyReader, limits_hold_across_pieces_and_a_failure_stays) {
+    ReplyLimits limits;
+    limits.max_total = 64;
+    ReplyReader reader(limits);
+    reader.feed("*3\r\n$20\r\n01234567890123456789\r\n");
+    auto first = reader.next();
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(*first);
+    reader.feed("$20\r\n01234567890123456789\r\n$20\r\n");
+    EXPECT_FALSE(reader.next()) << "three strings of 20 bytes pass a limit of 64";
+    reader.feed("01234567890123456789\r\n+OK\r\n");
+    EXPECT_FALSE(reader.next());
+
+    std::string deep;
+    for (std::size_t i = 0; i <= ReplyLimits::kMaxDepth; ++i) deep += "*1\r\n";
+    ReplyReader nested;
+    for (char byte : deep) nested.feed(std::string_view(&byte, 1));
+    EXPECT_FALSE(nested.next());
+}
+
 TEST(RedisResp, commands_are_arrays_of_bulk_strings) {
     const std::string args[] = {"GET", "a b", ""};
     EXPECT_EQ(encode_command(args), "*3\r\n$3\r\nGET\r\n$3\r\na b\r\n$0\r\n\r\n");

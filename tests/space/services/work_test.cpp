@@ -175,7 +175,7 @@ TEST(StartService, ASiteIsServedAndReadyAtOnce) {
     EXPECT_TRUE(entry.ready);
     ASSERT_TRUE(entry.known_port);
     ASSERT_TRUE(entry.static_server);
-    EXPECT_EQ(entry.url, "http://localhost:" + std::to_string(*entry.known_port) + "/" + entry.static_server->prefix + "/");
+    EXPECT_EQ(entry.url, "http://localhost:" + std::to_string(*entry.known_port) + "/");
     EXPECT_EQ(entry.log.line(0)->text, "Serving " + f.project.file("site") + " at " + *entry.url);
     services::stop_service_by_id(store, entry.id);
     EXPECT_EQ(entry.state, RunState::Idle);
@@ -261,4 +261,35 @@ TEST(StartService, AFailedStartIsKeptOnItsRowWithItsLog) {
     EXPECT_TRUE(services::apply_service_action(work, services::StartServiceRow{id, false}, f.host()).empty());
     EXPECT_TRUE(work.store.find(id)->start_problem.empty()) << "a start that works clears it";
     ASSERT_TRUE(f.events.apply_until(work.store, [&] { return work.store.find(id)->state == RunState::Exited; }));
+}
+
+TEST(SitePreview, the_browser_is_handed_a_new_ticket_each_time_never_the_shown_address) {
+    Fixture fixture;
+    fixture.project.write("public/index.html", "<h1>site</h1>");
+    services::ServicesWork work;
+    ServiceRecord site = record("Site", "public", "");
+    site.site = true;
+    services::add_service(work.store, site);
+    ASSERT_EQ(work.store.entries.size(), 1u);
+    const std::uint64_t id = work.store.entries[0].id;
+    std::vector<std::string> opened;
+    services::ServicesHost host = fixture.host();
+    host.open_address = [&](std::string_view address) -> std::optional<core::Toast> {
+        opened.emplace_back(address);
+        return std::nullopt;
+    };
+    EXPECT_TRUE(services::apply_service_action(work, services::StartServiceRow{id, false}, host).empty());
+    const services::ServiceEntry& entry = work.store.entries[0];
+    ASSERT_TRUE(entry.url && entry.static_server);
+    EXPECT_EQ(*entry.url, "http://localhost:" + std::to_string(entry.static_server->port) + "/");
+    services::apply_service_action(work, services::OpenAddress{*entry.url}, host);
+    ASSERT_EQ(opened.size(), 2u);
+    for (const std::string& address : opened) {
+        EXPECT_TRUE(address.starts_with(*entry.url) && address.size() > entry.url->size()) << address;
+        EXPECT_EQ(address.find(entry.static_server->prefix), std::string::npos) << address;
+    }
+    EXPECT_NE(opened[0], opened[1]);
+    for (std::size_t i = 0; auto line = entry.log.line(i); ++i)
+        EXPECT_EQ(line->text.find(entry.static_server->prefix), std::string_view::npos) << line->text;
+    services::stop_service_by_id(work.store, id);
 }

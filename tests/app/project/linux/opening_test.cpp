@@ -262,6 +262,8 @@ TEST(OpeningProject, a_damaged_file_is_named_in_a_notice_and_kept_as_it_was) {
         {"workspace.json", "{\"name\": \"caf\xE9\"}", 0, "(it holds text that is not UTF-8)", "workspace.broken.json"},
         {"workspace.json", R"({"name": 3, "sessions": 5})", 0, R"(its "name", "sessions" are of the wrong type)",
          "workspace.broken.json"},
+        {"workspace.json", R"({"sessions": [{"nodes": [1, "x", {"n": "one", "dir": "/src", "x": 0, "y": 0, "w": 9, "h": 9}]}]})",
+         0, R"(its "nodes" is of the wrong type)", "workspace.broken.json"},
         {"map.json", R"({"version": 2, "nodes": {"key": "f:1"}})", 0, R"(its "nodes" is of the wrong type)",
          "map.broken-1.json"},
         {"agents.json", R"({"crew": []})", 0, R"(it has neither "manager" nor "agents")", "agents.broken-1.json"},

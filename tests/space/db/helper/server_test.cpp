@@ -121,6 +121,20 @@ TEST_F(HelperOnServer, logins_by_scram_and_md5_and_their_refusals) {
     }
 }
 
+// The server prepares a password before it keeps its SCRAM secret; the
+// same password must log in however it is written.
+TEST_F(HelperOnServer, scram_passwords_are_prepared_as_the_server_prepares_them) {
+    const std::uint32_t db = open_superuser();
+    script(db, "DROP ROLE IF EXISTS prep_user; SET password_encryption = 'scram-sha-256';"
+               "CREATE ROLE prep_user LOGIN PASSWORD '\u2168-caf\u00e9'");
+    for (const char* password : {"\u2168-caf\u00e9", "\u2168-cafe\u0301", "IX-caf\u00e9", "I\u00adX-caf\u00e9"}) {
+        const auto opened = open(server_->url("prep_user", password));
+        EXPECT_TRUE(opened.has_value()) << password << ": " << (opened ? "" : opened.error().message);
+    }
+    const auto wrong = open(server_->url("prep_user", "IX-cafe"));
+    EXPECT_FALSE(wrong.has_value());
+}
+
 TEST_F(HelperOnServer, reads_views_partitions_enums_and_keys) {
     const std::uint32_t db = fresh_database("schema_read");
     ASSERT_NE(db, 0u);

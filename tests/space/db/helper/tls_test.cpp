@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "plat/loopback.h"
+#include "plat/tcp.h"
 #include "tests/space/db/helper/helperpipe.h"
 #include "tests/space/db/pgserver.h"
 
@@ -87,6 +88,50 @@ TEST(HelperTls, encrypts_where_the_address_asks_and_checks_what_it_must) {
     const auto cancelled = helper.answer(500);
     ASSERT_TRUE(cancelled.has_value());
     EXPECT_TRUE(std::get<db::ErrorBody>(cancelled->body).cancelled);
+}
+
+// A server that asks for the password in plain text gets it only from an
+// address on this machine or over TLS whose certificate was checked.
+TEST(HelperTls, a_plain_text_password_goes_only_where_the_server_is_proven) {
+    std::string reason;
+    const testpg::Server* server = testpg::shared_server(reason);
+    if (server == nullptr) GTEST_SKIP() << reason;
+    if (!server->tls) GTEST_SKIP() << "the test server offers no TLS (the openssl program made no certificate)";
+    // A spelling of 127.0.0.1 that the helper does not take for this
+    // machine: the server stands for one on another machine.
+    const char* remote = "127.1";
+    if (!plat::resolve_tcp(remote, server->port)) GTEST_SKIP() << "the resolver here does not read 127.1";
+    testdb::HelperPipe helper;
+    ASSERT_FALSE(helper.problem().has_value()) << *helper.problem();
+    const std::string root = "sslrootcert=" + testpg::encoded(server->root_cert().string());
+    struct Case {
+        std::string settings;
+        const char* host;
+        bool logs_in;
+    };
+    const std::vector<Case> cases = {
+        {"sslmode=require", remote, false},  // encrypted, but to a server nobody checked
+        {"sslmode=prefer", remote, false},
+        {"sslmode=disable", remote, false},
+        {"sslmode=verify-ca&" + root, remote, true},
+        {"sslmode=require", "127.0.0.1", true},
+        {"sslmode=disable", "127.0.0.1", true},
+    };
+    std::uint32_t id = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings + " on " + c.host);
+        const auto got =
+            open(helper, server->url(testpg::plain_user, testpg::plain_password, "postgres", c.settings, c.host), id++);
+        if (c.logs_in) {
+            EXPECT_TRUE(std::holds_alternative<std::uint32_t>(got)) << std::get<std::string>(got);
+        } else {
+            ASSERT_TRUE(std::holds_alternative<std::string>(got));
+            EXPECT_EQ(std::get<std::string>(got),
+                      "The server asks for the password in plain text, and this connection does not prove which "
+                      "server it reaches, so the password was not sent. Add sslmode=verify-full to the address to "
+                      "send it over a checked TLS connection.");
+        }
+    }
 }
 
 // A server that answers the TLS request with "no" and then hangs up.

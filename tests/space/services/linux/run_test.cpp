@@ -272,3 +272,51 @@ TEST(RunPostgres, RestartsTwiceOnOneServerAndMovesOffATakenPort) {
 }
 
 }  // namespace
+
+namespace {
+
+// The live processes whose command line holds `mark`.
+std::vector<pid_t> processes_marked(const std::string& mark) {
+    std::vector<pid_t> found;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const pid_t pid = static_cast<pid_t>(std::stol(name));
+        const std::string line = plat::procfs::read_file(static_cast<std::uint32_t>(pid), "cmdline").value_or("");
+        if (line.find(mark) != std::string::npos && alive(pid)) found.push_back(pid);
+    }
+    return found;
+}
+
+}  // namespace
+
+TEST(RunService, AQuitEndsEveryProcessTheServiceStartedTenTimesInARow) {
+    for (int quit = 0; quit < 10; ++quit) {
+        SCOPED_TRACE("quit " + std::to_string(quit + 1));
+        ProjectFolder project;
+        // A sleep's length carries a mark of this run. Some leave the
+        // command's group, some its session, as daemons do, and many have a
+        // parent of their own that the quit ends at the same moment.
+        const std::string mark = std::to_string(6000 + getpid() % 1000) + "." + std::to_string(100 + quit);
+        const std::string sleep = "sleep " + mark;
+        constexpr int kParents = 24;
+        std::string command = sleep + " & setsid " + sleep + " & (setsid " + sleep + " &) ; (" + sleep + " &) ; ";
+        for (int i = 0; i < kParents; ++i) command += "sh -c '" + sleep + " & setsid " + sleep + " & wait' & ";
+        command += sleep + " & echo started; wait";
+        // The command's own shell, five sleeps of its own, and each parent with its two.
+        constexpr std::size_t kMarked = 1 + 5 + 3 * kParents;
+        services::ServicesStore store;
+        services::ServiceRecord record;
+        record.name = "daemons";
+        record.cmd = command;
+        ServiceEntry& entry = services::add_service(store, record);
+        ServiceEvents events;
+        ASSERT_TRUE(services::start_service(store, entry.id, project.dir(), false, events.notifier(project.dir())));
+        ASSERT_TRUE(events.apply_until(store, [&] { return processes_marked(mark).size() == kMarked; }))
+            << "every process started: " << processes_marked(mark).size();
+
+        services::end_all_services(store, std::chrono::seconds(5));
+        EXPECT_EQ(processes_marked(mark), std::vector<pid_t>{}) << "left running after the quit";
+        for (pid_t pid : processes_marked(mark)) ::kill(pid, SIGKILL);
+    }
+}

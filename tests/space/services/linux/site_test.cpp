@@ -104,7 +104,7 @@ TEST_F(SiteServer, hidden_names_and_paths_outside_the_prefix_are_not_found) {
         }
 }
 
-TEST(SiteServerPrefix, each_server_has_its_own_random_prefix_in_its_address) {
+TEST(SiteServerPrefix, each_server_has_its_own_random_prefix_that_no_address_shows) {
     const auto folder = make_unique_temp_folder("site-prefix");
     auto first = services::start_static_server(core::path_to_utf8(folder));
     ASSERT_TRUE(first.has_value()) << first.error();
@@ -113,8 +113,18 @@ TEST(SiteServerPrefix, each_server_has_its_own_random_prefix_in_its_address) {
     for (const services::StaticServer* server : {&*first, &*second}) {
         EXPECT_EQ(server->prefix.size(), 2 * services::kSitePrefixBytes);
         EXPECT_EQ(server->prefix.find_first_not_of("0123456789abcdef"), std::string::npos) << server->prefix;
-        EXPECT_EQ(services::static_server_address(*server),
-                  "http://localhost:" + std::to_string(server->port) + "/" + server->prefix + "/");
+        const std::string shown = "http://localhost:" + std::to_string(server->port) + "/";
+        EXPECT_EQ(services::static_server_address(*server), shown);
+        // What the browser's command line carries is a ticket, new each time.
+        auto opened = services::static_server_ticket_address(*server);
+        auto again = services::static_server_ticket_address(*server);
+        ASSERT_TRUE(opened && again);
+        EXPECT_TRUE(opened->starts_with(shown) && opened->ends_with("/")) << *opened;
+        const std::string ticket = opened->substr(shown.size(), opened->size() - shown.size() - 1);
+        EXPECT_EQ(ticket.size(), 2 * services::kSitePrefixBytes);
+        EXPECT_EQ(ticket.find_first_not_of("0123456789abcdef"), std::string::npos) << ticket;
+        EXPECT_EQ(opened->find(server->prefix), std::string::npos) << *opened;
+        EXPECT_NE(*opened, *again);
     }
     EXPECT_NE(first->prefix, second->prefix);
     services::stop_static_server(*first);
@@ -235,4 +245,83 @@ TEST(SiteServerStop, the_port_closes_once_stopped) {
     }
     EXPECT_TRUE(closed);
     std::filesystem::remove_all(folder);
+}
+
+namespace {
+
+std::string with_cookie(const std::string& target, const std::string& cookie, const std::string& method = "GET") {
+    return method + " " + target + " HTTP/1.1\r\nHost: localhost\r\nCookie: other=1; " + cookie + "\r\n\r\n";
+}
+
+}  // namespace
+
+TEST_F(SiteServer, a_browsers_ticket_is_swapped_once_for_a_cookie_that_serves_the_same_paths) {
+    const std::string shown = services::static_server_address(server_);
+    auto ticket_path = [&] {
+        auto address = services::static_server_ticket_address(server_);
+        EXPECT_TRUE(address);
+        return address ? address->substr(shown.size() - 1) : std::string("/");
+    };
+    // The ticket's first GET is sent on to the same path without it, with the cookie.
+    const std::string ticket = ticket_path();
+    auto swapped = parse_answer(site_test::exchange(port(), get(ticket + "docs/")));
+    ASSERT_TRUE(swapped.has_value());
+    EXPECT_EQ(swapped->status, "303 See Other");
+    EXPECT_EQ(swapped->headers["Location"], "/docs/");
+    const std::string set_cookie = swapped->headers["Set-Cookie"];
+    EXPECT_NE(set_cookie.find("HttpOnly"), std::string::npos) << set_cookie;
+    EXPECT_NE(set_cookie.find("Path=/"), std::string::npos) << set_cookie;
+    const std::string cookie = set_cookie.substr(0, set_cookie.find(';'));
+    EXPECT_EQ(cookie.find(server_.prefix), std::string::npos) << "the cookie is not the prefix";
+
+    // Then the ticket alone is refused, and the cookie serves the site at its root.
+    const std::string not_found = "<!doctype html><title>Not found</title><p>Not found in this site's folder.</p>";
+    const struct {
+        std::string name, request, status, body;
+    } cases[] = {
+        {"the ticket again", get(ticket + "docs/"), "404 Not Found", not_found},
+        {"the ticket's root again", get(ticket), "404 Not Found", not_found},
+        {"the root without the cookie", get("/"), "404 Not Found", not_found},
+        {"a wrong cookie", with_cookie("/", cookie.substr(0, cookie.find('=') + 1) + std::string(32, '0')), "404 Not Found",
+         not_found},
+        {"the root with the cookie", with_cookie("/", cookie), "200 OK", "<h1>home</h1>"},
+        {"a folder with the cookie", with_cookie("/docs/", cookie), "200 OK", "<p>docs</p>"},
+        {"a relative link's file", with_cookie("/a/b.txt", cookie), "200 OK", "bee"},
+        {"a dot-file with the cookie", with_cookie("/.env", cookie), "404 Not Found", not_found},
+        {"git's config with the cookie", with_cookie("/.git/config", cookie), "404 Not Found", not_found},
+        {"a link to .env with the cookie", with_cookie("/env.txt", cookie), "404 Not Found", not_found},
+    };
+    for (const auto& c : cases) {
+        auto answer = parse_answer(site_test::exchange(port(), c.request));
+        ASSERT_TRUE(answer.has_value()) << c.name;
+        EXPECT_EQ(answer->status, c.status) << c.name;
+        EXPECT_EQ(answer->body, c.body) << c.name;
+    }
+    auto folder = parse_answer(site_test::exchange(port(), with_cookie("/docs", cookie)));
+    ASSERT_TRUE(folder.has_value());
+    EXPECT_EQ(folder->headers["Location"], "/docs/");
+
+    // A HEAD leaves a ticket for the GET; a newer ticket ends an older one untaken.
+    const std::string older = ticket_path();
+    const std::string newer = ticket_path();
+    EXPECT_EQ(parse_answer(site_test::exchange(port(), get(older)))->status, "404 Not Found");
+    EXPECT_EQ(parse_answer(site_test::exchange(port(), get(newer, "HEAD")))->status, "404 Not Found");
+    auto taken = parse_answer(site_test::exchange(port(), get(newer + "/evil.example/x")));
+    ASSERT_TRUE(taken.has_value());
+    EXPECT_EQ(taken->status, "303 See Other");
+    EXPECT_EQ(taken->headers["Location"], "/evil.example/x") << "never a path that names another host";
+}
+
+TEST_F(SiteServer, curl_follows_the_ticket_with_its_cookie_and_reads_the_page) {
+    const auto jar = make_unique_temp_folder("site-cookies") / "jar.txt";
+    auto address = services::static_server_ticket_address(server_);
+    ASSERT_TRUE(address);
+    auto page = site_test::run_curl({"-s", "-L", "-c", core::path_to_utf8(jar), "-b", core::path_to_utf8(jar), *address + "docs/"});
+    if (!page) GTEST_SKIP() << "curl is not installed";
+    EXPECT_EQ(page->exit_code, 0);
+    EXPECT_EQ(page->output, "<p>docs</p>");
+    auto again = site_test::run_curl({"-s", "-o", "/dev/null", "-w", "%{http_code}", *address});
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->output, "404");
+    std::filesystem::remove_all(jar.parent_path());
 }
