@@ -20,6 +20,9 @@ namespace app {
 void refresh_declared_packages(App& app) {
     deps::DepsState& state = app.deps;
     const services::AppManagerCard& card = app.services.card;
+    // The last check and the update history are the open project's, even
+    // when the view stayed open across a switch.
+    if (app.project.open) deps::load_dependency_state(state, app.project.open->folder);
     const bool read = app.project.open && card.packages_project == app.project.open->folder;
     if (!read) {
         state.declared.reset();

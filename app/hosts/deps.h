@@ -11,7 +11,8 @@ struct App;
 deps::DepsHost deps_host(App& app);
 
 // The open project's declared packages in the dependency feature's words,
-// kept in step with the App Manager's last read.
+// kept in step with the App Manager's last read, and its last check and
+// update history in place of another project's.
 void refresh_declared_packages(App& app);
 
 }  // namespace app

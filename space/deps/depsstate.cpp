@@ -34,7 +34,11 @@ double local_seconds_of_day() {
 std::optional<core::Toast> apply_check_finished(DepsState& state, CheckFinished& finished) {
     state.checking = false;
     ++state.checks;
-    if (!finished.outcome) return dependency_check_toast(std::unexpected(finished.outcome.error()));
+    if (!finished.outcome) {
+        state.check_error = finished.outcome.error();
+        return dependency_check_toast(std::unexpected(finished.outcome.error()));
+    }
+    state.check_error.clear();
     const CheckSummary summary{finished.outcome->failed, finished.outcome->osv};
     state.check = summary;
     state.updates.check = std::move(*finished.outcome);
@@ -63,6 +67,7 @@ void load_dependency_state(DepsState& state, const std::string& project) {
     // and neither holds this project's Check or jobs back.
     stop_run(state.updates, run_log_clock());
     state.checking = false;
+    state.check_error.clear();
     state.loaded_project = project;
     state.updates = UpdatesState{};
     state.updates.check = load_dependency_check(project);

@@ -19,6 +19,7 @@ struct DepsState {
     std::optional<DependencyList> dependencies;
     std::optional<CheckSummary> check;
     bool checking = false;
+    std::string check_error;  // why the last check gave no result; empty once one did
     std::uint64_t checks = 0;  // checks that came back
     bool rescan_wanted = false;  // a job changed the packages: the project scan should run again
 

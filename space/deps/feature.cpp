@@ -18,7 +18,11 @@ bool check_dependency_updates(DepsState& state, const DepsHost& host) {
                  sources = host.sources, project = host.project, post = host.post] {
         post(CheckFinished{project, run_dependency_check(packages, time, sources)});
     };
-    if (!host.start_thread(std::move(body))) return false;
+    if (!host.start_thread(std::move(body))) {
+        state.check_error = "its background thread could not start";
+        return false;
+    }
+    state.check_error.clear();
     state.checking = true;
     return true;
 }

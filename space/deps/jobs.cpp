@@ -35,7 +35,8 @@ void update_dependency(UpdatesState& state, const std::vector<Declared>& declare
         return notice(host, title, row->manifest + ": not a path inside the project", core::ToastLevel::Error);
     const std::filesystem::path project = host.run.project;
     const PackageManager manager = detect_package_manager(host.run.project, row->manifest, row->eco);
-    const auto command = upgrade_command(manager, row->name, version, row->dev);
+    const auto command =
+        upgrade_command(manager, row->name, version, row->dev, requirement_form(row->version, row->eco));
     if (!command) return notice(host, title, unsafe_name_message(row->name), core::ToastLevel::Error);
 
     // A pinned requirements file that its hashes guard is left alone before anything is saved.

@@ -5,9 +5,11 @@
 
 #include "core/file.h"
 #include "core/json.h"
+#include "core/text.h"
 #include "space/deps/check.h"
 #include "space/deps/history.h"
 #include "space/deps/pin.h"
+#include "space/deps/version.h"
 
 namespace deps {
 
@@ -106,8 +108,25 @@ PackageManager detect_package_manager(std::string_view project, std::string_view
     return text.find("sdk: flutter") != std::string::npos ? PackageManager::Flutter : PackageManager::Dart;
 }
 
+RequirementForm requirement_form(std::string_view requirement, std::string_view eco) {
+    std::string_view text = core::trim_white_space(requirement);
+    if (text.starts_with('^')) return RequirementForm::Caret;
+    if (text.starts_with("~>") || text.starts_with("~=")) return RequirementForm::ManagersOwn;
+    if (text.starts_with('~')) return RequirementForm::Tilde;
+    const bool operator_equal = text.starts_with('=');
+    while (text.starts_with('=')) text.remove_prefix(1);
+    text = core::trim_white_space(text);
+    // Two parts ("4.17") are a range to npm, so only a full version is a pin.
+    const auto release = parse_release_version(text);
+    if (!release || release->size() < 3 || text.find('+') != std::string_view::npos) return RequirementForm::ManagersOwn;
+    if (operator_equal) return RequirementForm::Exact;
+    if (eco == "cargo") return RequirementForm::Caret;
+    if (eco == "npm" || eco == "composer" || eco == "pub") return RequirementForm::Exact;
+    return RequirementForm::ManagersOwn;
+}
+
 std::optional<ToolCommand> upgrade_command(PackageManager manager, std::string_view name, std::string_view version,
-                                           bool dev) {
+                                           bool dev, RequirementForm form) {
     if (!is_name_for(manager, name) || !is_safe_version(version)) return std::nullopt;
     const std::string n(name);
     const std::string v(version);
@@ -115,25 +134,48 @@ std::optional<ToolCommand> upgrade_command(PackageManager manager, std::string_v
         if (dev) command.args.insert(command.args.end(), flag.begin(), flag.end());
         return command;
     };
+    const bool exact = form == RequirementForm::Exact, tilde = form == RequirementForm::Tilde;
+    // The spec as the manager saves it when it keeps a range as typed.
+    const std::string ranged = n + "@" + (tilde ? "~" : "") + v;
+    auto npm_form = [&](ToolCommand command) {
+        if (exact) command.args.push_back("--save-exact");
+        if (tilde) command.args.push_back("--save-prefix=~");
+        return command;
+    };
     const std::string pub_prefix = dev ? "dev:" : "";
+    const std::string pub_spec = pub_prefix + n + (exact ? ":" : ":^") + v;
     switch (manager) {
-    case PackageManager::Npm: return with_dev({"npm", {"install", n + "@" + v}}, {"--save-dev"});
-    case PackageManager::Pnpm: return with_dev({"pnpm", {"add", n + "@" + v}}, {"-D"});
-    case PackageManager::Yarn: return with_dev({"yarn", {"add", n + "@" + v}}, {"-D"});
-    case PackageManager::Bun: return with_dev({"bun", {"add", n + "@" + v}}, {"-d"});
-    case PackageManager::Cargo: return with_dev({"cargo", {"add", n + "@" + v}}, {"--dev"});
+    case PackageManager::Npm: return with_dev(npm_form({"npm", {"install", n + "@" + v}}), {"--save-dev"});
+    case PackageManager::Pnpm:
+        return with_dev(exact ? ToolCommand{"pnpm", {"add", n + "@" + v, "--save-exact"}} : ToolCommand{"pnpm", {"add", ranged}},
+                        {"-D"});
+    case PackageManager::Yarn: {
+        ToolCommand command{"yarn", {"add", n + "@" + v}};
+        if (exact) command.args.push_back("--exact");
+        if (tilde) command.args.push_back("--tilde");
+        return with_dev(std::move(command), {"-D"});
+    }
+    case PackageManager::Bun:
+        return with_dev(exact ? ToolCommand{"bun", {"add", n + "@" + v, "--exact"}} : ToolCommand{"bun", {"add", ranged}},
+                        {"-d"});
+    case PackageManager::Cargo:
+        return with_dev({"cargo", {"add", n + "@" + (exact ? "=" : tilde ? "~" : "") + v}}, {"--dev"});
     case PackageManager::Uv: return with_dev({"uv", {"add", n + "==" + v}}, {"--dev"});
-    case PackageManager::Poetry: return with_dev({"poetry", {"add", n + "@" + v}}, {"--group", "dev"});
+    case PackageManager::Poetry: {
+        const std::string op = form == RequirementForm::Caret ? "^" : tilde ? "~" : "";
+        return with_dev({"poetry", {"add", n + "@" + op + v}}, {"--group", "dev"});
+    }
     case PackageManager::Pip: return ToolCommand{"python", {"-m", "pip", "install", n + "==" + v}};
     case PackageManager::Go: {
         const std::string bare = strip_v(v);
         if (!is_safe_version(bare)) return std::nullopt;
         return ToolCommand{"go", {"get", n + "@v" + bare}};
     }
-    case PackageManager::Composer: return with_dev({"composer", {"require", n + ":^" + v}}, {"--dev"});
+    case PackageManager::Composer:
+        return with_dev({"composer", {"require", n + ":" + (exact ? "" : tilde ? "~" : "^") + v}}, {"--dev"});
     case PackageManager::Bundler: return ToolCommand{"bundle", {"update", n}};
-    case PackageManager::Dart: return ToolCommand{"dart", {"pub", "add", pub_prefix + n + ":^" + v}};
-    case PackageManager::Flutter: return ToolCommand{"flutter", {"pub", "add", pub_prefix + n + ":^" + v}};
+    case PackageManager::Dart: return ToolCommand{"dart", {"pub", "add", pub_spec}};
+    case PackageManager::Flutter: return ToolCommand{"flutter", {"pub", "add", pub_spec}};
     }
     return std::nullopt;
 }

@@ -37,8 +37,15 @@ std::string unsafe_name_message(std::string_view name);
 
 PackageManager detect_package_manager(std::string_view project, std::string_view manifest, std::string_view eco);
 
+// How a manifest writes a requirement, so that an update writes the new
+// version the same way: an exact pin stays exact, a range keeps its operator.
+enum class RequirementForm : std::uint8_t { ManagersOwn, Caret, Tilde, Exact };
+// A bare version is exact for npm, Packagist and Pub but a caret range for
+// Cargo; anything this cannot tell is left to the manager.
+RequirementForm requirement_form(std::string_view requirement, std::string_view eco);
+
 std::optional<ToolCommand> upgrade_command(PackageManager manager, std::string_view name, std::string_view version,
-                                           bool dev);
+                                           bool dev, RequirementForm form = RequirementForm::ManagersOwn);
 std::optional<ToolCommand> reinstall_command(PackageManager manager, std::string_view manifest, std::string_view name,
                                              std::string_view version);
 

@@ -84,6 +84,8 @@ bool has_known_vulnerability(const UpdatesState& state, const Declared& d) {
     return entry && entry->checked == d.version && !entry->vulns.empty();
 }
 
+bool vulnerabilities_checked(const UpdatesState& state) { return state.check && state.check->osv; }
+
 std::string filter_tab_label(DepsFilter filter, std::size_t count) {
     return std::string(deps_filter_label(filter)) + " \xC2\xB7 " + thousands(count);
 }
@@ -206,7 +208,7 @@ void security_cell(quorl::Ctx& ctx, const UpdatesState& state, const Declared& d
         quorl::text(ctx, glyph(0xE158), 4, 13, quorl::theme_marker(7), false);
         small(ctx, "No known issues");
     } else {
-        small(ctx, kDash);
+        small(ctx, "Not checked", 16);
     }
 }
 
@@ -340,12 +342,32 @@ void install_row(quorl::Ctx& ctx, const InstallNeed& need, std::size_t apps, boo
     quorl::end_container(ctx);
 }
 
+// A check that gave no result says why in the sheet, not only in its notice.
+void check_error_row(quorl::Ctx& ctx, std::string_view error) {
+    quorl::Style row;
+    row.width = quorl::fill();
+    row.height = quorl::fit();
+    row.gap = 8;
+    row.padding = 8;
+    row.align = quorl::Align::Center;
+    row.background = quorl::theme_marker(9);
+    quorl::row(ctx, row);
+    quorl::text(ctx, glyph(0xE077), 4, 14, quorl::theme_marker(17), false);
+    quorl::Style words = cell(0);
+    quorl::column(ctx, words);
+    quorl::text(ctx, "The dependencies were not checked: " + std::string(error), 0, 12.5f, quorl::theme_marker(17),
+                true);
+    quorl::end_container(ctx);
+    quorl::end_container(ctx);
+}
+
 std::string_view empty_list_message(DepsFilter filter, const UpdatesState& state, bool filter_has_entries) {
     if (filter == DepsFilter::Outdated)
         return state.check ? "Every package is at its latest version" : "Check to see which packages have a newer version";
-    if (filter == DepsFilter::Vulnerable)
-        return state.check ? "No known vulnerability in the declared versions"
-                           : "Check to see which packages have known vulnerabilities";
+    if (filter == DepsFilter::Vulnerable) {
+        if (!state.check) return "Check to see which packages have known vulnerabilities";
+        return state.check->osv ? "No known vulnerability in the declared versions" : kVulnerabilitiesNotChecked;
+    }
     return filter_has_entries ? "No dependency matches" : "No package here";
 }
 
@@ -405,7 +427,8 @@ std::string dependencies_subtitle(const DepsViewInputs& in) {
             vulnerable += has_known_vulnerability(updates, d) ? 1 : 0;
         }
         status = "Checked " + in.checked_ago + ": " + thousands(outdated) + " outdated";
-        if (updates.check->osv) status += " \xC2\xB7 " + thousands(vulnerable) + " vulnerable";
+        status += " \xC2\xB7 " + (updates.check->osv ? thousands(vulnerable) + " vulnerable"
+                                                     : std::string(kVulnerabilitiesNotChecked));
     }
     return in.summary + ". " + status;
 }
@@ -458,6 +481,7 @@ bool dependencies_view(quorl::Ctx& ctx, const DepsViewInputs& in, std::string& s
     page.gap = 8;
     quorl::column(ctx, page);
     if (updates.run) job_log(ctx, *updates.run, asks);
+    if (state && !state->check_error.empty()) check_error_row(ctx, state->check_error);
     for (std::size_t i = 0; i < in.installs.size(); ++i) {
         quorl::push_id(ctx, static_cast<std::uint32_t>(i));
         install_row(ctx, in.installs[i], in.installs.size(), run_busy(updates), asks);
@@ -480,7 +504,10 @@ bool dependencies_view(quorl::Ctx& ctx, const DepsViewInputs& in, std::string& s
         std::array<std::vector<std::size_t>, kDepsFilters> entries;
         for (std::size_t f = 0; f < segments; ++f) {
             entries[f] = deps_filter(static_cast<DepsFilter>(f), *declared, updates);
-            labels[f] = filter_tab_label(static_cast<DepsFilter>(f), entries[f].size());
+            const bool unchecked =
+                f == static_cast<std::size_t>(DepsFilter::Vulnerable) && !vulnerabilities_checked(updates);
+            labels[f] = unchecked ? std::string(kVulnerableNotCheckedTab)
+                                  : filter_tab_label(static_cast<DepsFilter>(f), entries[f].size());
             items[f] = labels[f];
         }
         // The stored byte changes only when the user picks a segment.

@@ -49,6 +49,14 @@ bool has_newer_version(const UpdatesState& state, const Declared& declared);
 // Whether the package's entry of the last check was made at the declared
 // version and lists a vulnerability; an upgraded package no longer counts.
 bool has_known_vulnerability(const UpdatesState& state, const Declared& declared);
+inline constexpr std::string_view kVulnerabilitiesNotChecked =
+    "Vulnerabilities not checked: the advisory service did not answer";
+// The Vulnerable segment's label until then, before any check too, in
+// place of a count.
+inline constexpr std::string_view kVulnerableNotCheckedTab = "Vulnerable \xC2\xB7 not checked";
+// Whether the last check's vulnerability lookup answered; a count of
+// vulnerable packages means nothing until it has.
+bool vulnerabilities_checked(const UpdatesState& state);
 // "Outdated · 1,234": a filter's segment label.
 std::string filter_tab_label(DepsFilter filter, std::size_t count);
 // The filter shown: Outdated and Vulnerable read as Other while there is no

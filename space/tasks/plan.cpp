@@ -1,5 +1,9 @@
 #include "space/tasks/plan.h"
 
+#include "core/utf8.h"
+
+#include "core/text.h"
+
 #include <algorithm>
 
 #include "space/agents/avatar.h"
@@ -173,6 +177,9 @@ CardAnswer job_card(quorl::Ctx& ctx, const JobCardInputs& in) {
     }
     quorl::end_container(ctx);
     quorl::text(ctx, job.title, 1, 15, quorl::theme_marker(job.done ? 6 : 5), true);
+    // Its agent's own account, so that the work can be judged before Approve.
+    if (const std::string report = card_report(job); !report.empty())
+        quorl::text(ctx, report, 0, 12.5f, quorl::theme_marker(7), true);
 
     quorl::Style facts;
     facts.direction = quorl::Direction::Row;
@@ -244,6 +251,14 @@ CardAnswer job_card(quorl::Ctx& ctx, const JobCardInputs& in) {
     quorl::end_container(ctx);  // spacing
     quorl::end_container(ctx);  // outer
     return answer;
+}
+
+std::string card_report(const Job& job) {
+    const std::string_view text = core::trim_white_space(job.report);
+    if (text.size() <= kCardReportBytes) return std::string(text);
+    std::size_t cut = kCardReportBytes;
+    while (cut > 0 && !core::is_char_boundary(text, cut)) --cut;
+    return std::string(core::trim_white_space_end(text.substr(0, cut))) + "\xE2\x80\xA6";
 }
 
 JobCardInputs job_card_inputs(const Task& task, std::size_t index, std::optional<std::size_t> current,

@@ -64,6 +64,11 @@ CardAnswer job_card(quorl::Ctx& ctx, const JobCardInputs& in);
 JobCardInputs job_card_inputs(const Task& task, std::size_t index, std::optional<std::size_t> current,
                               std::string_view prefix, const agents::Crew* crew);
 
+// What the job's agent said last, as its card shows it: trimmed and cut
+// short at a character boundary; empty while the job has no report.
+inline constexpr std::size_t kCardReportBytes = 280;
+std::string card_report(const Job& job);
+
 // The job's "after" text: "after TK-07.1, TK-07.2"; empty without any.
 std::string after_text(std::string_view prefix, const Task& task, const Job& job);
 // The touched paths' chips: at most three names and what is left over.

@@ -160,7 +160,7 @@ click_view $(view_where "Update to 1.2.5")
 wait_for 20 view_shows "Updating left-pad to 1.2.5" || fail "Update started no job: $(cat "$(view_dump)")"
 wait_for 20 view_shows "Done" || fail "the update's log does not end Done: $(cat "$(view_dump)")"
 grep -q '"left-pad": "1.2.5"' "$project/package.json" || fail "npm did not move left-pad: $(cat "$project/package.json")"
-grep -qx "npm install left-pad@1.2.5 in $project" "$work/npm-calls" || fail "npm was not called as expected: $(cat "$work/npm-calls")"
+grep -qx "npm install left-pad@1.2.5 --save-exact in $project" "$work/npm-calls" || fail "npm was not called as expected: $(cat "$work/npm-calls")"
 # Now at 1.2.5 it has no known issue any more: the Vulnerable filter is empty and All lists it.
 wait_for 20 view_shows "Vulnerable · 0" || fail "the updated package still counts as vulnerable: $(cat "$(view_dump)")"
 click_view $(view_where "All · 1")

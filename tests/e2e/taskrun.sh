@@ -5,7 +5,8 @@
 # agent log open while the agent writes, its newest line in view, while the
 # task's row says what the agent does now and Theo's robot stands at its
 # job's card, not in the team room; once the task waits for review the
-# sheet lists the file the agent wrote before anything is approved;
+# sheet lists the file the agent wrote and its job's card the agent's
+# report before anything is approved;
 # Approve merges the task's branch, and the merge commit is in git log.
 # $1 is the Linux build folder.
 set -uo pipefail
@@ -194,6 +195,9 @@ listed() { local y; y=$(y_of "A  farewell.txt"); [[ -n "$y" ]] && (( y > title &
 wait_for listed || fail "Review does not show farewell.txt as added, in view above Approve: $(dump)"
 wait_for still "A  farewell.txt" && listed || fail "the changed files did not stay in view: $(dump)"
 shows "1 file changed" || fail "Review does not count the changed files: $(dump)"
+# The job's card says what its agent reported, in view above Approve.
+reported() { local y; y=$(y_of "Done: farewell.txt"); [[ -n "$y" ]] && (( y > title && y < field )); }
+wait_for reported || fail "Review does not show the agent's report on its job's card before Approve: $(dump)"
 shows "Not all of these are its edits" && fail "a task on its own branch shows the folder warning"
 import -window root "$work/review.png" 2>/dev/null || fail "no screenshot"
 [[ -z "$(cd "$project" && git log --merges --oneline)" ]] || fail "something was merged before Approve"
@@ -210,8 +214,20 @@ wait_for shows "In your project. See it in the App Manager card." || fail "the s
 shows "1 file changed" || fail "the approved task does not list its file"
 (cd "$project" && git log --merges --format=%s main | grep -q "task/") || fail "the merge commit does not name the task's branch"
 
+# The job's card opens the job's page, which holds its report under its prompt.
+# The sheet grows its approved line first: the card is clicked once it stays put.
+wait_for still "Write the farewell" || fail "the job's card did not stay in place: $(dump)"
+page_open() { shows "Report"; }
+for try in 1 2 3; do
+  click_last "Write the farewell"
+  wait_for 5 page_open && break
+done
+page_open || fail "the job's page shows no report: $(dump)"
+shows "Done: farewell.txt" || fail "the job's page does not hold the agent's report: $(dump)"
+shows "Write farewell.txt beside the greeter." || fail "the job's page lost its prompt: $(dump)"
+
 kill "$app_pid" 2>/dev/null
 wait "$app_pid" 2>/dev/null
 app_pid=""
 [[ ! -e "$work/settings/crash.log" ]] || fail "a crash was logged: $(cat "$work/settings/crash.log")"
-echo "taskrun.sh: a typed task was planned by the Manager, its run's log was followed in its sheet while the agent wrote, Theo's robot stood at its job's card, Review listed farewell.txt before Approve, and Approve made the merge commit in git log"
+echo "taskrun.sh: a typed task was planned by the Manager, its run's log was followed in its sheet while the agent wrote, Theo's robot stood at its job's card, Review listed farewell.txt and the agent's report before Approve, Approve made the merge commit in git log, and the job's page held the report"

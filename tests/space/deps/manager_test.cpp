@@ -96,6 +96,42 @@ TEST(UpgradeCommand, builds_argument_vectors_from_safe_words_only) {
         EXPECT_EQ(deps::upgrade_command(c.manager, c.name, c.version, c.dev), c.want) << c.name << " " << c.version;
 }
 
+TEST(UpgradeCommand, keeps_the_form_the_manifest_writes_its_requirement_in) {
+    using C = deps::ToolCommand;
+    using deps::RequirementForm;
+    const struct {
+        PackageManager manager;
+        const char* eco;
+        const char* requirement;
+        C want;
+    } cases[] = {
+        {PackageManager::Npm, "npm", "4.17.20", C{"npm", {"install", "lodash@4.18.1", "--save-exact"}}},
+        {PackageManager::Npm, "npm", "=4.17.20", C{"npm", {"install", "lodash@4.18.1", "--save-exact"}}},
+        {PackageManager::Npm, "npm", "~4.17.20", C{"npm", {"install", "lodash@4.18.1", "--save-prefix=~"}}},
+        {PackageManager::Npm, "npm", "^4.17.20", C{"npm", {"install", "lodash@4.18.1"}}},
+        {PackageManager::Npm, "npm", "4.17", C{"npm", {"install", "lodash@4.18.1"}}},
+        {PackageManager::Npm, "npm", ">=4 <5", C{"npm", {"install", "lodash@4.18.1"}}},
+        {PackageManager::Pnpm, "npm", "4.17.20", C{"pnpm", {"add", "lodash@4.18.1", "--save-exact"}}},
+        {PackageManager::Pnpm, "npm", "~4.17.20", C{"pnpm", {"add", "lodash@~4.18.1"}}},
+        {PackageManager::Yarn, "npm", "4.17.20", C{"yarn", {"add", "lodash@4.18.1", "--exact"}}},
+        {PackageManager::Yarn, "npm", "~4.17.20", C{"yarn", {"add", "lodash@4.18.1", "--tilde"}}},
+        {PackageManager::Bun, "npm", "4.17.20", C{"bun", {"add", "lodash@4.18.1", "--exact"}}},
+        {PackageManager::Cargo, "cargo", "4.17.20", C{"cargo", {"add", "lodash@4.18.1"}}},
+        {PackageManager::Cargo, "cargo", "=4.17.20", C{"cargo", {"add", "lodash@=4.18.1"}}},
+        {PackageManager::Cargo, "cargo", "~4.17.20", C{"cargo", {"add", "lodash@~4.18.1"}}},
+        {PackageManager::Composer, "composer", "4.17.20", C{"composer", {"require", "lodash:4.18.1"}}},
+        {PackageManager::Composer, "composer", "~4.17.20", C{"composer", {"require", "lodash:~4.18.1"}}},
+        {PackageManager::Poetry, "pypi", "^4.17.20", C{"poetry", {"add", "lodash@^4.18.1"}}},
+        {PackageManager::Pip, "pypi", "==4.17.20", C{"python", {"-m", "pip", "install", "lodash==4.18.1"}}},
+        {PackageManager::Dart, "pub", "4.17.20", C{"dart", {"pub", "add", "lodash:4.18.1"}}},
+        {PackageManager::Dart, "pub", "^4.17.20", C{"dart", {"pub", "add", "lodash:^4.18.1"}}},
+    };
+    for (const auto& c : cases) {
+        const RequirementForm form = deps::requirement_form(c.requirement, c.eco);
+        EXPECT_EQ(deps::upgrade_command(c.manager, "lodash", "4.18.1", false, form), c.want) << c.requirement;
+    }
+}
+
 TEST(ReinstallCommand, pip_reinstalls_its_requirements_or_the_one_package) {
     EXPECT_EQ(deps::reinstall_command(PackageManager::Pip, "api/requirements.txt", "x", "1"),
               (deps::ToolCommand{"python", {"-m", "pip", "install", "-r", "requirements.txt"}}));

@@ -131,3 +131,64 @@ TEST(NpmJobs, an_update_then_its_rollback_leave_package_json_and_the_lock_as_bef
     EXPECT_TRUE(notices.empty());
     std::filesystem::remove_all(root);
 }
+
+TEST(NpmJobs, an_update_writes_the_new_version_in_the_manifests_own_form) {
+    if (!plat::find_program_on_path("npm")) GTEST_SKIP() << "npm is not on PATH";
+    if (!plat::find_program_on_path("tar")) GTEST_SKIP() << "tar is not on PATH";
+    const auto root = make_unique_temp_folder("tessaloo-deps-npm-form");
+    RecordedServer registry({});
+    for (const char* version : {"1.2.0", "1.3.0"})
+        registry.set_answer(std::string("/left-pad/-/left-pad-") + version + ".tgz", tarball(root, version));
+    const std::string tarballs = registry.base() + "/left-pad/-/left-pad-";
+    registry.set_answer("/left-pad", R"({"name":"left-pad","dist-tags":{"latest":"1.3.0"},"versions":{)"
+                                     R"("1.2.0":{"name":"left-pad","version":"1.2.0","dist":{"tarball":")" +
+                                         tarballs + R"(1.2.0.tgz"}},)"
+                                         R"("1.3.0":{"name":"left-pad","version":"1.3.0","dist":{"tarball":")" +
+                                         tarballs + R"(1.3.0.tgz"}}}})");
+    ScopedEnv env;
+    env.set("npm_config_registry", registry.base() + "/");
+    env.set("npm_config_cache", (root / "npm-cache").string());
+    env.set("npm_config_userconfig", (root / "npmrc").string());
+    env.set("npm_config_audit", "false");
+    env.set("npm_config_fund", "false");
+    env.set("npm_config_update_notifier", "false");
+
+    const struct {
+        const char* declared;
+        const char* written;
+    } cases[] = {
+        {"1.2.0", "\"left-pad\": \"1.3.0\""},
+        {"~1.2.0", "\"left-pad\": \"~1.3.0\""},
+        {"^1.2.0", "\"left-pad\": \"^1.3.0\""},
+    };
+    for (const auto& c : cases) {
+        const auto project = make_unique_temp_folder("tessaloo-deps-npm-form-web");
+        std::ofstream(project / "package.json")
+            << "{\n  \"name\": \"web\",\n  \"dependencies\": {\n    \"left-pad\": \"" << c.declared << "\"\n  }\n}\n";
+        Events events;
+        deps::UpdatesState state;
+        deps::JobHost host;
+        host.run.project = project.string();
+        host.run.post = [&](deps::RunEvent event) {
+            std::lock_guard hold(events.lock);
+            events.queue.push_back(std::move(event));
+            events.arrived.notify_all();
+        };
+        host.run.start_thread = [](std::function<void()> body) {
+            std::thread(std::move(body)).detach();
+            return true;
+        };
+        host.run.find_tool = [](const std::string& tool) { return plat::find_program_on_path(tool); };
+        std::uint64_t now = 1000;
+        host.now_ms = [&] { return ++now; };
+        const std::vector<deps::Declared> declared = {{"npm", "left-pad", c.declared, "package.json", false}};
+        deps::update_dependency(state, declared, "npm", "left-pad", "1.3.0", host);
+        ASSERT_TRUE(state.run) << c.declared;
+        ASSERT_TRUE(events.run_to_end(state)) << c.declared;
+        ASSERT_EQ(state.run->exit_code, 0) << log_text(state);
+        EXPECT_NE(read(project / "package.json").find(c.written), std::string::npos)
+            << c.declared << "\n" << read(project / "package.json");
+        std::filesystem::remove_all(project);
+    }
+    std::filesystem::remove_all(root);
+}

@@ -15,6 +15,8 @@ TEST(UpdateKind, measures_the_step_from_the_requirements_release) {
         {"^0.2.3", "0.2.4", UpdateKind::Patch}, {"0.0.3", "0.0.4", UpdateKind::Major},
         {"1.2", "1.2.0", UpdateKind::None},     {"^1.2.3", "1.2.2", UpdateKind::None},
         {"^1.2.3", "1.3.0-rc.1", UpdateKind::None}, {"workspace:*", "1.0.0", UpdateKind::None},
+        {"1.2", "1.2.1", UpdateKind::Patch},    {"~1.2", "1.2.1", UpdateKind::Patch},
+        {"1.2.1", "1.2", UpdateKind::None},
     };
     for (const auto& c : cases) EXPECT_EQ(deps::update_kind(c.current, c.target, "npm"), c.want) << c.current << " -> " << c.target;
 }

@@ -40,6 +40,8 @@ TEST(ReleaseVersion, compares_part_by_part_with_missing_parts_as_zero) {
     } cases[] = {
         {"1.2", "1.2.0.0", 0}, {"2.0.0", "10.0.0", -1}, {"1.10", "1.9", 1}, {"v1.0", "1.0.0", 0},
         {"1.0", "beta", -2},   {"1.2.3-rc.1", "1.2.3", -2}, {"", "1", -2},
+        // A part past the shorter one still counts: a newer patch is newer.
+        {"1.2.1", "1.2", 1},   {"1.2", "1.2.1", -1},        {"1.2.0.1", "1.2", 1},
     };
     for (const auto& c : cases) EXPECT_EQ(deps::compare_versions(c.a, c.b), c.want) << c.a << " vs " << c.b;
 }

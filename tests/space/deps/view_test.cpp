@@ -11,6 +11,7 @@
 
 #include "render/builtin.h"
 #include "space/deps/feature.h"
+#include "tests/core/temp_folder.h"
 
 using deps::DepsFilter;
 
@@ -210,8 +211,9 @@ TEST(DependenciesCard, subtitle_says_what_is_read_checked_and_found) {
         {&kShop, &running, summary + ". Checking the registries and OSV\xE2\x80\xA6"},
         {&kShop, &idle, summary + ". Not checked yet: Check asks each package's registry and OSV."},
         {&kShop, &checked, summary + ". Checked just now: 2 outdated \xC2\xB7 1 vulnerable"},
-        // Without the vulnerability lookup only the outdated count is given.
-        {&kShop, &no_osv, summary + ". Checked just now: 2 outdated"},
+        // Without the vulnerability lookup no count of vulnerable packages is given.
+        {&kShop, &no_osv,
+         summary + ". Checked just now: 2 outdated \xC2\xB7 Vulnerabilities not checked: the advisory service did not answer"},
     };
     for (const auto& c : cases) {
         deps::DepsViewInputs in;
@@ -410,4 +412,81 @@ TEST(DependenciesCard, update_waits_while_a_check_runs) {
         ASSERT_TRUE(f.click("Update to 1.2.5"));
         EXPECT_EQ(asks.size(), checking ? 0u : 1u) << checking;
     }
+}
+
+TEST(DependenciesCard, says_vulnerabilities_were_not_checked_until_the_advisory_service_answers) {
+    const std::vector<deps::Declared> declared = {
+        {"npm", "express", "4.17.1", "package.json", false, true},
+        {"npm", "lodash", "4.17.20", "package.json", false, true},
+    };
+    deps::DepsState state;
+    state.updates.check = deps::DepsCheck{
+        {{"npm", "express", "4.17.1", "4.21.2", {}}, {"npm", "lodash", "4.17.20", "4.17.21", {}}}, 1, 0, false};
+    Frames f;
+    deps::DepsViewInputs in;
+    in.declared = &declared;
+    in.state = &state;
+    in.summary = "2 declared: 2 npm";
+    in.checked_ago = "just now";
+    std::string search;
+    std::uint8_t filter = 2;
+    std::vector<deps::Request> asks;
+    f.view = [&] { deps::dependencies_sheet(f.ctx, in, search, filter, asks); };
+    f.frames(20);
+    EXPECT_FALSE(f.shows("Vulnerable \xC2\xB7 0"));
+    EXPECT_FALSE(f.shows("No known issues"));
+    EXPECT_TRUE(f.shows("Not checked"));
+    EXPECT_TRUE(f.shows("2 declared: 2 npm. Checked just now: 2 outdated \xC2\xB7 " +
+                        std::string(deps::kVulnerabilitiesNotChecked)));
+    ASSERT_TRUE(f.click("Vulnerable \xC2\xB7 not checked"));
+    f.frames(2);
+    EXPECT_EQ(filter, 4);
+    EXPECT_FALSE(f.shows("No known vulnerability in the declared versions"));
+    EXPECT_TRUE(f.shows(std::string(deps::kVulnerabilitiesNotChecked)));
+
+    // Once the service answers, the count and the clean rows are real.
+    state.updates.check->osv = true;
+    filter = 2;
+    f.frames(4);
+    EXPECT_TRUE(f.shows("Vulnerable \xC2\xB7 0"));
+    EXPECT_TRUE(f.shows("No known issues"));
+    EXPECT_FALSE(f.shows(std::string(deps::kVulnerabilitiesNotChecked)));
+}
+
+TEST(DependenciesCard, a_check_that_could_not_start_says_so_in_the_sheet) {
+    deps::DepsState state;
+    state.checking = true;
+    deps::Event failed = deps::CheckFinished{"/nowhere", std::unexpected(std::string("curl.exe could not start: not found"))};
+    ASSERT_TRUE(deps::apply_event(state, failed).has_value());
+    Frames f;
+    deps::DepsViewInputs in;
+    in.declared = &kShop;
+    in.state = &state;
+    in.summary = "2 declared: 2 npm";
+    std::string search;
+    std::uint8_t filter = 2;
+    std::vector<deps::Request> asks;
+    f.view = [&] { deps::dependencies_sheet(f.ctx, in, search, filter, asks); };
+    f.frames(20);
+    EXPECT_TRUE(f.shows("The dependencies were not checked: curl.exe could not start: not found"));
+    // Nothing was checked, so nothing is counted as vulnerable.
+    EXPECT_TRUE(f.shows("Vulnerable \xC2\xB7 not checked"));
+    EXPECT_FALSE(f.shows("Vulnerable \xC2\xB7 0"));
+
+    // A check that gives a result takes the message away.
+    const auto project = make_unique_temp_folder("tessaloo-deps-view");
+    deps::Event done = deps::CheckFinished{project.string(), left_pad_check(true)};
+    state.checking = true;
+    (void)deps::apply_event(state, done);
+    f.frames(4);
+    EXPECT_FALSE(f.shows("The dependencies were not checked: curl.exe could not start: not found"));
+    std::filesystem::remove_all(project);
+}
+
+TEST(DependencyFilters, a_newer_patch_of_a_shorter_version_is_outdated) {
+    deps::UpdatesState state;
+    state.check = deps::DepsCheck{{{"npm", "lib", "1.2", "1.2.1", {}}, {"npm", "same", "1.2.1", "1.2.1", {}}}, 1, 0, true};
+    const std::vector<deps::Declared> declared = {{"npm", "lib", "1.2", "package.json", false, false},
+                                                  {"npm", "same", "1.2.1", "package.json", false, false}};
+    EXPECT_EQ(deps::deps_filter(DepsFilter::Outdated, declared, state), (std::vector<std::size_t>{0}));
 }

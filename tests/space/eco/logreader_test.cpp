@@ -165,6 +165,57 @@ TEST(EcoLogReader, shares_split_the_context_above_the_startup_load) {
     EXPECT_EQ(split.conversation_share, 200u);
 }
 
+TEST(EcoLogReader, another_projects_sessions_are_not_counted) {
+    Homes h;
+    // "/work/my app2" and "/work/my-app" are other folders, though their log
+    // folders' names start alike or read the same but for the case.
+    for (const char* other : {"/work/my app2", "/work/other", "/work/my"})
+        h.dir.write("claude/projects/" + eco::claude_folder_name(other) + "/s.jsonl", assistant("m9", 500, 5));
+    EXPECT_TRUE(eco::read_agent_logs(h.reader, kNow).empty());
+    h.dir.write(h.claude_log, assistant("m1", 100, 10));
+    const auto records = eco::read_agent_logs(h.reader, kNow);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].total_tokens, 110u);
+}
+
+TEST(EcoLogReader, a_sub_agents_context_is_not_the_sessions) {
+    eco::SessionTally tally;
+    eco::handle_log_line(tally, eco::Agent::claude, assistant("m1", 1000, 100));
+    std::string side = assistant("m2", 60'000, 500);
+    side.insert(1, R"("isSidechain":true,)");
+    eco::handle_log_line(tally, eco::Agent::claude, side);
+    EXPECT_EQ(tally.record.context_tokens, 1100u) << "the sub-agent's context was taken as the session's";
+    EXPECT_EQ(tally.record.total_tokens, 61'600u) << "its tokens are still spent";
+}
+
+TEST(EcoLogReader, a_running_total_is_taken_as_it_stands_each_turn) {
+    eco::SessionTally tally;
+    for (std::uint64_t total : {9000u, 12'000u, 15'500u})
+        eco::handle_log_line(
+            tally, eco::Agent::codex,
+            R"({"type":"event_msg","payload":{"type":"token_count","info":{"total_token_usage":{"total_tokens":)" +
+                std::to_string(total) +
+                R"(},"last_token_usage":{"input_tokens":3000,"output_tokens":100},"model_context_window":272000}}})");
+    EXPECT_EQ(tally.record.total_tokens, 15'500u);
+    EXPECT_EQ(tally.record.turns, 3u);
+}
+
+TEST(EcoLogReader, a_compaction_starts_the_shares_anew) {
+    eco::SessionTally tally;
+    eco::handle_log_line(tally, eco::Agent::claude,
+                         R"({"type":"assistant","message":{"content":[{"type":"tool_use","id":"t1","name":"Bash","input":{"command":"ls"}}]}})");
+    eco::handle_log_line(tally, eco::Agent::claude,
+                         R"({"type":"user","message":{"content":[{"type":"tool_result","tool_use_id":"t1","content":")" +
+                             std::string(4000, 'x') + R"("}]}})");
+    eco::handle_log_line(tally, eco::Agent::claude, assistant("m1", 20'000, 100));
+    ASSERT_GT(tally.tool_output, 0u);
+    // The context falls to well under half: what it held before is gone.
+    eco::handle_log_line(tally, eco::Agent::claude, assistant("m2", 3000, 100));
+    EXPECT_EQ(tally.record.context_tokens, 3100u);
+    EXPECT_EQ(tally.tool_output, 0u) << "the shares of before the compaction were kept";
+    EXPECT_EQ(eco::record_of(tally).tool_output_share, 0u);
+}
+
 TEST(EcoLogReader, a_line_past_the_limit_is_dropped_up_to_its_newline_and_noted_once) {
     Homes h;
     const std::string piece((eco::kMaxLogLine / 2) + 1, 'x');

@@ -101,6 +101,9 @@ TEST(LicenseClassifier, one_licence_identifiers) {
               (license::Classified{LicenseClass::WeakCopyleft, std::nullopt}));
     EXPECT_EQ(license::classify_license("CDDL-1.0"), (license::Classified{LicenseClass::WeakCopyleft, std::nullopt}));
     EXPECT_EQ(license::classify_license(" lgpl-2.1 "), (license::Classified{LicenseClass::WeakCopyleft, "LGPL-2.1"}));
+    // The LGPL's old name holds "General Public License" too, and is no GPL.
+    for (const char* name : {"GNU Library General Public License", "GNU LIBRARY GENERAL PUBLIC LICENSE v2"})
+        EXPECT_EQ(license::license_class(name), LicenseClass::WeakCopyleft) << name;
 }
 
 TEST(LicenseClassifier, split_on_word_keeps_slices_and_ignores_case) {

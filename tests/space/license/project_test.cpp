@@ -82,6 +82,11 @@ TEST(ProjectLicense, licence_wordings) {
         SCOPED_TRACE(text);
         EXPECT_EQ(license::license_from_text(text), expected);
     }
+    // The LGPL's old name, whose text also names the GNU General Public License.
+    EXPECT_EQ(license::license_from_text("GNU LIBRARY GENERAL PUBLIC LICENSE\n Version 2, June 1991 ... the GNU General "
+                                         "Public License")
+                  .license_class,
+              LicenseClass::WeakCopyleft);
 }
 
 TEST(ProjectLicense, toml_licence_lines) {

@@ -73,4 +73,26 @@ TEST(Plan, AClickOnAJobCardOpensIt) {
     EXPECT_TRUE(opened);
 }
 
+TEST(Plan, AJobCardShowsWhatItsAgentReported) {
+    Task task = planned_task();
+    task.stage = TaskStage::Review;
+    task.subtasks[0].done = true;
+    task.subtasks[0].report = "  Done: farewell.txt\n";
+    task.subtasks[1].report = std::string(tasks::kCardReportBytes - 1, 'a') + "\xC3\xA9 and more";
+    agents::Crew crew;
+    quorl::testing::WidgetScreen screen([&](quorl::Ctx& ctx) {
+        for (std::size_t i = 0; i < 2; ++i) {
+            quorl::push_id(ctx, std::uint32_t(i));
+            tasks::JobCardInputs in = tasks::job_card_inputs(task, i, std::nullopt, "TK", &crew);
+            tasks::job_card(ctx, in);
+            quorl::pop_id(ctx);
+        }
+    });
+    screen.frames(2);
+    EXPECT_TRUE(screen.text_node("Done: farewell.txt"));
+    // A long report is cut before a character it would split.
+    EXPECT_EQ(tasks::card_report(task.subtasks[1]), std::string(tasks::kCardReportBytes - 1, 'a') + "\xE2\x80\xA6");
+    EXPECT_EQ(tasks::card_report(task.subtasks[2]), "");
+}
+
 }  // namespace
