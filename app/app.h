@@ -175,6 +175,9 @@ struct UiLayer {
     std::optional<core::Rect> damage;
     bool pointer_inside = false;
     bool input_unseen = false;  // the views took a click or move no frame of theirs has seen
+    // The modifiers of the keys the views took that no frame of theirs has
+    // seen (bit 0 Shift, 1 Ctrl, 2 Alt): a frame holds one set of modifiers.
+    std::optional<std::uint8_t> unseen_key_modifiers;
     std::vector<core::Rect> drag_interactive;
     std::int32_t drag_caption = -1;
     std::optional<std::chrono::steady_clock::time_point> next_frame;

@@ -14,12 +14,14 @@
 #include "app/hosts/manager.h"
 #include "app/hosts/pg.h"
 #include "app/hosts/redis.h"
+#include "app/hosts/resources.h"
 #include "app/hosts/scan.h"
 #include "app/hosts/services.h"
 #include "app/hosts/tasks.h"
 #include "app/hosts/views.h"
 #include "app/hosts/wizard.h"
 #include "app/hosts/zen.h"
+#include "app/pagecards.h"
 #include "app/panes/input.h"
 #include "app/route.h"
 #include "app/popupframe.h"
@@ -274,6 +276,15 @@ bool tasks_event(App& app, AppEvent& event) {
 
 Deadline tasks_tick(App& app, Clock::time_point) { return app.tasks.page.feature_map_save; }
 
+// The resources card's samples, due once a second while the card is on the
+// screen; nothing is sampled while it is not.
+Deadline services_tick(App& app, Clock::time_point now) {
+    if (!resources_card_shown(app)) return std::nullopt;
+    const float next = services::sample_resources_later(app.services.resources, services::MonitorClock::now(), sample_host(app));
+    if (next < 0) return std::nullopt;  // a sample is under way: its arrival wakes the loop
+    return now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(next));
+}
+
 // The project scan and the Stack card; the scan the watcher or a job asked
 // for starts on the tick.
 bool scan_event(App& app, AppEvent& event) {
@@ -329,8 +340,11 @@ bool services_event(App& app, AppEvent& event) {
                                         entry->known_port, checks_host(app));
         app.screen.needs_frame = true;
     } else if (auto* sampled = std::get_if<services::ResourcesSampled>(reported)) {
+        const std::string shown = resources_card_text(app.services.resources);
         services::apply_resources_sampled(app.services.resources, *sampled);
-        app.ui.overlay.dirty = true;  // the card shows the new numbers
+        // A sample that reads as the last one did draws nothing: a page at rest stays at rest.
+        if (app.services.resources.window_open || resources_card_text(app.services.resources) != shown)
+            app.ui.overlay.dirty = true;
     } else {
         services::apply_packages_read(app.services, std::move(std::get<services::PackagesRead>(*reported)),
                                       services_host(app));
@@ -431,7 +445,7 @@ constexpr Feature features[] = {
     {"tasks", task_page_key, nullptr, tasks_event, tasks_tick},
     {"scan", nullptr, nullptr, scan_event, scan_tick},
     {"git", nullptr, nullptr, git_event, nullptr},
-    {"services", nullptr, nullptr, services_event, nullptr},
+    {"services", nullptr, nullptr, services_event, services_tick},
     {"deps", nullptr, nullptr, deps_event, nullptr},
     {"license", nullptr, nullptr, license_event, nullptr},
     {"eco", nullptr, nullptr, eco_event, nullptr},

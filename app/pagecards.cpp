@@ -55,16 +55,33 @@ void read_packages_when_due(App& app) {
 
 }  // namespace
 
-void draw_resources_card(App& app, quorl::Ctx& ctx, const tasks::CardSetup&, tasks::PageActions& actions) {
-    services::ResourceMonitor& monitor = app.services.resources;
-    const float next = services::sample_resources_later(monitor, services::MonitorClock::now(), sample_host(app));
-    if (next >= 0 && (ctx.repaint_delay < 0 || ctx.repaint_delay > next)) ctx.repaint_delay = next;
+views::ResourcesInputs resources_inputs(const services::ResourceMonitor& monitor) {
     views::ResourcesInputs in;
     in.cpu_known = monitor.cpu_known;
     in.cpu_share = monitor.cpu_share;
     in.memory_used = monitor.memory_in_use;
     in.memory_total = monitor.machine_memory;
     in.processes = monitor.process_count;
+    return in;
+}
+
+std::string resources_card_text(const services::ResourceMonitor& monitor) {
+    const views::ResourcesInputs in = resources_inputs(monitor);
+    return views::cpu_value_text(in.cpu_known, in.cpu_share) + "\n" + views::memory_value_text(in.memory_used, in.memory_total) +
+           "\n" + std::to_string(in.processes);
+}
+
+bool resources_card_shown(const App& app) {
+    const auto& drawn = app.services.resources.card_frame;
+    return drawn && *drawn + 1 == app.ui.overlay.frames_built;
+}
+
+void draw_resources_card(App& app, quorl::Ctx& ctx, const tasks::CardSetup&, tasks::PageActions& actions) {
+    services::ResourceMonitor& monitor = app.services.resources;
+    // The samples come on the services' tick while the card is shown; a
+    // frame follows only when what the card says changed.
+    monitor.card_frame = app.ui.overlay.frames_built;
+    views::ResourcesInputs in = resources_inputs(monitor);
     in.background = quorl::theme_marker(1);
     in.stack_button = true;
     tasks::open_card_panel(ctx);

@@ -7,8 +7,11 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
+#include "space/services/monitor.h"
 #include "space/tasks/handler.h"
+#include "space/views/resources.h"
 #include "space/tasks/page.h"
 #include "space/tasks/taskpage.h"
 #include "ui/quorl.h"
@@ -17,7 +20,13 @@ namespace app {
 
 struct App;
 
-// The resources card's slot: samples the monitor and draws its numbers.
+// What the resources card shows of the monitor.
+views::ResourcesInputs resources_inputs(const services::ResourceMonitor& monitor);
+// The card's texts in one: a sample that leaves them as they were needs no frame.
+std::string resources_card_text(const services::ResourceMonitor& monitor);
+// Whether the last frame built drew the resources card (it is on the screen).
+bool resources_card_shown(const App& app);
+// The resources card's slot: draws the monitor's numbers.
 void draw_resources_card(App& app, quorl::Ctx& ctx, const tasks::CardSetup& setup, tasks::PageActions& actions);
 // Over the cards: the "Processes" window and the Stack card, each while open.
 void draw_page_windows(App& app, quorl::Ctx& ctx, tasks::PageActions& actions);

@@ -140,7 +140,10 @@ bool run_ui_layer(App& app, Clock::time_point now) {
     const std::uint64_t built = app.ui.overlay.frames_built;
     if (auto damage = views::overlay_frame(app.ui.overlay, *ctx, input, now))
         app.ui.damage = core::Rect{damage->x, damage->y, damage->w, damage->h};
-    if (app.ui.overlay.frames_built != built) dump_view_texts(app, *ctx);
+    if (app.ui.overlay.frames_built != built) {
+        app.ui.unseen_key_modifiers.reset();
+        dump_view_texts(app, *ctx);
+    }
     dispatch_view_actions(app);
     dispatch_page_actions(app);
     update_drag_areas(app);
@@ -155,8 +158,14 @@ void take_ui_damage(App& app) {
     app.ui.damage.reset();
 }
 
+std::uint8_t key_modifier_bits(const App& app) {
+    const auto& held = app.terminals.modifiers;
+    return static_cast<std::uint8_t>((held.shift ? 1 : 0) | (held.control ? 2 : 0) | (held.alt ? 4 : 0));
+}
+
 void settle_ui_layer(App& app, Clock::time_point now) {
-    if (!app.ui.input_unseen) return;
+    const bool other_modifiers = app.ui.unseen_key_modifiers && *app.ui.unseen_key_modifiers != key_modifier_bits(app);
+    if (!app.ui.input_unseen && !other_modifiers) return;
     app.ui.input_unseen = false;
     run_ui_layer(app, now);
     take_ui_damage(app);
@@ -222,7 +231,9 @@ bool ui_layer_wheel(App& app, float horizontal, float vertical) {
 bool ui_layer_key(App& app, const std::variant<plat::KeyCode, std::string>& key) {
     quorl::Ctx* ctx = layer(app);
     if (!ctx) return false;
-    return views::overlay_key(app.ui.overlay, *ctx, key_event(app, key));
+    if (!views::overlay_key(app.ui.overlay, *ctx, key_event(app, key))) return false;
+    app.ui.unseen_key_modifiers = key_modifier_bits(app);
+    return true;
 }
 
 }  // namespace app

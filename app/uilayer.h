@@ -35,7 +35,9 @@ void take_ui_damage(App& app);
 // first and keeps its damage. Where events pile up between frames (a slow
 // frame, a loaded machine), the keys typed right after a click would
 // otherwise go by the focus from before the click, and a click by the hover
-// from before the move.
+// from before the move. A key whose modifiers differ from those of keys the
+// layer took and no frame has seen gets a frame of its own the same way:
+// Ctrl+A then typed letters select the text, then replace it.
 void settle_ui_layer(App& app, std::chrono::steady_clock::time_point now);
 
 // A key as the views take it, with the modifiers held now; the keys the

@@ -17,7 +17,8 @@
 # (its scan and code map running) with two busy loops a core beside it.
 # $1 is a Release build folder holding tessaloo and tessaloo_shell; $2 is
 # "all" (the default), "rest" (only the rounds of rest and start-up) or
-# "opening" (only the keys while a big project opens).
+# "opening" (only the keys while a big project opens) or "bigrest" (only the
+# rest on a big project's task page).
 set -uo pipefail
 build=${1:?usage: responsive.sh <release build folder> [all|rest]}
 part=${2:-all}
@@ -25,7 +26,7 @@ rounds=${TESSALOO_BENCH_ROUNDS:-3}
 build=$(cd "$build" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 tools=(Xvfb xdotool cc)
-[[ $part == opening ]] || tools+=(alacritty xterm)
+[[ $part == opening || $part == bigrest ]] || tools+=(alacritty xterm)
 for tool in "${tools[@]}"; do
   command -v "$tool" >/dev/null || { echo "responsive.sh: $tool is missing (tools/bench installs it)" >&2; exit 1; }
 done
@@ -312,16 +313,10 @@ stats_lines() { grep -c '^stats: ' "$home/app.log"; }
 # Two seconds in a row without a frame, among the lines written after line $1.
 quiet_second() { (($(grep '^stats: ' "$home/app.log" | tail -n +$(($1 + 1)) | tail -n 2 | grep -c '^stats: 0 draws') == 2)); }
 
-# Key -> pixels in the pane of a 50,000-file repository while it opens, with
-# the machine loaded by two busy loops a core. The goal: the 99th percentile
-# under 50 ms.
-opening_keys=200
-measure_opening() {
-  local saved_home=$home
-  home="$work/opening"
-  mkdir -p "$home/settings" "$home/home" && mkdir -p -m 700 "$home/runtime"
-  local project="$home/big"
-  # 500 folders of 100 files: a tenth Python with imports, the rest text.
+# make_big_project PATH: 500 folders of 100 files, a tenth Python with
+# imports and the rest text, committed to a repository of its own.
+make_big_project() {
+  local project=$1
   python3 - "$project" <<'MAKE'
 import os, sys
 root = sys.argv[1]
@@ -340,6 +335,49 @@ for d in range(500):
 MAKE
   (cd "$project" && git init -q && git add -A && git -c user.name=bench -c user.email=bench@example.test commit -qm files) ||
     fail "the big project's repository was not made"
+}
+
+# Frames and CPU ticks at rest on the task page of a 50,000-file project,
+# the page it opens on, once its scan and code map are done.
+measure_big_rest() {
+  local saved_home=$home
+  home="$work/bigrest"
+  mkdir -p "$home/settings" "$home/home" && mkdir -p -m 700 "$home/runtime"
+  make_big_project "$home/big"
+  launch_tessaloo
+  open_project_by_load "$home/big"
+  local shown
+  shown=$(stats_lines)
+  wait_for 60 quiet_second "$shown" || echo "responsive.sh: the big project's page did not come to rest: $(grep '^stats: ' "$home/app.log" | tail -n 1)" >&2
+  local before frames ticks
+  before=$(stats_lines)
+  sleep "$rest_seconds"
+  frames=$(grep '^stats: ' "$home/app.log" | tail -n +$((before + 1)) | awk '{sum += $2} END {print sum + 0}')
+  stop_orphan "$app_pid"
+  # Ticks without the statistics line, which wakes the program each second.
+  launch_tessaloo quiet
+  open_timed big 0
+  sleep 20  # past the scan, the code map and the caret's blinking
+  ticks=$(cpu_ticks "$app_pid")
+  sleep "$idle_seconds"
+  ticks=$(($(cpu_ticks "$app_pid") - ticks))
+  stop_orphan "$app_pid"
+  printf '\nat rest on the task page of a 50,000-file project (goal: 0 frames, at most 2 ticks)\n'
+  printf '%-60s%s\n' "frames drawn in ${rest_seconds} s" "$frames"
+  printf '%-60s%s\n' "CPU ticks in ${idle_seconds} s, without the statistics line" "$ticks"
+  home=$saved_home
+}
+
+# Key -> pixels in the pane of a 50,000-file repository while it opens, with
+# the machine loaded by two busy loops a core. The goal: the 99th percentile
+# under 50 ms.
+opening_keys=200
+measure_opening() {
+  local saved_home=$home
+  home="$work/opening"
+  mkdir -p "$home/settings" "$home/home" && mkdir -p -m 700 "$home/runtime"
+  local project="$home/big"
+  make_big_project "$project"
   local burners=() burner
   for _ in $(seq $(($(nproc) * 2))); do
     (while :; do :; done) &
@@ -366,6 +404,10 @@ MAKE
 }
 if [[ $part == opening ]]; then
   measure_opening
+  exit 0
+fi
+if [[ $part == bigrest ]]; then
+  measure_big_rest
   exit 0
 fi
 
@@ -462,4 +504,5 @@ printf '%-60s%-24s%-24s\n' "  its shells running when that frame was seen" "$(mi
 printf 'each round: frames at rest %s; ticks at rest %s, without statistics %s (alacritty %s)\n' \
   "${rounds_of[rest_frames]}" "${rounds_of[rest_ticks]}" "${rounds_of[quiet_ticks]}" "${rounds_of[peer_ticks]:-}"
 
+[[ $part == all ]] && measure_big_rest
 [[ $part == all ]] && measure_opening

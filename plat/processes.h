@@ -18,6 +18,12 @@ struct ProcessEntry {
 // Every running process; empty when the system gives no list.
 std::vector<ProcessEntry> list_processes();
 
+// The process `root` and every process that descends from it, or more (at
+// worst every running process) where the system cannot tell a process's
+// children alone. Cheaper than the whole list where it can: a monitor that
+// watches its own few processes once a second need not read all of them.
+std::vector<ProcessEntry> list_process_family(std::uint32_t root);
+
 // The whole command line of a process, or nothing when it cannot be read
 // (the process has ended or belongs to someone else).
 std::optional<std::string> process_command_line(std::uint32_t id);

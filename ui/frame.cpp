@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "ui/internal.h"
+#include "ui/widgets/field.h"
 #include "ui/widgets/overlay.h"
 #include "ui/quorl.h"
 
@@ -167,9 +168,10 @@ Colour end_frame(Ctx& ctx) {
     ctx.current_layer = 0;
 
     ctx.caret_shown_previous = ctx.caret_shown;
-    if (ctx.caret_shown) {
-        double phase = std::fmod(ctx.time - ctx.caret_reset_time, kCaretBlinkSeconds);
-        lower_repaint_delay(ctx, float(std::max(0.0, kCaretBlinkSeconds - phase)));
+    // A caret that has stopped blinking (a while without edits) asks for no frame.
+    if (const double since = ctx.time - ctx.caret_reset_time; ctx.caret_shown && since < kCaretBlinkStop) {
+        double phase = std::fmod(since, kCaretBlinkSeconds);
+        lower_repaint_delay(ctx, float(std::min(std::max(0.0, kCaretBlinkSeconds - phase), kCaretBlinkStop - since + 0.01)));
     }
 
     clear_frame_input(ctx);

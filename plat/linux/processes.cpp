@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <filesystem>
+#include <unordered_set>
 
 #include "plat/linux/procfs.h"
 
@@ -16,28 +17,81 @@ std::uint32_t parent_of(std::string_view stat) {
     return parent;
 }
 
+std::optional<std::uint32_t> number_of(std::string_view text) {
+    std::uint32_t value = 0;
+    const auto [end, code] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (code != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+// The entry of one process from its stat and command line; nothing once it has ended.
+std::optional<ProcessEntry> entry_of(std::uint32_t id) {
+    auto stat = procfs::read_file(id, "stat");
+    if (!stat) return std::nullopt;
+    // The executable's name from the command line, which the kernel does
+    // not cut short; a process without one (a kernel thread, one that
+    // has just ended) goes by the kernel's short name for it.
+    std::string program;
+    if (auto command = procfs::read_file(id, "cmdline"); command && !command->empty()) {
+        program = command->substr(0, command->find('\0'));
+        if (const auto slash = program.rfind('/'); slash != std::string::npos) program.erase(0, slash + 1);
+    }
+    if (program.empty()) program = std::string(procfs::stat_name(*stat));
+    return ProcessEntry{id, std::move(program), parent_of(*stat)};
+}
+
+// The children of a process: each of its threads lists the ones it started
+// in /proc/<id>/task/<thread>/children. Nothing when the kernel keeps no
+// such list (it is a build option), told apart from a process without children.
+std::optional<std::vector<std::uint32_t>> children_of(std::uint32_t id) {
+    std::error_code error;
+    std::filesystem::directory_iterator threads("/proc/" + std::to_string(id) + "/task", error);
+    if (error) return std::vector<std::uint32_t>{};  // ended meanwhile
+    std::vector<std::uint32_t> out;
+    bool listed = false;
+    for (const auto& thread : threads) {
+        auto text = procfs::read_path(thread.path().string() + "/children");
+        if (!text) continue;
+        listed = true;
+        std::string_view rest = *text;
+        while (!rest.empty()) {
+            const auto space = rest.find(' ');
+            if (auto child = number_of(rest.substr(0, space))) out.push_back(*child);
+            if (space == std::string_view::npos) break;
+            rest.remove_prefix(space + 1);
+        }
+    }
+    if (!listed) return std::nullopt;
+    return out;
+}
+
 }  // namespace
 
 std::vector<ProcessEntry> list_processes() {
     std::vector<ProcessEntry> out;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
-        const std::string name = entry.path().filename().string();
-        std::uint32_t id = 0;
-        const auto [end, code] = std::from_chars(name.data(), name.data() + name.size(), id);
-        if (code != std::errc{} || end != name.data() + name.size()) continue;
-        auto stat = procfs::read_file(id, "stat");
-        if (!stat) continue;  // ended since the folder was listed
-        // The executable's name from the command line, which the kernel does
-        // not cut short; a process without one (a kernel thread, one that
-        // has just ended) goes by the kernel's short name for it.
-        std::string program;
-        if (auto command = procfs::read_file(id, "cmdline"); command && !command->empty()) {
-            program = command->substr(0, command->find('\0'));
-            if (const auto slash = program.rfind('/'); slash != std::string::npos) program.erase(0, slash + 1);
-        }
-        if (program.empty()) program = std::string(procfs::stat_name(*stat));
-        out.push_back({id, std::move(program), parent_of(*stat)});
+        const auto id = number_of(entry.path().filename().string());
+        if (!id) continue;
+        if (auto process = entry_of(*id)) out.push_back(std::move(*process));  // else ended since the folder was listed
+    }
+    return out;
+}
+
+std::vector<ProcessEntry> list_process_family(std::uint32_t root) {
+    std::vector<ProcessEntry> out;
+    std::vector<std::uint32_t> waiting{root};
+    std::unordered_set<std::uint32_t> seen{root};
+    while (!waiting.empty()) {
+        const std::uint32_t id = waiting.back();
+        waiting.pop_back();
+        auto process = entry_of(id);
+        if (!process) continue;
+        auto children = children_of(id);
+        if (!children) return list_processes();
+        out.push_back(std::move(*process));
+        for (std::uint32_t child : *children)
+            if (seen.insert(child).second) waiting.push_back(child);
     }
     return out;
 }

@@ -44,6 +44,10 @@ std::vector<ProcessEntry> list_processes() {
     return out;
 }
 
+// The system's process snapshot has no list of a process's children: the
+// whole list, which the caller walks from the root.
+std::vector<ProcessEntry> list_process_family(std::uint32_t) { return list_processes(); }
+
 std::optional<std::string> process_command_line(std::uint32_t id) {
     const QueryProcess query = query_process();
     if (!query) return std::nullopt;

@@ -60,7 +60,8 @@ std::vector<ProcessSampleRow> process_rows(std::span<const ProcessRow> samples) 
 }
 
 ProcessSystem this_system() {
-    return {plat::list_processes, plat::process_usage, plat::system_cpu_time, plat::own_process_id()};
+    const std::uint32_t own = plat::own_process_id();
+    return {[own] { return plat::list_process_family(own); }, plat::process_usage, plat::system_cpu_time, own};
 }
 
 Snapshot process_tree_usage(const ProcessSystem& system) {

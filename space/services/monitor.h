@@ -73,6 +73,10 @@ struct ResourceMonitor {
     // too little for the numbers to mean anything (or not at all).
     bool slow_mode = false;
     bool sample_pending = false;  // a sample is being taken off the UI thread
+    // The views' frame that last drew the resources card (its number before
+    // the frame ended): while no later frame was built, the card is still
+    // on the screen and its samples go on, without a frame of their own.
+    std::optional<std::uint64_t> card_frame;
 };
 
 // Samples are this far apart; a gap longer than kLongestGap gives no share.

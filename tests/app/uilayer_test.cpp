@@ -151,6 +151,43 @@ TEST(UiLayer, keys_typed_right_after_a_click_go_where_the_click_put_the_keyboard
     EXPECT_EQ(layer.app.ui.overlay.folder_search->picker.filter, "a");
 }
 
+// A frame holds one set of modifiers: Ctrl+A and the letters typed after
+// it, arriving before the views built a frame, would all be read with the
+// letters' modifiers (no Ctrl) and the text appended to. The key whose
+// modifiers differ gets a frame of its own first.
+TEST(UiLayer, a_shortcut_and_the_letters_typed_after_it_are_read_with_their_own_modifiers) {
+    Layered layer;
+    layer.app.project.open.emplace();
+    layer.app.project.open->folder = core::path_to_utf8(std::filesystem::temp_directory_path() / "project");
+    layer.frame();
+    const auto plus = drawn_at(layer.app, "\xee\x84\xbd");
+    ASSERT_TRUE(plus);
+    ASSERT_TRUE(app::ui_layer_pointer_move(layer.app, plus->first, plus->second));
+    layer.app.pointer.x = plus->first;
+    layer.app.pointer.y = plus->second;
+    layer.frame();
+    ASSERT_TRUE(app::ui_layer_button(layer.app, 0, false));
+    ASSERT_TRUE(app::ui_layer_button(layer.app, 0, true));
+    layer.frame();
+    ASSERT_TRUE(layer.app.ui.overlay.folder_search);
+    EXPECT_TRUE(app::ui_layer_key(layer.app, std::string("pear")));
+    layer.frame();
+    ASSERT_EQ(layer.app.ui.overlay.folder_search->picker.filter, "pear");
+
+    // Ctrl+A, then "plum" with Ctrl let go, as the window hands them over
+    // (each key settles the layer first), with no frame of their own.
+    const auto typed = [&](bool control, std::string text) {
+        layer.app.terminals.modifiers.control = control;
+        app::settle_ui_layer(layer.app, layer.now);
+        EXPECT_TRUE(app::ui_layer_key(layer.app, std::move(text)));
+    };
+    typed(true, "a");
+    typed(false, "p");
+    typed(false, "lum");
+    layer.frame();
+    EXPECT_EQ(layer.app.ui.overlay.folder_search->picker.filter, "plum");
+}
+
 TEST(UiLayer, the_window_keys_become_the_views_named_keys) {
     struct Case {
         plat::KeyCode key;

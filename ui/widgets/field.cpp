@@ -98,7 +98,13 @@ bool present(const std::optional<std::string_view>& s) { return s && !s->empty()
 // ---- painting --------------------------------------------------------------------------
 
 bool caret_visible(double t) {
-    return t < kCaretSteady || 0.5 + 0.5 * std::cos(2 * 3.14159265358979 * t / kCaretPeriod) > 0.35;
+    return t < kCaretSteady || t >= kCaretBlinkStop || 0.5 + 0.5 * std::cos(2 * 3.14159265358979 * t / kCaretPeriod) > 0.35;
+}
+
+std::optional<float> caret_repaint_delay(double t) {
+    if (t >= kCaretBlinkStop) return std::nullopt;
+    // One more frame when the blinking ends, to draw the caret lit for good.
+    return float(std::min<double>(kCaretRepaint, kCaretBlinkStop - t + 0.01));
 }
 
 Colour caret_colour(const Ctx& ctx) {
@@ -241,7 +247,10 @@ std::uint32_t text_field(Ctx& ctx, std::uint32_t id, std::string& buffer, std::i
         st.had_focus = false;
     }
     bool focused = ctx.focused_id == id;
-    if (focused && !had_focus_at_start) response |= kFieldFocusGained;
+    if (focused && !had_focus_at_start) {
+        response |= kFieldFocusGained;
+        ctx.caret_reset_time = ctx.time;  // a field that takes the keyboard starts its caret's blink anew
+    }
     if ((!focused && (had_focus_at_start || focused_at_start)) || escaped) response |= kFieldFocusLost;
     if (!focused) state<TextEditState>(ctx, id).had_focus = false;
 
@@ -422,7 +431,7 @@ std::uint32_t text_field(Ctx& ctx, std::uint32_t id, std::string& buffer, std::i
     }
     if (paint->focused) {
         ctx.caret_shown = true;
-        lower_repaint_delay(ctx, kCaretRepaint);
+        if (auto delay = caret_repaint_delay(paint->since_reset)) lower_repaint_delay(ctx, *delay);
         if (ctx.clipboard_hook) {
             float x = multiline ? area.x : area.x + measure_prefix(ctx, kFontRegular, s, masked, buffer, st.cursor) - st.scroll_x;
             ctx.clipboard_hook->set_text_caret(x, area.y, 1, area.height);

@@ -27,6 +27,9 @@ constexpr float kAreaMinHeight = 80;
 constexpr double kCaretPeriod = 1.06;  // seconds of one blink
 constexpr double kCaretSteady = 0.5;   // seconds the caret stays lit after a change
 constexpr float kCaretRepaint = 0.53f; // a focused field wakes the window this often
+// Seconds without an edit or a move after which the caret stops blinking and
+// stays lit, so a window left with a focused field comes to rest.
+constexpr double kCaretBlinkStop = 10;
 
 // Icons of the fields' buttons (built-in icon font).
 constexpr std::string_view kIconSearch = "\xEE\x85\x91";   // U+E151
@@ -109,6 +112,8 @@ struct EditPaint {
 
 // The blink rule: lit for the first half second, then a 1.06 s cosine.
 bool caret_visible(double since_reset);
+// The seconds until the caret's look next changes, or none once it has stopped blinking.
+std::optional<float> caret_repaint_delay(double since_reset);
 // Caret and selection colours for the context's accent preset.
 Colour caret_colour(const Ctx& ctx);
 Colour selection_colour(const Ctx& ctx);

@@ -46,4 +46,59 @@ TEST(ResourcesSampleHost, is_read_on_a_job_thread_and_taken_in_when_it_arrives) 
     EXPECT_FALSE(app.services.resources.sample_pending) << "the next sample is not due yet";
 }
 
+std::optional<app::AppEvent> next_event(test::OpenedApp& o) {
+    std::optional<app::AppEvent> event;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!(event = o.channel.events.try_receive()) && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return event;
+}
+
+// A page at rest stays at rest: the card's samples come on the feature
+// table's tick while it is on the screen, and a sample that reads as the
+// one before draws no frame.
+TEST(ResourcesSampleHost, samples_while_the_card_is_shown_and_draws_only_what_changed) {
+    test::OpenedApp o;
+    app::App& app = o.app;
+    const auto now = std::chrono::steady_clock::now();
+    (void)app::feature_ticks(app::feature_table(), app, now);
+    EXPECT_FALSE(app.services.resources.sample_pending) << "no card on the screen: nothing is sampled";
+
+    app.ui.overlay.frames_built = 5;
+    app.services.resources.card_frame = 4;  // the last frame built drew the card
+    (void)app::feature_ticks(app::feature_table(), app, now);
+    ASSERT_TRUE(app.services.resources.sample_pending) << "the tick starts a sample";
+    std::optional<app::AppEvent> event = next_event(o);
+    ASSERT_TRUE(event) << "the sample did not come back";
+    auto* first = app::event_if<services::ResourcesSampled>(*event);
+    ASSERT_TRUE(first);
+    services::ResourcesSampled again = *first;
+    app.ui.overlay.dirty = false;
+    app::feature_event(app::feature_table(), app, *event);
+    EXPECT_TRUE(app.ui.overlay.dirty) << "the first numbers are drawn";
+    const app::Deadline next = app::feature_ticks(app::feature_table(), app, std::chrono::steady_clock::now());
+    ASSERT_TRUE(next) << "the next sample has its time";
+    EXPECT_LE(*next, std::chrono::steady_clock::now() + std::chrono::seconds(1));
+
+    // The same figures again: nothing to draw.
+    again.asked += std::chrono::seconds(1);
+    app.ui.overlay.dirty = false;
+    app::AppEvent same{services::Event{again}};
+    app::feature_event(app::feature_table(), app, same);
+    EXPECT_FALSE(app.ui.overlay.dirty) << "a sample that changes nothing shown draws no frame";
+
+    // More memory in use: the card shows it.
+    again.asked += std::chrono::seconds(1);
+    for (services::ProcessRecord& record : again.snapshot.records) record.memory += 512ull << 20;
+    app::AppEvent more{services::Event{again}};
+    app::feature_event(app::feature_table(), app, more);
+    EXPECT_TRUE(app.ui.overlay.dirty);
+
+    // A frame without the card: the samples stop.
+    app.ui.overlay.frames_built = 7;
+    app.services.resources.last_sample_time.reset();  // a sample would be due at once
+    (void)app::feature_ticks(app::feature_table(), app, std::chrono::steady_clock::now());
+    EXPECT_FALSE(app.services.resources.sample_pending);
+}
+
 }  // namespace

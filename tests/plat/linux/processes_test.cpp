@@ -5,6 +5,10 @@
 #include "plat/paths.h"
 #include "plat/piped.h"
 
+#include <chrono>
+#include <optional>
+#include <thread>
+
 TEST(ProcessesLinux, a_child_on_null_streams_is_listed_with_its_command_line) {
     plat::PipedLaunch launch;
     launch.program = "/bin/sleep";
@@ -40,6 +44,38 @@ TEST(ProcessesLinux, the_list_holds_this_program_and_names_a_child_s_parent) {
     }
     EXPECT_TRUE(self);
     EXPECT_TRUE(child_seen);
+    child->job.end_job();
+    (void)child->process.wait();
+}
+
+// The family is read from each thread's list of children: a grandchild of
+// a process started by another thread of this program is in it, and a
+// process that does not descend from the root is not.
+TEST(ProcessesLinux, a_process_family_holds_the_descendants_of_every_thread_and_no_other) {
+    const std::uint32_t own = plat::own_process_id();
+    std::optional<plat::PipedChild> child;
+    std::thread starter([&] {
+        plat::PipedLaunch launch;
+        launch.program = "/bin/sh";
+        launch.args = {"-c", "/bin/sleep 30.75 & wait"};
+        launch.null_streams = true;
+        if (auto started = plat::start_piped(launch)) child = std::move(*started);
+    });
+    starter.join();
+    ASSERT_TRUE(child.has_value());
+    std::optional<std::uint32_t> shell, grandchild;
+    for (int tries = 0; tries < 200 && !grandchild; ++tries) {
+        for (const plat::ProcessEntry& process : plat::list_process_family(own)) {
+            if (process.name == "sh" && process.parent_id == own) shell = process.id;
+            if (process.name == "sleep" && shell && process.parent_id == *shell) grandchild = process.id;
+        }
+        if (!grandchild) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(grandchild.has_value()) << "the shell's sleep is one of the family";
+    const std::vector<plat::ProcessEntry> family = plat::list_process_family(own);
+    ASSERT_FALSE(family.empty());
+    EXPECT_EQ(family.front().id, own);
+    for (const plat::ProcessEntry& process : family) EXPECT_NE(process.id, 1u) << "the first process does not descend from this one";
     child->job.end_job();
     (void)child->process.wait();
 }

@@ -300,8 +300,27 @@ TEST(TextField, focused_field_hands_the_caret_to_the_window_and_blinks) {
         double t;
         bool lit;
     };
-    const Blink blinks[] = {{0, true}, {0.49, true}, {0.53, false}, {0.7, false}, {1.06, true}};
+    const Blink blinks[] = {{0, true}, {0.49, true}, {0.53, false}, {0.7, false}, {1.06, true}, {9.01, false}, {10, true}, {60, true}};
     for (const Blink& b : blinks) EXPECT_EQ(caret_visible(b.t), b.lit) << b.t;
+}
+
+// A window left with a focused field must come to rest: after a while
+// without edits the caret stays lit and asks for no more frames.
+TEST(TextField, caret_stops_blinking_and_asks_for_no_frame_after_a_while_untouched) {
+    Form f;
+    f.options.autofocus = true;
+    f.frame();
+    f.frame();
+    ASSERT_GT(f.ctx.repaint_delay, 0.0f) << "a fresh caret blinks";
+    for (int i = 0; i < 50; ++i) {
+        f.frame(0.25f);
+    }
+    ASSERT_EQ(f.ctx.focused_id, f.id());
+    EXPECT_LT(f.ctx.repaint_delay, 0.0f) << "no frame asked for once the caret has stopped blinking";
+    EXPECT_FALSE(caret_repaint_delay(f.ctx.time - f.ctx.caret_reset_time).has_value());
+    // A key starts it blinking again.
+    f.type("x");
+    EXPECT_GT(f.ctx.repaint_delay, 0.0f);
 }
 
 // Rounded boxes painted into the draw lists since `from`, as widths.
