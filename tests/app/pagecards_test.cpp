@@ -1,6 +1,8 @@
 // What the App Manager's requests do to the open project's services and
-// its processes.json: items added once and saved, a row removed, and detecting again when nothing new is there; the database
-// page's migration tool and the migration task it hands to the backlog.
+// its processes.json: items added once and saved, a row removed, and
+// detecting again when nothing new is there; the database page's migration
+// tool and the migration task it hands to the backlog; the API bench page's
+// view of whether the API runs, and its redraws.
 #include "app/pagecards.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +23,7 @@
 #include "space/scan/work.h"
 #include "space/services/approval.h"
 #include "tests/app/opened.h"
+#include "ui/widgets/nodes.h"
 
 namespace fs = std::filesystem;
 
@@ -214,6 +217,79 @@ TEST(AppManagerHost, a_not_built_item_and_a_non_web_address_are_notices) {
     EXPECT_EQ(o.app.project.toasts[0].title, "SEO: not built yet");
     EXPECT_EQ(o.app.project.toasts[0].detail, "Coming later.");
     EXPECT_EQ(o.app.project.toasts[1].title, "Not opened");
+}
+
+// The API bench page of an open project with one API service and one
+// checked route, drawn through headless frames.
+struct BenchPage : Opened {
+    quorl::Ctx ctx;
+    std::uint64_t api = 0;
+
+    void SetUp() {
+        open();
+        services::ServiceRecord record;
+        record.name = "api";
+        record.dir = "api";
+        record.cmd = "node server.js";
+        api = services::add_service(app.services.work.store, record).id;
+        app.stack.scan.result = scan::ScanResult{};
+        app.stack.scan.result->routes = std::vector<scan::Route>{{"GET", "/health", "api/server.js", 1}};
+        app.checks.view.open = true;
+        app.checks.bench.checks.checks = {{{"GET", "/health"}}};
+        ctx.window_width = 1000;
+        ctx.window_height = 700;
+        ctx.theme.motion_scale = 0;
+    }
+    void set_running(bool running) {
+        app.services.work.store.find(api)->state = running ? services::RunState::Running : services::RunState::Idle;
+    }
+    void draw() {
+        auto cards = app::bench_page_cards(app);
+        ASSERT_TRUE(cards);
+        for (int i = 0; i < 2; ++i) {
+            quorl::begin_frame(ctx, 1.0f / 60);
+            quorl::Style root;
+            root.width = quorl::fill();
+            root.height = quorl::fill();
+            quorl::column(ctx, root);
+            tasks::PageActions actions;
+            cards->view(ctx, tasks::CardSetup{"api-view", 1000, 700}, actions);
+            quorl::end_container(ctx);
+            quorl::end_frame(ctx);
+        }
+    }
+    bool shows(std::string_view text) const {
+        for (const quorl::Node& n : ctx.nodes)
+            if ((n.flags & quorl::kTextNode) && std::string_view(ctx.text_arena).substr(n.text_start, n.text_length) == text)
+                return true;
+        return false;
+    }
+};
+
+TEST(BenchPageHost, the_header_offers_to_start_the_api_only_while_it_is_stopped) {
+    BenchPage page;
+    page.SetUp();
+    for (const bool running : {true, false, true}) {
+        SCOPED_TRACE(running ? "running" : "stopped");
+        page.set_running(running);
+        page.draw();
+        EXPECT_EQ(page.shows("Run all"), running);
+        EXPECT_EQ(page.shows("Start and run all"), !running);
+    }
+    page.set_running(false);
+}
+
+TEST(BenchPageHost, a_changed_endpoint_status_draws_the_page_again) {
+    BenchPage page;
+    page.SetUp();
+    page.draw();
+    ASSERT_EQ(page.app.checks.bench.map.statuses.size(), 1u);
+    const checks::EndpointStatus before = page.app.checks.bench.map.statuses[0];
+    const std::uint64_t revision = app::bench_page_revision(page.app);
+    page.app.checks.bench.checks.checks[0].last = checks::LastRun{500, "Internal Server Error", 12, 1'700'000'000, ""};
+    page.draw();
+    ASSERT_NE(page.app.checks.bench.map.statuses[0], before) << "the check's answer changed the endpoint's status";
+    EXPECT_NE(app::bench_page_revision(page.app), revision);
 }
 
 }  // namespace

@@ -152,6 +152,8 @@ TEST(FlowLanguage, answers_meet_their_expectations_or_say_why) {
         {"", 404, "Not Found", "", "Got 404 Not Found."},
         {"status 404", 404, "Not Found", ""},
         {"", 399, "", ""},
+        {"", 400, "Bad Request", "", "Got 400 Bad Request."},
+        {"$.id exists", 400, "Bad Request", "{\"id\":1}", "Got 400 Bad Request."},
         {"status 2xx", 204, "No Content", ""},
         {"status 2xx", 500, "Oops", "", "Expected 2xx, got 500 Oops."},
         {"status 201", 200, "OK", "", "Expected 201, got 200 OK."},

@@ -19,6 +19,9 @@ TEST(RedisEndpoint, urls_give_host_port_login_and_database) {
         {"redis://app:pw@[::1]:7000", "[::1]:7000", "app", "pw", 0},
         {"redis://lonepw@host", "host:6379", "", "lonepw", 0},
         {"redis://h:1/3?timeout=1", "h:1", "", std::nullopt, 3},
+        // The login ends at the last @: a password may hold one as it is.
+        {"redis://:p@ss@cache.local:6380/4", "cache.local:6380", "", "p@ss", 4},
+        {"redis://app:a@b@c@h", "h:6379", "app", "a@b@c", 0},
     };
     for (const Case& c : cases) {
         auto endpoint = parse_url(c.url);

@@ -144,6 +144,15 @@ TEST_F(LiveRedis, each_type_reads_in_its_form) {
     EXPECT_EQ(std::get<RowsValue>(events.value).rows.back().second, "kind=stop");
 }
 
+TEST_F(LiveRedis, a_key_gone_before_its_read_reads_as_gone) {
+    Connection connection = open();
+    run_ok(connection, {{"SET", "brief", "x"}, {"DEL", "brief"}});
+    auto value = read_value(connection, ReadKey{"brief", std::nullopt, 0, 1});
+    ASSERT_FALSE(value) << "a read of a removed key gave a value of type " << value->detail.type.other;
+    EXPECT_EQ(value.error().message, "The key is gone: it expired or was removed.");
+    EXPECT_FALSE(value.error().link) << "the connection is fine";
+}
+
 TEST_F(LiveRedis, a_long_list_reads_in_parts_to_its_end) {
     Connection connection = open();
     ReadKey request{"queue", std::nullopt, 0, 1};
@@ -264,6 +273,27 @@ TEST_F(LiveRedis, the_worker_fills_the_browser_and_switches_databases) {
         if (const auto* changed = std::get_if<LinkChanged>(&event.what)) {
             EXPECT_EQ(changed->state.message.find(kPassword), std::string::npos);
         }
+    disconnect(browser);
+}
+
+TEST_F(LiveRedis, the_database_a_url_names_is_the_one_browsed) {
+    Endpoint endpoint = server.endpoint();
+    endpoint.database = 1;
+    Reports reports;
+    RedisBrowser browser;
+    attach(browser, start_worker(endpoint, 1, reports.report()));
+    ASSERT_TRUE(reports.apply_until(browser, [&] { return browser.link_state.kind == ConnState::Kind::Connected; }));
+    rescan(browser);
+    flush_requests(browser);
+    auto scanned_all = [&] {
+        if (!browser.scanning && browser.cursor) request_scan(browser, *browser.cursor);
+        return !browser.scanning && !browser.cursor;
+    };
+    ASSERT_TRUE(reports.apply_until(browser, scanned_all));
+    EXPECT_EQ(browser.database, 1);
+    std::vector<std::string> names;
+    for (const KeyRow& key : browser.keys) names.push_back(key.name);
+    EXPECT_EQ(names, std::vector<std::string>{"only-in-one"});
     disconnect(browser);
 }
 
