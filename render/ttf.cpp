@@ -134,20 +134,37 @@ std::optional<Face> parse(FontBytes data) {
 std::uint32_t map_format12(const Reader& r, std::uint64_t sub, std::uint32_t cp) {
     auto groups = r.u32(sub + 12);
     if (!groups) return 0;
+    // When every group lies in the data, as in any sound font, the search
+    // reads them without checking each one.
+    const bool whole = r.has(sub + 16, 12ull * *groups);
+    auto be32 = [&r](std::uint64_t at) {
+        const std::uint8_t* p = r.d.data() + at;
+        return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+    };
     std::uint64_t lo = 0, hi = *groups;
     while (lo < hi) {
         const std::uint64_t mid = lo + (hi - lo) / 2;
         const std::uint64_t g = sub + 16 + 12 * mid;
-        auto start = r.u32(g);
-        auto end = r.u32(g + 4);
-        auto first = r.u32(g + 8);
-        if (!start || !end || !first) return 0;
-        if (cp < *start) {
+        std::uint32_t start = 0, end = 0, first = 0;
+        if (whole) {
+            start = be32(g);
+            end = be32(g + 4);
+            first = be32(g + 8);
+        } else {
+            auto s = r.u32(g);
+            auto e = r.u32(g + 4);
+            auto f = r.u32(g + 8);
+            if (!s || !e || !f) return 0;
+            start = *s;
+            end = *e;
+            first = *f;
+        }
+        if (cp < start) {
             hi = mid;
-        } else if (cp > *end) {
+        } else if (cp > end) {
             lo = mid + 1;
         } else {
-            const std::uint64_t glyph = std::uint64_t(*first) + (cp - *start);
+            const std::uint64_t glyph = std::uint64_t(first) + (cp - start);
             return glyph >= 65536 ? 0 : static_cast<std::uint32_t>(glyph);
         }
     }
@@ -515,8 +532,10 @@ inline void accumulate_line(float* acc, std::uint64_t width, std::uint64_t heigh
     float x = a.y < 0 ? a.x - a.y * dxdy : a.x;  // the line's x at the top row
     const std::size_t stride = width + 2;
     const float fw = static_cast<float>(width);
-    const std::int64_t row_end = std::min<std::int64_t>(static_cast<std::int64_t>(height),
-                                                       static_cast<std::int64_t>(std::ceil(b.y)));
+    // The ceiling by truncation, as for the span below.
+    auto b_rows = static_cast<std::int64_t>(b.y);
+    if (static_cast<float>(b_rows) < b.y) ++b_rows;
+    const std::int64_t row_end = std::min<std::int64_t>(static_cast<std::int64_t>(height), b_rows);
     for (std::int64_t y = static_cast<std::int64_t>(std::max(a.y, 0.0f)); y < row_end; ++y) {
         const float fy = static_cast<float>(y);
         const float dy = std::min(fy + 1, b.y) - std::max(fy, a.y);
@@ -691,7 +710,8 @@ GlyphBitmap render_glyph(const Face& face, std::uint32_t code_point, float size,
         }
         const Pt c = to_bitmap(s.c);
         const float ex = p0.x - 2 * c.x + p1.x, ey = p0.y - 2 * c.y + p1.y;
-        const int n = 1 + static_cast<int>(std::floor(std::sqrt(4.0f * std::sqrt(ex * ex + ey * ey))));
+        // A square root is never negative: truncation is its floor.
+        const int n = 1 + static_cast<int>(std::sqrt(4.0f * std::sqrt(ex * ex + ey * ey)));
         Pt prev = p0;
         for (int i = 1; i <= n; ++i) {
             const float t = static_cast<float>(i) / static_cast<float>(n);
