@@ -1,6 +1,7 @@
 #include "render/ttf.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -225,18 +226,32 @@ struct FlatOutline {
     std::vector<std::size_t> ends;  // one past each contour's last point
 };
 
-// The simple-glyph reader's lists, shared by the components of one call.
-struct LoadLists {
-    std::vector<std::uint16_t> end_points;
-    std::vector<std::uint8_t> flags;
-    std::vector<std::int32_t> coords;  // the x coordinates, then the y ones
+// A working list whose length is known before it is filled: on the stack up
+// to N elements, which every glyph of an ordinary font fits, else on the heap.
+template <typename T, std::size_t N>
+class StackList {
+public:
+    T* take(std::size_t n) {
+        if (n <= N) return inline_.data();
+        heap_.resize(n);
+        return heap_.data();
+    }
+
+private:
+    std::array<T, N> inline_;
+    std::vector<T> heap_;
 };
+
+// Contours and points of one simple glyph that its working lists hold on
+// the stack (a few kilobytes, also at the deepest component nesting).
+constexpr std::size_t kStackContours = 64;
+constexpr std::size_t kStackPoints = 256;
 
 // Unchecked big-endian reads: the caller has checked the bounds.
 std::uint16_t be16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] << 8 | p[1]); }
 
 bool load(const Face& face, std::uint16_t glyph, const Transform& tf, int depth, FlatOutline& outline,
-          Budget& budget, LoadLists& lists) {
+          Budget& budget) {
     const Reader r{face.data.bytes};
     std::uint64_t start = 0, end = 0;
     if (face.long_loca) {
@@ -314,7 +329,7 @@ bool load(const Face& face, std::uint16_t glyph, const Transform& tf, int depth,
                 d = *vd;
                 at += 8;
             }
-            if (!load(face, *id, compose(tf, a, b, c, d, dx, dy), depth + 1, outline, budget, lists)) return false;
+            if (!load(face, *id, compose(tf, a, b, c, d, dx, dy), depth + 1, outline, budget)) return false;
             if (!(*flags & 0x0020)) break;
         }
         return true;
@@ -325,8 +340,8 @@ bool load(const Face& face, std::uint16_t glyph, const Transform& tf, int depth,
     // directly, without the optional of the checked reads.
     const std::uint8_t* const data = face.data.bytes.data();
     if (!r.has(g + 10, 2ull * n)) return false;
-    std::vector<std::uint16_t>& end_points = lists.end_points;
-    end_points.resize(n);
+    StackList<std::uint16_t, kStackContours> end_point_list;
+    std::uint16_t* const end_points = end_point_list.take(n);
     for (std::uint32_t i = 0; i < n; ++i) end_points[i] = be16(data + g + 10 + 2ull * i);
     const std::size_t points = n == 0 ? 0 : std::size_t(end_points[n - 1]) + 1;
     budget.points += points;
@@ -335,8 +350,8 @@ bool load(const Face& face, std::uint16_t glyph, const Transform& tf, int depth,
     if (!instructions) return false;
     std::uint64_t at = g + 12 + 2ull * n + *instructions;
 
-    std::vector<std::uint8_t>& flags = lists.flags;
-    flags.resize(points);
+    StackList<std::uint8_t, kStackPoints> flag_list;
+    std::uint8_t* const flags = flag_list.take(points);
     for (std::size_t filled = 0; filled < points;) {
         if (!r.has(at, 1)) return false;
         const std::uint8_t f = data[at++];
@@ -345,11 +360,11 @@ bool load(const Face& face, std::uint16_t glyph, const Transform& tf, int depth,
             if (!r.has(at, 1)) return false;
             repeat = std::min<std::size_t>(std::size_t(data[at++]) + 1, points - filled);
         }
-        std::fill_n(flags.data() + filled, repeat, f);
+        std::fill_n(flags + filled, repeat, f);
         filled += repeat;
     }
-    lists.coords.resize(2 * points);
-    std::int32_t* const xs = lists.coords.data();
+    StackList<std::int32_t, 2 * kStackPoints> coord_list;  // the x coordinates, then the y ones
+    std::int32_t* const xs = coord_list.take(2 * points);
     std::int32_t* const ys = xs + points;
     auto coords = [&](std::int32_t* out, std::uint8_t short_bit, std::uint8_t same_bit) {
         std::int32_t value = 0;
@@ -626,8 +641,7 @@ bool load_outline(const Face& face, std::uint16_t glyph, const Transform& transf
                   Outline& outline) {
     Budget budget;
     FlatOutline flat;
-    LoadLists lists;
-    const bool complete = load(face, glyph, transform, depth, flat, budget, lists);
+    const bool complete = load(face, glyph, transform, depth, flat, budget);
     std::size_t first = 0;
     for (const std::size_t end : flat.ends) {
         outline.emplace_back(flat.points.begin() + static_cast<std::ptrdiff_t>(first),
@@ -652,8 +666,7 @@ GlyphBitmap render_glyph(const Face& face, std::uint32_t code_point, float size,
     } else {
         FlatOutline outline;
         Budget budget;
-        LoadLists lists;
-        if (!load(face, id, tf, 0, outline, budget, lists) &&
+        if (!load(face, id, tf, 0, outline, budget) &&
             (budget.points > Face::kMaxPoints || budget.components > Face::kMaxComponents)) {
             return out;  // over budget: drawn as nothing rather than half a glyph
         }
