@@ -1,6 +1,7 @@
 #include "render/ttf.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -134,20 +135,37 @@ std::optional<Face> parse(FontBytes data) {
 std::uint32_t map_format12(const Reader& r, std::uint64_t sub, std::uint32_t cp) {
     auto groups = r.u32(sub + 12);
     if (!groups) return 0;
+    // When every group lies in the data, as in any sound font, the search
+    // reads them without checking each one.
+    const bool whole = r.has(sub + 16, 12ull * *groups);
+    auto be32 = [&r](std::uint64_t at) {
+        const std::uint8_t* p = r.d.data() + at;
+        return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+    };
     std::uint64_t lo = 0, hi = *groups;
     while (lo < hi) {
         const std::uint64_t mid = lo + (hi - lo) / 2;
         const std::uint64_t g = sub + 16 + 12 * mid;
-        auto start = r.u32(g);
-        auto end = r.u32(g + 4);
-        auto first = r.u32(g + 8);
-        if (!start || !end || !first) return 0;
-        if (cp < *start) {
+        std::uint32_t start = 0, end = 0, first = 0;
+        if (whole) {
+            start = be32(g);
+            end = be32(g + 4);
+            first = be32(g + 8);
+        } else {
+            auto s = r.u32(g);
+            auto e = r.u32(g + 4);
+            auto f = r.u32(g + 8);
+            if (!s || !e || !f) return 0;
+            start = *s;
+            end = *e;
+            first = *f;
+        }
+        if (cp < start) {
             hi = mid;
-        } else if (cp > *end) {
+        } else if (cp > end) {
             lo = mid + 1;
         } else {
-            const std::uint64_t glyph = std::uint64_t(*first) + (cp - *start);
+            const std::uint64_t glyph = std::uint64_t(first) + (cp - start);
             return glyph >= 65536 ? 0 : static_cast<std::uint32_t>(glyph);
         }
     }
@@ -201,7 +219,38 @@ Transform compose(const Transform& t, float a, float b, float c, float d, float 
     return n;
 }
 
-bool load(const Face& face, std::uint16_t glyph, const Transform& tf, int depth, Outline& outline,
+// A glyph's contours while it is read: every contour's points in one list,
+// so that a glyph costs a few allocations rather than one per contour.
+struct FlatOutline {
+    std::vector<OutlinePoint> points;
+    std::vector<std::size_t> ends;  // one past each contour's last point
+};
+
+// A working list whose length is known before it is filled: on the stack up
+// to N elements, which every glyph of an ordinary font fits, else on the heap.
+template <typename T, std::size_t N>
+class StackList {
+public:
+    T* take(std::size_t n) {
+        if (n <= N) return inline_.data();
+        heap_.resize(n);
+        return heap_.data();
+    }
+
+private:
+    std::array<T, N> inline_;
+    std::vector<T> heap_;
+};
+
+// Contours and points of one simple glyph that its working lists hold on
+// the stack (a few kilobytes, also at the deepest component nesting).
+constexpr std::size_t kStackContours = 64;
+constexpr std::size_t kStackPoints = 256;
+
+// Unchecked big-endian reads: the caller has checked the bounds.
+std::uint16_t be16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] << 8 | p[1]); }
+
+bool load(const Face& face, std::uint16_t glyph, const Transform& tf, int depth, FlatOutline& outline,
           Budget& budget) {
     const Reader r{face.data.bytes};
     std::uint64_t start = 0, end = 0;
@@ -287,12 +336,13 @@ bool load(const Face& face, std::uint16_t glyph, const Transform& tf, int depth,
     }
 
     const std::uint32_t n = static_cast<std::uint32_t>(*contours);
-    std::vector<std::uint16_t> end_points(n);
-    for (std::uint32_t i = 0; i < n; ++i) {
-        auto e = r.u16(g + 10 + 2ull * i);
-        if (!e) return false;
-        end_points[i] = *e;
-    }
+    // Each read below checks its bounds first and then reads the bytes
+    // directly, without the optional of the checked reads.
+    const std::uint8_t* const data = face.data.bytes.data();
+    if (!r.has(g + 10, 2ull * n)) return false;
+    StackList<std::uint16_t, kStackContours> end_point_list;
+    std::uint16_t* const end_points = end_point_list.take(n);
+    for (std::uint32_t i = 0; i < n; ++i) end_points[i] = be16(data + g + 10 + 2ull * i);
     const std::size_t points = n == 0 ? 0 : std::size_t(end_points[n - 1]) + 1;
     budget.points += points;
     if (budget.points > Face::kMaxPoints) return false;
@@ -300,33 +350,34 @@ bool load(const Face& face, std::uint16_t glyph, const Transform& tf, int depth,
     if (!instructions) return false;
     std::uint64_t at = g + 12 + 2ull * n + *instructions;
 
-    std::vector<std::uint8_t> flags;
-    flags.reserve(points);
-    while (flags.size() < points) {
-        auto f = r.u8(at++);
-        if (!f) return false;
+    StackList<std::uint8_t, kStackPoints> flag_list;
+    std::uint8_t* const flags = flag_list.take(points);
+    for (std::size_t filled = 0; filled < points;) {
+        if (!r.has(at, 1)) return false;
+        const std::uint8_t f = data[at++];
         std::size_t repeat = 1;
-        if (*f & 0x08) {
-            auto count = r.u8(at++);
-            if (!count) return false;
-            repeat = std::min<std::size_t>(std::size_t(*count) + 1, points - flags.size());
+        if (f & 0x08) {
+            if (!r.has(at, 1)) return false;
+            repeat = std::min<std::size_t>(std::size_t(data[at++]) + 1, points - filled);
         }
-        flags.insert(flags.end(), repeat, *f);
+        std::fill_n(flags + filled, repeat, f);
+        filled += repeat;
     }
-    std::vector<std::int32_t> xs(points), ys(points);
-    auto coords = [&](std::vector<std::int32_t>& out, std::uint8_t short_bit, std::uint8_t same_bit) {
+    StackList<std::int32_t, 2 * kStackPoints> coord_list;  // the x coordinates, then the y ones
+    std::int32_t* const xs = coord_list.take(2 * points);
+    std::int32_t* const ys = xs + points;
+    auto coords = [&](std::int32_t* out, std::uint8_t short_bit, std::uint8_t same_bit) {
         std::int32_t value = 0;
         for (std::size_t i = 0; i < points; ++i) {
             const std::uint8_t f = flags[i];
             if (f & short_bit) {
-                auto v = r.u8(at++);
-                if (!v) return false;
-                value += (f & same_bit) ? *v : -std::int32_t(*v);
+                if (!r.has(at, 1)) return false;
+                const std::uint8_t v = data[at++];
+                value += (f & same_bit) ? v : -std::int32_t(v);
             } else if (!(f & same_bit)) {
-                auto v = r.i16(at);
-                if (!v) return false;
+                if (!r.has(at, 2)) return false;
+                value += static_cast<std::int16_t>(be16(data + at));
                 at += 2;
-                value += *v;
             }
             out[i] = value;
         }
@@ -334,17 +385,27 @@ bool load(const Face& face, std::uint16_t glyph, const Transform& tf, int depth,
     };
     if (!coords(xs, 0x02, 0x10) || !coords(ys, 0x04, 0x20)) return false;
 
+    // The points are written in place, field by field (a point built whole
+    // and copied in stalls on its own stores); a bad contour takes back the
+    // room of those not appended.
+    const std::size_t base = outline.points.size();
+    outline.points.resize(base + points);
+    OutlinePoint* const out = outline.points.data() + base;
+    outline.ends.reserve(outline.ends.size() + n);
     std::size_t first = 0;
     for (std::uint32_t c = 0; c < n; ++c) {
         const std::size_t last = end_points[c];
-        if (last < first || last >= points) return false;
-        Contour contour;
-        contour.reserve(last - first + 1);
+        if (last < first || last >= points) {
+            outline.points.resize(base + first);
+            return false;
+        }
         for (std::size_t i = first; i <= last; ++i) {
             const float x = static_cast<float>(xs[i]), y = static_cast<float>(ys[i]);
-            contour.push_back({tf.xx * x + tf.yx * y + tf.tx, tf.xy * x + tf.yy * y + tf.ty, (flags[i] & 1) != 0});
+            out[i].x = tf.xx * x + tf.yx * y + tf.tx;
+            out[i].y = tf.xy * x + tf.yy * y + tf.ty;
+            out[i].on_curve = (flags[i] & 1) != 0;
         }
-        outline.push_back(std::move(contour));
+        outline.ends.push_back(base + last + 1);
         first = last + 1;
     }
     return true;
@@ -358,11 +419,26 @@ struct Segment {
     Pt p0, c, p1;
 };
 
-std::vector<Segment> segments_of(const Outline& outline, float scale) {
-    std::vector<Segment> segs;
+// The segments of the outline's contours in pixels, appended to `segs`.
+void segments_of(const FlatOutline& outline, float scale, std::vector<Segment>& segs) {
     auto mid = [](Pt a, Pt b) { return Pt{(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f}; };
-    for (const Contour& contour : outline) {
-        const std::size_t n = contour.size();
+    // Written field by field: a segment built whole on the stack and copied
+    // in stalls on the copy's reads of what was just stored.
+    auto add = [&segs](bool quad, Pt p0, Pt c, Pt p1) {
+        Segment& s = segs.emplace_back();
+        s.quad = quad;
+        s.p0.x = p0.x;
+        s.p0.y = p0.y;
+        s.c.x = c.x;
+        s.c.y = c.y;
+        s.p1.x = p1.x;
+        s.p1.y = p1.y;
+    };
+    std::size_t contour_start = 0;
+    for (const std::size_t contour_end : outline.ends) {
+        const OutlinePoint* const contour = outline.points.data() + contour_start;
+        const std::size_t n = contour_end - contour_start;
+        contour_start = contour_end;
         if (n < 2) continue;
         std::size_t start_index = n;
         for (std::size_t i = 0; i < n; ++i)
@@ -381,32 +457,35 @@ std::vector<Segment> segments_of(const Outline& outline, float scale) {
             begin = start_index + 1;
         }
         Pt pen = start;
-        std::optional<Pt> control;
+        Pt control{};
+        bool pending = false;
         const std::size_t visits = start_index == n ? n : n - 1;
-        for (std::size_t k = 0; k < visits; ++k) {
-            const std::size_t i = (begin + k) % n;
+        // begin <= n and k < n, so one subtraction wraps the index round.
+        std::size_t i = begin;
+        for (std::size_t k = 0; k < visits; ++k, ++i) {
+            if (i >= n) i -= n;
             const Pt p = at(i);
             if (contour[i].on_curve) {
-                if (control) {
-                    segs.push_back({true, pen, *control, p});
-                    control.reset();
+                if (pending) {
+                    add(true, pen, control, p);
+                    pending = false;
                 } else {
-                    segs.push_back({false, pen, {}, p});
+                    add(false, pen, {}, p);
                 }
                 pen = p;
             } else {
-                if (control) {
-                    const Pt m = mid(*control, p);
-                    segs.push_back({true, pen, *control, m});
+                if (pending) {
+                    const Pt m = mid(control, p);
+                    add(true, pen, control, m);
                     pen = m;
                 }
                 control = p;
+                pending = true;
             }
         }
-        if (control) segs.push_back({true, pen, *control, start});
-        else segs.push_back({false, pen, {}, start});
+        if (pending) add(true, pen, control, start);
+        else add(false, pen, {}, start);
     }
-    return segs;
 }
 
 // A CFF glyph's outline as segments in pixels, slanted like glyf outlines:
@@ -457,7 +536,9 @@ void cff_segments(const quorl::FontInfo& info, std::uint16_t glyph, const Transf
     close();
 }
 
-void accumulate_line(std::vector<float>& acc, std::uint64_t width, std::uint64_t height, Pt p0, Pt p1) {
+// Inline: it runs for every flattened piece of every curve, and the call
+// costs more than the work of the short pieces.
+inline void accumulate_line(float* acc, std::uint64_t width, std::uint64_t height, Pt p0, Pt p1) {
     if (p0.y == p1.y) return;
     const float dir = p1.y > p0.y ? 1.0f : -1.0f;
     const Pt a = p0.y < p1.y ? p0 : p1;
@@ -466,8 +547,10 @@ void accumulate_line(std::vector<float>& acc, std::uint64_t width, std::uint64_t
     float x = a.y < 0 ? a.x - a.y * dxdy : a.x;  // the line's x at the top row
     const std::size_t stride = width + 2;
     const float fw = static_cast<float>(width);
-    const std::int64_t row_end = std::min<std::int64_t>(static_cast<std::int64_t>(height),
-                                                       static_cast<std::int64_t>(std::ceil(b.y)));
+    // The ceiling by truncation, as for the span below.
+    auto b_rows = static_cast<std::int64_t>(b.y);
+    if (static_cast<float>(b_rows) < b.y) ++b_rows;
+    const std::int64_t row_end = std::min<std::int64_t>(static_cast<std::int64_t>(height), b_rows);
     for (std::int64_t y = static_cast<std::int64_t>(std::max(a.y, 0.0f)); y < row_end; ++y) {
         const float fy = static_cast<float>(y);
         const float dy = std::min(fy + 1, b.y) - std::max(fy, a.y);
@@ -475,11 +558,18 @@ void accumulate_line(std::vector<float>& acc, std::uint64_t width, std::uint64_t
         const float d = dy * dir;
         const float x0 = std::clamp(std::min(x, xnext), 0.0f, fw);
         const float x1 = std::clamp(std::max(x, xnext), 0.0f, fw);
-        const float x0f = std::floor(x0);
-        const auto x0i = static_cast<std::int64_t>(x0f);
-        const float x1c = std::ceil(x1);
-        const auto x1i = static_cast<std::int64_t>(x1c);
-        float* row = acc.data() + static_cast<std::size_t>(y) * stride;
+        // x0 and x1 lie in 0 .. width, where truncation is the floor; on the
+        // base x86-64 target floor and ceil expand into long sequences that
+        // cost more than the rest of the row's work.
+        const auto x0i = static_cast<std::int64_t>(x0);
+        const float x0f = static_cast<float>(x0i);
+        auto x1i = static_cast<std::int64_t>(x1);
+        float x1c = static_cast<float>(x1i);
+        if (x1c < x1) {
+            x1c += 1.0f;
+            ++x1i;
+        }
+        float* row = acc + static_cast<std::size_t>(y) * stride;
         if (x1i <= x0i + 1) {
             const float xm = (x0 + x1) * 0.5f - x0f;
             row[x0i] += d - d * xm;
@@ -550,7 +640,15 @@ std::uint16_t advance_units(const Face& face, std::uint16_t glyph) {
 bool load_outline(const Face& face, std::uint16_t glyph, const Transform& transform, int depth,
                   Outline& outline) {
     Budget budget;
-    return load(face, glyph, transform, depth, outline, budget);
+    FlatOutline flat;
+    const bool complete = load(face, glyph, transform, depth, flat, budget);
+    std::size_t first = 0;
+    for (const std::size_t end : flat.ends) {
+        outline.emplace_back(flat.points.begin() + static_cast<std::ptrdiff_t>(first),
+                             flat.points.begin() + static_cast<std::ptrdiff_t>(end));
+        first = end;
+    }
+    return complete;
 }
 
 GlyphBitmap render_glyph(const Face& face, std::uint32_t code_point, float size, float skew) {
@@ -566,13 +664,15 @@ GlyphBitmap render_glyph(const Face& face, std::uint32_t code_point, float size,
     if (face.cff) {
         cff_segments(*face.cff, id, tf, scale, segs);
     } else {
-        Outline outline;
+        FlatOutline outline;
         Budget budget;
         if (!load(face, id, tf, 0, outline, budget) &&
             (budget.points > Face::kMaxPoints || budget.components > Face::kMaxComponents)) {
             return out;  // over budget: drawn as nothing rather than half a glyph
         }
-        segs = segments_of(outline, scale);
+        // A contour of k points gives at most k + 1 segments.
+        segs.reserve(outline.points.size() + outline.ends.size());
+        segments_of(outline, scale, segs);
     }
     if (segs.empty()) return out;
 
@@ -618,18 +718,19 @@ GlyphBitmap render_glyph(const Face& face, std::uint32_t code_point, float size,
     for (const Segment& s : segs) {
         const Pt p0 = to_bitmap(s.p0), p1 = to_bitmap(s.p1);
         if (!s.quad) {
-            accumulate_line(acc, width, height, p0, p1);
+            accumulate_line(acc.data(), width, height, p0, p1);
             continue;
         }
         const Pt c = to_bitmap(s.c);
         const float ex = p0.x - 2 * c.x + p1.x, ey = p0.y - 2 * c.y + p1.y;
-        const int n = 1 + static_cast<int>(std::floor(std::sqrt(4.0f * std::sqrt(ex * ex + ey * ey))));
+        // A square root is never negative: truncation is its floor.
+        const int n = 1 + static_cast<int>(std::sqrt(4.0f * std::sqrt(ex * ex + ey * ey)));
         Pt prev = p0;
         for (int i = 1; i <= n; ++i) {
             const float t = static_cast<float>(i) / static_cast<float>(n);
             const float u = 1 - t;
             const Pt p = {u * u * p0.x + 2 * u * t * c.x + t * t * p1.x, u * u * p0.y + 2 * u * t * c.y + t * t * p1.y};
-            accumulate_line(acc, width, height, prev, p);
+            accumulate_line(acc.data(), width, height, prev, p);
             prev = p;
         }
     }
