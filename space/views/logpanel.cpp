@@ -46,6 +46,9 @@ void place_log_panel(quorl::Ctx& ctx, const LogPanelModel& model, float scale, s
         quorl::LabelOptions counts;
         counts.size = 12;
         counts.colour = quorl::theme_marker(6);
+        // One line in what the button leaves; cut, the whole text is its tooltip.
+        counts.width_kind = 1;
+        counts.truncate = true;
         quorl::label(ctx, activity_counts(model.working, model.waiting, model.idle), counts);
     }
     quorl::end_container(ctx);

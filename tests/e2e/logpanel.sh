@@ -48,9 +48,11 @@ wait_for 20 test -f "$repo/.tessaloo/map.json" || fail "the scan wrote no map.js
 xdotool key --window "$window" Escape
 
 show_terminals
-counts="0 working  ·  0 waiting  ·  1 idle"
+# The counts are one line in what the toggle leaves of the panel's width:
+# its start shows, cut when it does not fit.
+counts_show() { grep -q -- " 0 working  ·  0" "$(view_dump)" 2>/dev/null; }
 logged="Code map: 2 files, 1 links"
-panel_open() { view_shows "Log & Stats" && view_shows "$counts" && view_shows "$logged"; }
+panel_open() { view_shows "Log & Stats" && counts_show && view_shows "$logged"; }
 wait_for 20 panel_open || fail "the terminals page shows no open Log & Stats panel with the log line: $(cat "$(view_dump)")"
 
 # The panel stands at the right of the terminal, which ends before it.
@@ -60,7 +62,7 @@ import -window root "$work/open.png" 2>/dev/null || fail "no screenshot could be
 [[ -s "$work/open.png" ]] || fail "the screenshot is empty"
 
 # Its toggle folds it to the header and back.
-folded() { view_shows "Log & Stats" && ! view_shows "$counts" && ! view_shows "$logged"; }
+folded() { view_shows "Log & Stats" && ! counts_show && ! view_shows "$logged"; }
 for try in 1 2 3; do
   click_view $(view_where "Log & Stats")
   wait_for 5 folded && break
