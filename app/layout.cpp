@@ -14,6 +14,7 @@
 #include "space/agents/managerpanel.h"
 #include "space/notes/notecard.h"
 #include "space/tasks/state.h"
+#include "space/views/logpanel.h"
 #include "space/views/spaces.h"
 #include "space/zen/floats.h"
 #include "term/reflow.h"
@@ -40,10 +41,36 @@ std::optional<core::Rect> manager_chat_rect(const App& app) {
                                      content_rect(app.screen.frame_width, app.screen.frame_height, app.window.scale), app.window.scale);
 }
 
-core::Rect pane_content_rect(const App& app) {
+namespace {
+
+// The pane area less the chat's column, before the Log & Stats panel takes its share.
+core::Rect left_of_chat(const App& app) {
     core::Rect content = app_pane_area(app);
     if (auto chat = manager_chat_rect(app))
         content.w = std::max(0, agents::left_of_manager_chat(*chat, app.window.scale) - content.x);
+    return content;
+}
+
+}  // namespace
+
+std::optional<core::Rect> log_panel_rect(const App& app) {
+    if (!app.project.open || !tasks::terminals_page_shown(app.tasks.page, app.tasks.work, project_in_view(app)))
+        return std::nullopt;
+    const core::Rect room = left_of_chat(app);
+    const float scale = app.window.scale;
+    const std::int32_t w = std::min(px(app.project.open->pulse_width, scale), std::max(room.w, 0));
+    const std::int32_t full = std::max(room.h, 0);
+    const std::int32_t h = app.project.open->pulse_folded ? std::min(px(views::log_header_height, scale), full) : full;
+    if (w <= 0 || h <= 0) return std::nullopt;
+    return core::Rect{room.x + room.w - w, room.y, w, h};
+}
+
+core::Rect pane_content_rect(const App& app) {
+    core::Rect content = left_of_chat(app);
+    // The panel keeps its column while folded, so folding it does not
+    // resize every terminal beside it.
+    if (auto panel = log_panel_rect(app))
+        content.w = std::max(0, panel->x - px(log_panel_gap, app.window.scale) - content.x);
     return content;
 }
 

@@ -21,8 +21,15 @@ struct App;
 // open; none otherwise (no project, or the start page shows).
 std::optional<core::Rect> manager_chat_rect(const App& app);
 // The area the terminal cards are laid out in: the content area, less the
-// chat's column while the chat is open.
+// chat's column while the chat is open and the Log & Stats panel's column
+// beside the project's terminals.
 core::Rect pane_content_rect(const App& app);
+// The Log & Stats panel at the right of the project's terminals, in window
+// pixels: the workspace's pulse width wide and as high as the panes' area,
+// or only its header while folded; none while the project's terminals are
+// not on screen.
+inline constexpr float log_panel_gap = 8;  // between the panes and the panel
+std::optional<core::Rect> log_panel_rect(const App& app);
 // The width, from the window's left edge, that the project's page may fill.
 std::int32_t page_width(const App& app);
 

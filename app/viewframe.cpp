@@ -23,6 +23,7 @@
 #include "plat/autostart.h"
 #include "plat/paths.h"
 #include "space/views/glyphs.h"
+#include "space/views/logpanel.h"
 #include "space/agents/managermodel.h"
 #include "space/agents/managerview.h"
 #include "space/agents/rolesdialog.h"
@@ -77,6 +78,28 @@ views::Activity card_activity(const Pane& pane, Clock::time_point now) {
     if (pane.attention) return views::Activity::waiting;
     if (shows_working_agent(pane_activity(pane), now)) return views::Activity::working;
     return views::Activity::idle;
+}
+
+// The Log & Stats panel beside the project's terminals: its place, the
+// terminals by activity and the project's session log.
+std::optional<views::LogPanelModel> log_panel_model(const App& app) {
+    const std::optional<core::Rect> rect = log_panel_rect(app);
+    if (!rect) return std::nullopt;
+    views::LogPanelModel model;
+    model.rect = *rect;
+    model.space = project_tab;
+    model.open = !app.project.open->pulse_folded;
+    model.lines = app.project.space_log;
+    const Clock::time_point now = Clock::now();
+    for (const Pane& pane : app.terminals.panes) {
+        if (pane.closing || pane.group.space) continue;
+        switch (card_activity(pane, now)) {
+            case views::Activity::working: ++model.working; break;
+            case views::Activity::waiting: ++model.waiting; break;
+            default: ++model.idle; break;
+        }
+    }
+    return model;
 }
 
 std::uint8_t note_state(const Pane& pane) {
@@ -315,7 +338,17 @@ views::FrameInput frame_input(const App& app) {
             space.strip = strip_model(app_card_inputs(app), pane_content_rect(app), app.terminals.panes);
         add_space_header(app, space);
         space.status = status_model(app);
-        if (!space.cards.empty() || space.strip.state != 2 || space.grid_header.can_add != 2 || space.status)
+        space.log = log_panel_model(app);
+        if (space.log) {
+            in.log_panel = views::LogPanel{space.log->rect, std::uint8_t(space.log->open ? 1 : 0)};
+            // A line that lands changes what the frame shows.
+            if (const quorl::LogBuffer* lines = space.log->lines.get())
+                for (std::size_t i = 0; auto line = lines->line(i); ++i)
+                    in.log_lines.push_back({std::string(line->text), lines->first_number() + i});
+            const views::LogPanelModel& m = *space.log;
+            in.log_lines.push_back({views::activity_counts(m.working, m.waiting, m.idle), 0});
+        }
+        if (!space.cards.empty() || space.strip.state != 2 || space.grid_header.can_add != 2 || space.status || space.log)
             in.space = std::move(space);
     }
     // The Manager chat of the shown session, beside the terminals or the page.

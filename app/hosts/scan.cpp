@@ -24,8 +24,14 @@ scan::ScanHost scan_host(App& app) {
         app.project.toasts.push_back(project_toast(std::move(toast)));
         app.project.needs_redraw = true;
     };
-    host.log = [&app](std::string line) { app.project.log.push_back(std::move(line)); };
-    host.work_log = [&app](std::string line) { add_work_log(app.project.work_log, std::move(line)); };
+    host.log = [&app](std::string line) {
+        log_to_space(app, line);
+        app.project.log.push_back(std::move(line));
+    };
+    host.work_log = [&app](std::string line) {
+        log_to_space(app, line);
+        add_work_log(app.project.work_log, std::move(line));
+    };
     host.redraw = [&app] {
         app.ui.overlay.dirty = true;
         app.screen.needs_frame = true;

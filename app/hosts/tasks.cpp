@@ -113,6 +113,8 @@ std::optional<std::string> build_feature(App& app, std::uint32_t id) {
     pane.agent = start->kind;
     close_build_panes(app, tasks::record_build(app.tasks.page.builds, id, pane.id, std::chrono::steady_clock::now()));
     set_feature_stage(app, *feature, tasks::FeatureStage::Building);
+    log_to_space(app, "Feature " + feature->name + ": " +
+                          (start->kind == agents::AgentKind::Codex ? "Codex" : "Claude Code") + " started building");
     return std::nullopt;
 }
 
@@ -230,7 +232,9 @@ tasks::PageHost page_host(App& app) {
         if (!app.project.open) return std::unexpected("No workspace is open.");
         auto added = tasks::add_feature(app.code_map.board, name, desc);
         if (!added) return added;
-        add_work_log(app.project.work_log, "Feature " + app.code_map.board.features.back().name + ": added");
+        const std::string line = "Feature " + app.code_map.board.features.back().name + ": added";
+        log_to_space(app, line);
+        add_work_log(app.project.work_log, line);
         tasks::schedule_code_map_save(app.tasks.page.feature_map_save, code_map_host(app));
         app.screen.needs_frame = true;
         return added;
@@ -345,7 +349,10 @@ tasks::WorkHost work_host(App& app, Project& project) {
         project.toasts.push_back({std::move(notice.title), std::move(notice.text), static_cast<int>(notice.kind)});
         project.needs_redraw = true;
     };
-    host.log = [&app](std::string line) { add_work_log(app.project.work_log, std::move(line)); };
+    host.log = [&app](std::string line) {
+        log_to_space(app, line);
+        add_work_log(app.project.work_log, std::move(line));
+    };
     host.start_thread = [](std::function<void()> body) { agents::start_job_thread(std::move(body)); };
     host.try_start_thread = [](std::function<void()> body) { return agents::try_start_job_thread(std::move(body)); };
     const WakeHandle wake = app.wake;

@@ -8,6 +8,7 @@
 // program never writes over what it did not understand.
 
 #include <chrono>
+#include <memory>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -22,6 +23,7 @@
 #include "app/project/watcher.h"
 #include "space/agents/projectroles.h"
 #include "space/views/recent.h"
+#include "ui/widgets/logbuf.h"
 
 namespace agents {
 struct ManagerChats;
@@ -91,6 +93,9 @@ struct Project {
     PendingScan pending_scan;
     std::vector<std::string> work_log;
     std::vector<std::string> log;
+    // Both logs' lines as the Log & Stats panel shows them; made on the
+    // first line, shared with the panel's log view.
+    std::shared_ptr<quorl::LogBuffer> space_log;
 };
 
 // The most terminals a session starts at once.

@@ -1,6 +1,7 @@
 #include "app/project/work.h"
 
 #include "app/app.h"
+#include "app/layout.h"
 #include "app/project/project.h"
 #include "core/workspace.h"
 #include "plat/search_path.h"
@@ -21,6 +22,14 @@ void add_work_log(std::vector<std::string>& log, std::string line) {
     if (log.size() > kWorkLogLines) log.erase(log.begin());
 }
 
+void log_to_space(App& app, std::string_view text) {
+    if (!app.project.open) return;
+    Project& project = app.project;
+    if (!project.space_log) project.space_log = std::make_shared<quorl::LogBuffer>(space_log_lines, space_log_bytes);
+    project.space_log->push(quorl::LogLevel::info, text);
+    if (log_panel_rect(app)) app.screen.needs_frame = true;
+}
+
 void close_work(tasks::Work& work, agents::ManagerChats& manager, const agents::ManagerHost& manager_host,
                 Project& project) {
     agents::close_manager_chats(manager, manager_host);
@@ -33,6 +42,7 @@ void close_work(tasks::Work& work, agents::ManagerChats& manager, const agents::
     work = tasks::Work{};
     work.tools = std::move(tools);
     project.work_log.clear();
+    project.space_log.reset();
 }
 
 void open_work(tasks::Work& work, agents::ManagerChats& manager, const agents::ManagerHost& manager_host,

@@ -3,6 +3,7 @@
 // project-open step that reads the crew and the backlog, and the routing of
 // the lifecycle's App events.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,15 @@ struct Project;
 inline constexpr std::size_t kWorkLogLines = 100;
 // Appends a line, dropping the oldest past kWorkLogLines.
 void add_work_log(std::vector<std::string>& log, std::string line);
+
+struct App;
+// The project's session log that the Log & Stats panel shows holds at most
+// this many lines and bytes of text.
+inline constexpr std::int32_t space_log_lines = 100;
+inline constexpr std::size_t space_log_bytes = 8192;
+// Appends a line to the open project's session log, repainting the window
+// when the panel shows it; nothing while no project is open.
+void log_to_space(App& app, std::string_view text);
 
 // Reads the folder's Git facts on a job thread and hands them back as an
 // App event; nothing without a channel (a test's App).

@@ -42,9 +42,28 @@ void open_browser(RedisState& state, const RedisHost& host) {
     if (b.tab == 2) b.outbox.emplace_back(Watch{true});
 }
 
+void drop_key_store_connection(RedisState& state) {
+    RedisBrowser& b = state.browser;
+    disconnect(b);
+    // What the connection read goes with it; the user's own choices stay,
+    // and the generations keep counting so that no late batch matches.
+    RedisBrowser fresh;
+    fresh.client_sort = b.client_sort;
+    fresh.pattern_input = std::move(b.pattern_input);
+    fresh.pattern = std::move(b.pattern);
+    fresh.scan_generation = b.scan_generation + 1;
+    fresh.read_generation = b.read_generation + 1;
+    fresh.tab = b.tab;
+    fresh.database = b.database;
+    fresh.type_filter = b.type_filter;
+    fresh.split = b.split;
+    fresh.tree_mode = b.tree_mode;
+    b = std::move(fresh);
+}
+
 void close_browser(RedisState& state) {
     if (!state.open && !state.browser.link) return;
-    disconnect(state.browser);
+    drop_key_store_connection(state);
     state.open = false;
     ++state.revision;
 }

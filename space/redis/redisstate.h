@@ -43,7 +43,11 @@ std::expected<Endpoint, std::string> project_endpoint(std::string_view project);
 // Opens the browser on the project's server with a new worker; a URL that
 // can't be used opens it on the screen that says why.
 void open_browser(RedisState& state, const RedisHost& host);
-// Stops the worker; the record keeps what it shows.
+// Stops the worker and drops the keys, values and server facts it read;
+// the user's choices (tab, database, pattern, filter, split) stay for the
+// next opening, which reads afresh.
+void drop_key_store_connection(RedisState& state);
+// Closes the browser: its connection dropped as above.
 void close_browser(RedisState& state);
 // Closes the browser and forgets the record (another project opens).
 void forget_browser(RedisState& state);

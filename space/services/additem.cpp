@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/utf8.h"
+#include "space/views/dialogs.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/card.h"
 #include "ui/widgets/choice.h"
@@ -184,35 +185,42 @@ void add_item_menu(quorl::Ctx& ctx, std::span<const MenuEntry> entries, AppManag
     plus_on_kind(*picked, state, asks);
 }
 
+void cache_server_choices(quorl::Ctx& ctx, AppManagerCard& state) {
+    static constexpr quorl::ChoiceCard kCards[] = {{"Redis", "The original server", {}, {}},
+                                                   {"Valkey", "Its open-source fork", {}, {}}};
+    quorl::choice_cards(ctx, "cache-kind", kCards, state.cache_dialog_selection);
+    const std::string kind(kCards[state.cache_dialog_selection == 1 ? 1 : 0].title);
+    quorl::text(ctx, kind + " has no Windows build, so it runs in the tessaloo Linux pack: the same " + kind +
+                         " your servers run.",
+                1, 12, quorl::theme_marker(3), false);
+}
+
+void add_cache_footer(quorl::Ctx& ctx, const AppManagerCard& state, bool& open, ManagerAsks& asks) {
+    quorl::sheet_actions(ctx);
+    quorl::ButtonOptions cancel;
+    cancel.variant = quorl::kButtonGhost;
+    if (quorl::button(ctx, "Cancel", std::nullopt, cancel)) open = false;
+    quorl::ButtonOptions add;
+    add.variant = quorl::kButtonPrimary;
+    if (quorl::button(ctx, "Add", std::nullopt, add)) {
+        const CacheKind kind = state.cache_dialog_selection == 0 ? CacheKind::Redis : CacheKind::Valkey;
+        asks.emplace_back(std::in_place_type<AddCacheServer>, kind);
+        ctx.repaint_requested = true;
+        open = false;
+    }
+    quorl::end_container(ctx);
+}
+
 void add_cache_server_dialog(quorl::Ctx& ctx, AppManagerCard& state, ManagerAsks& asks) {
     if (!state.cache_dialog_open) return;
     quorl::SheetOptions options;
     options.description = "tessaloo runs it for this project, on this PC only, on a port nothing else here uses.";
     options.width = 480;
     bool open = true;
-    if (quorl::sheet(ctx, "Add a cache server", open, options)) {
-        static constexpr quorl::ChoiceCard kCards[] = {{"Redis", "The original server", {}, {}},
-                                                       {"Valkey", "Its open-source fork", {}, {}}};
-        quorl::choice_cards(ctx, "cache-kind", kCards, state.cache_dialog_selection);
-        const std::string kind(kCards[state.cache_dialog_selection == 1 ? 1 : 0].title);
-        quorl::text(ctx, kind + " has no Windows build, so it runs in the tessaloo Linux pack: the same " + kind +
-                             " your servers run.",
-                    1, 12, quorl::theme_marker(3), false);
-        quorl::sheet_actions(ctx);
-        quorl::ButtonOptions cancel;
-        cancel.variant = quorl::kButtonGhost;
-        if (quorl::button(ctx, "Cancel", std::nullopt, cancel)) open = false;
-        quorl::ButtonOptions add;
-        add.variant = quorl::kButtonPrimary;
-        if (quorl::button(ctx, "Add", std::nullopt, add)) {
-            const CacheKind kind = state.cache_dialog_selection == 0 ? CacheKind::Redis : CacheKind::Valkey;
-            asks.emplace_back(std::in_place_type<AddCacheServer>, kind);
-            ctx.repaint_requested = true;
-            open = false;
-        }
-        quorl::end_container(ctx);
-        quorl::end_sheet(ctx);
-    }
+    views::ShellBody body;
+    body.gap = 12;
+    views::dialog_shell(ctx, "Add a cache server", open, options, body, [&] { cache_server_choices(ctx, state); },
+                        [&] { add_cache_footer(ctx, state, open, asks); });
     state.cache_dialog_open = open;
 }
 

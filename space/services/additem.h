@@ -39,8 +39,11 @@ void add_item_menu(quorl::Ctx& ctx, std::span<const MenuEntry> entries, AppManag
 // What "+" (or a pick in the menu) does beyond adding the kind.
 void plus_on_kind(ItemKind kind, AppManagerCard& state, ManagerAsks& asks);
 
-// The "Add a cache server" dialog, while the state says it is open.
+// The "Add a cache server" dialog, while the state says it is open: a
+// dialog shell around the kind to run and its footer's Cancel and Add.
 void add_cache_server_dialog(quorl::Ctx& ctx, AppManagerCard& state, ManagerAsks& asks);
+void cache_server_choices(quorl::Ctx& ctx, AppManagerCard& state);
+void add_cache_footer(quorl::Ctx& ctx, const AppManagerCard& state, bool& open, ManagerAsks& asks);
 
 // The Linux pack offer: what needs the pack, and whether virtualization
 // is off on this PC. Windows only; answers the user's choice.

@@ -19,7 +19,7 @@ void stop_reading(Work& work, const WorkHost& host, std::uint64_t key) {
         if (Task* task = work.store.find(run.task_id)) {
             set_stage(*task, TaskStage::Backlog);
             ++work.store.revision;
-            log_task(host, *task, "not read: back in the backlog");
+            log_task(host, *task, "the Manager stopped reading it");
             save_tasks(work, host);
         }
         return;

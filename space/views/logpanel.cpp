@@ -4,6 +4,7 @@
 #include "space/views/space.h"
 #include "ui/quorl.h"
 #include "ui/widgets/button.h"
+#include "ui/widgets/disclosure.h"
 #include "ui/widgets/labels.h"
 #include "ui/widgets/logview.h"
 
@@ -45,6 +46,9 @@ void place_log_panel(quorl::Ctx& ctx, const LogPanelModel& model, float scale, s
         quorl::LabelOptions counts;
         counts.size = 12;
         counts.colour = quorl::theme_marker(6);
+        // One line in what the button leaves; cut, the whole text is its tooltip.
+        counts.width_kind = 1;
+        counts.truncate = true;
         quorl::label(ctx, activity_counts(model.working, model.waiting, model.idle), counts);
     }
     quorl::end_container(ctx);
@@ -60,6 +64,28 @@ void place_log_panel(quorl::Ctx& ctx, const LogPanelModel& model, float scale, s
     quorl::end_container(ctx);
     quorl::end_container(ctx);
     hits.push_back({id, model.rect});
+}
+
+bool sample_alert_banner(quorl::Ctx& ctx, const quorl::Style& placed, const SampleAlertBanner& in) {
+    if (!in.shown || !*in.shown) return false;
+    quorl::Style column = placed;
+    column.label = "alert-banner";
+    column.width = quorl::fixed(static_cast<float>(in.width) / in.scale);
+    column.clip = true;
+    if (in.framed) {
+        column.background = quorl::theme_marker(2);
+        column.border_width = 1;
+        column.border_colour = quorl::theme_marker(8);
+        column.corner_radius = 10;
+    }
+    quorl::open_node(ctx, column);
+    quorl::BannerOptions banner;
+    banner.icon = glyph::alert;
+    banner.action = "Mark handled";
+    const bool handled = quorl::banner(ctx, sample_alert_text, nullptr, banner);
+    quorl::end_container(ctx);
+    if (handled) *in.shown = false;
+    return handled;
 }
 
 }  // namespace views

@@ -79,8 +79,9 @@ read -r ww wh <<<"$(field window)"
 (( ww == 900 && wh == 600 )) || fail "the frame is ${ww}x$wh after the resize"
 # The text area of the one card: 8 px margins, a 40 px top bar, the bar's
 # 56 px row, 24 px padding, a 42 px header, and the status row's 30 px with
-# 8 above it at the foot.
-(( cols == (900 - 16 - 50) / cw && rows == (600 - 56 - 56 - 42 - 49 - 38) / ch )) ||
+# 8 above it at the foot; at the right, the Log & Stats panel's 280 px
+# column with 8 before it.
+(( cols == (900 - 16 - 288 - 50) / cw && rows == (600 - 56 - 56 - 42 - 49 - 38) / ch )) ||
   fail "the grid is $cols x $rows, not what the card holds"
 xdotool type --window "$window" --delay 20 'stty size > SIZE'
 xdotool key --window "$window" Return

@@ -141,6 +141,32 @@ TEST(RedisState, a_closed_or_replaced_link_reports_to_nobody) {
     EXPECT_TRUE(watches_clients);
 }
 
+TEST(RedisState, closing_drops_what_the_connection_read_and_keeps_the_users_choices) {
+    Fixture f(name_of(::testing::UnitTest::GetInstance()->current_test_info()));
+    open_browser(f.state, f.host());
+    RedisBrowser& b = f.state.browser;
+    b.keys.push_back({std::nullopt, "user:1", KeyType{}, -1});
+    b.selected = "user:1";
+    b.scanned = true;
+    b.info.emplace();
+    b.tab = 1;
+    b.database = 3;
+    b.pattern_input = "user";
+    const std::uint64_t scans = b.scan_generation;
+
+    close_browser(f.state);
+    EXPECT_FALSE(f.state.open);
+    EXPECT_FALSE(f.state.browser.link);
+    EXPECT_TRUE(f.state.browser.keys.empty());
+    EXPECT_FALSE(f.state.browser.selected);
+    EXPECT_FALSE(f.state.browser.scanned) << "the next opening reads the keys afresh";
+    EXPECT_FALSE(f.state.browser.info);
+    EXPECT_GT(f.state.browser.scan_generation, scans) << "a late batch of the old scan matches nothing";
+    EXPECT_EQ(f.state.browser.tab, 1);
+    EXPECT_EQ(f.state.browser.database, 3);
+    EXPECT_EQ(f.state.browser.pattern_input, "user");
+}
+
 TEST(RedisState, the_record_stays_for_its_project_and_goes_with_it) {
     Fixture f(name_of(::testing::UnitTest::GetInstance()->current_test_info()));
     open_browser(f.state, f.host());

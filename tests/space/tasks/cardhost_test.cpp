@@ -216,3 +216,25 @@ TEST(CardHost, GivingAJobToAnotherAgentSavesThePlan) {
         EXPECT_EQ(c.work.store.tasks[0].subtasks[1].agent, before.subtasks[1].agent);
     }
 }
+
+TEST(CardHost, StoppingTheManagersReadPutsTheTaskBackAndSaysSo) {
+    Cards c;
+    std::vector<std::string> logged;
+    c.host.work.log = [&](std::string line) { logged.push_back(std::move(line)); };
+    const std::uint32_t id = add_task(c.work.store, TaskKind::Feature, "edit docs", false, {}, 1u, 0);
+    c.work.store.find(id)->stage = TaskStage::Planning;
+    ManagerRun run;
+    run.task_id = id;
+    run.session = std::make_unique<agents::AgentSession>();
+    run.session->key = 77;
+    c.work.managers.push_back(std::move(run));
+
+    c.handle(act::StopReading{78});  // another session: nothing
+    EXPECT_EQ(c.work.managers.size(), 1u);
+    EXPECT_TRUE(logged.empty());
+
+    c.handle(act::StopReading{77});
+    EXPECT_TRUE(c.work.managers.empty());
+    EXPECT_EQ(c.work.store.find(id)->stage, TaskStage::Backlog);
+    EXPECT_EQ(logged, (std::vector<std::string>{"Task edit docs: the Manager stopped reading it"}));
+}

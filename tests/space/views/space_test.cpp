@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "frames.h"
 #include "screen.h"
 #include "space/views/cards.h"
 #include "space/views/glyphs.h"
@@ -218,6 +219,27 @@ TEST(SpaceView, panels_use_the_stock_palette_and_give_the_theme_back) {
     s.settle();
     EXPECT_FALSE(s.shows("3 working  \xC2\xB7  1 waiting  \xC2\xB7  2 idle"));
     EXPECT_TRUE(s.shows(glyph::expand));
+}
+
+TEST(SampleAlertBanner, mark_handled_hides_it_at_once_and_for_good) {
+    for (const bool framed : {false, true}) {
+        SCOPED_TRACE(framed);
+        test::Frames f;
+        bool shown = true;
+        bool handled = false;
+        f.view = [&] {
+            quorl::Style placed;
+            if (sample_alert_banner(f.ctx, placed, {framed, 600, 1, &shown})) handled = true;
+        };
+        f.frames(30);
+        EXPECT_TRUE(f.shows(sample_alert_text));
+        ASSERT_TRUE(f.click("Mark handled"));
+        EXPECT_TRUE(handled);
+        EXPECT_FALSE(shown);
+        f.frame();
+        EXPECT_FALSE(f.shows(sample_alert_text));
+        EXPECT_FALSE(f.shows("Mark handled"));
+    }
 }
 
 TEST(StripRules, positions_round_and_stay_in_range) {
