@@ -320,6 +320,7 @@ TEST(RunService, AQuitEndsEveryProcessTheServiceStartedTenTimesInARow) {
         EXPECT_EQ(processes_marked(mark), std::vector<pid_t>{}) << "left running after the quit";
         for (pid_t pid : processes_marked(mark)) ::kill(pid, SIGKILL);
     }
+}
 
 TEST(RunService, APortSetInTheProjectsEnvFileIsTheFirstGuessUntilItsOutputSaysBetter) {
     ScopedEnv env;
