@@ -220,6 +220,16 @@ tasks::CardContent database_page_card(App& app) {
     return [&app](quorl::Ctx& ctx, const tasks::CardSetup&, tasks::PageActions& actions) {
         if (!app.db.workspace) return;
         db::PageAsks asks;
+        // Presses on the card's background stay on the card, not on the page
+        // under it: a hit target under everything the page draws.
+        quorl::Style sink;
+        sink.label = "db-card-sink";
+        sink.width = quorl::fill();
+        sink.height = quorl::fill();
+        quorl::open_node(ctx, sink);
+        quorl::node_at(ctx, ctx.parent_stack.back()).flags |= quorl::kClick;
+        quorl::end_container(ctx);
+        quorl::interact(ctx, quorl::id_from_label(ctx, "db-card-sink"), 0);
         db::DbHelperClient* client = app.db.client ? &*app.db.client : nullptr;
         app.db.workspace->history = &app.db.history;
         app.db.workspace->migration_tool = project_migration_tool(app);

@@ -150,7 +150,10 @@ wait_for 20 inserted || fail "the insert sheet did not add the row: $(sql shop "
 
 # A click selects the row; F2 opens the edit of the cell clicked, whose
 # new text Enter writes.
+# The insert makes the grid read its rows again: the click waits for them.
+wait_for 20 view_shows "pear" || fail "the grid does not show its rows again after the insert: $(cat "$(view_dump)")"
 for try in 1 2 3; do
+  wait_for 10 view_shows "pear" || fail "the window shows no pear: $(cat "$(view_dump)")"
   click_text "pear"
   xdotool key --window "$window" F2
   wait_for 5 edit_open && break
