@@ -23,6 +23,7 @@
 #include "space/pg/dialogs.h"
 #include "space/redis/view.h"
 #include "space/scan/stackview.h"
+#include "space/services/dbcard.h"
 #include "space/services/items.h"
 #include "space/services/manager.h"
 #include "space/services/servicerows.h"
@@ -84,12 +85,38 @@ void draw_resources_card(App& app, quorl::Ctx& ctx, const tasks::CardSetup&, tas
     views::ResourcesInputs in = resources_inputs(monitor);
     in.background = quorl::theme_marker(1);
     in.stack_button = true;
+    quorl::Style holder;
+    holder.label = "res-card";
+    holder.width = quorl::fill();
+    holder.height = quorl::fill();
+    quorl::open_node(ctx, holder);
     tasks::open_card_panel(ctx);
     const views::ResourcesAsk ask = views::resources_card(ctx, in);
+    quorl::end_container(ctx);
     quorl::end_container(ctx);
     if (ask.processes) monitor.window_open = true;
     if (ask.stack) actions.push_back(tasks::page::OpenCard{tasks::kStackCard});
 }
+
+namespace {
+
+// The Database card: what the scan found, and on to the database page or a
+// Postgres of the project's own.
+void draw_database_card(App& app, quorl::Ctx& ctx, tasks::PageState& page, tasks::PageActions& actions) {
+    services::DatabaseCardInputs in;
+    in.scan = app.stack.scan.result ? &*app.stack.scan.result : nullptr;
+    in.own_postgres = services::has_postgres_service(app.services.work.store);
+    in.connection_known = app.project.open && agents::database_url_for(std::nullopt, app.project.open->folder);
+    bool open = true;
+    const services::DatabaseCardAsk ask = services::database_card(ctx, in, open);
+    if (!open || ask.open_page || ask.add_postgres) page.open_card = tasks::kNoCard;
+    if (ask.open_page)
+        actions.emplace_back(std::in_place_type<db::DbRequest>, db::PageRequest{db::PageRequest::Kind::Open});
+    if (ask.add_postgres)
+        actions.emplace_back(std::in_place_type<pg::PgAction>, pg::PgAction{pg::PgKind::OpenInstall, 0, 0, false});
+}
+
+}  // namespace
 
 void draw_page_windows(App& app, quorl::Ctx& ctx, tasks::PageActions& actions) {
     services::processes_window(ctx, app.services.resources, services::MonitorClock::now());
@@ -118,6 +145,10 @@ void draw_page_windows(App& app, quorl::Ctx& ctx, tasks::PageActions& actions) {
         if (stack) actions.push_back(tasks::page::OpenCard{tasks::kStackCard});
     }
     tasks::PageState& page = app.tasks.page.page.state;
+    if (page.open_card == tasks::kDatabaseCard) {
+        draw_database_card(app, ctx, page, actions);
+        return;
+    }
     if (page.open_card != tasks::kStackCard) return;
     scan::StackState& stack = app.stack;
     scan::StackData data;
@@ -168,6 +199,8 @@ tasks::CardContent app_manager_card(App& app) {
             actions.emplace_back(std::in_place_type<services::ServiceAction>, std::move(ask));
         if (std::exchange(app.services.card.bench_asked, false))
             actions.emplace_back(std::in_place_type<checks::BenchEvent>, checks::OpenBench{});
+        if (std::exchange(app.services.card.database_card_asked, false))
+            actions.push_back(tasks::page::OpenCard{tasks::kDatabaseCard});
         if (std::exchange(app.services.card.packages_asked, false))
             actions.emplace_back(std::in_place_type<deps::Request>, deps::request::OpenView{});
         // Database opens the project's database where it has one, else offers
@@ -204,6 +237,16 @@ tasks::CardContent database_page_card(App& app) {
     return [&app](quorl::Ctx& ctx, const tasks::CardSetup&, tasks::PageActions& actions) {
         if (!app.db.workspace) return;
         db::PageAsks asks;
+        // Presses on the card's background stay on the card, not on the page
+        // under it: a hit target under everything the page draws.
+        quorl::Style sink;
+        sink.label = "db-card-sink";
+        sink.width = quorl::fill();
+        sink.height = quorl::fill();
+        quorl::open_node(ctx, sink);
+        quorl::node_at(ctx, ctx.parent_stack.back()).flags |= quorl::kClick;
+        quorl::end_container(ctx);
+        quorl::interact(ctx, quorl::id_from_label(ctx, "db-card-sink"), 0);
         db::DbHelperClient* client = app.db.client ? &*app.db.client : nullptr;
         app.db.workspace->history = &app.db.history;
         app.db.workspace->migration_tool = project_migration_tool(app);
@@ -266,12 +309,16 @@ std::optional<tasks::BenchCards> bench_page_cards(App& app) {
     cards.panel_open = app.checks.view.panel_open;
     cards.view = [&app](quorl::Ctx& ctx, const tasks::CardSetup& setup, tasks::PageActions& actions) {
         bench::Requests asks;
+        quorl::push_label_id(ctx, "bench-view");
         bench::bench_view(ctx, app.checks, bench_inputs(app), setup.width, setup.height, asks);
+        quorl::pop_id(ctx);
         raise(actions, asks);
     };
     cards.panel = [&app](quorl::Ctx& ctx, const tasks::CardSetup&, tasks::PageActions& actions) {
         bench::Requests asks;
+        quorl::push_label_id(ctx, "bench-panel");
         bench::bench_panel(ctx, app.checks, bench_inputs(app), asks);
+        quorl::pop_id(ctx);
         raise(actions, asks);
     };
     cards.drop = [&app](quorl::Ctx& ctx, const tasks::CardSetup&, tasks::PageActions& actions) {

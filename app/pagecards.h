@@ -28,7 +28,8 @@ std::string resources_card_text(const services::ResourceMonitor& monitor);
 bool resources_card_shown(const App& app);
 // The resources card's slot: draws the monitor's numbers.
 void draw_resources_card(App& app, quorl::Ctx& ctx, const tasks::CardSetup& setup, tasks::PageActions& actions);
-// Over the cards: the "Processes" window and the Stack card, each while open.
+// Over the cards: the "Processes" window, the Stack card and the Database
+// card, each while open.
 void draw_page_windows(App& app, quorl::Ctx& ctx, tasks::PageActions& actions);
 // The App Manager's card in the processes column, drawn from the open
 // project's services and scan; reads the project's dependencies when due.

@@ -9,6 +9,7 @@
 #include "space/checks/language.h"
 #include "space/checks/runner.h"
 #include "ui/widgets/alert.h"
+#include "ui/widgets/data.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/code.h"
 #include "ui/widgets/controls.h"
@@ -171,6 +172,8 @@ void suggestions_list(quorl::Ctx& ctx, ChecksState& state, Requests& out) {
     out.push_back(checks::SaveFlows{});
 }
 
+constexpr float kRouteRowHeight = 30;
+
 // The route list's rows, rebuilt when the map, the grouping or the search changes.
 const std::vector<checks::RouteRow>& route_rows(ChecksState& state) {
     core::SipHasher h;
@@ -192,13 +195,15 @@ void route_list(quorl::Ctx& ctx, ChecksState& state, Requests& out) {
         quorl::label(ctx, "No endpoint matches", muted());
         return;
     }
-    quorl::ScrollOptions scroll;
-    quorl::scroll_area(ctx, quorl::id_from_label(ctx, "api-bench-list"), scroll);
+    // Only the rows in view are built: a large API has thousands.
+    const quorl::VisibleRange visible =
+        quorl::virtual_list(ctx, "api-bench-list", static_cast<std::int32_t>(rows.size()), kRouteRowHeight, 1,
+                            static_cast<std::uint8_t>(quorl::SizeKind::Fill));
     std::optional<std::size_t> shown;
-    for (std::size_t r = 0; r < rows.size(); ++r) {
+    for (std::size_t r = visible.first; r < visible.last && r < rows.size(); ++r) {
         const checks::RouteRow& row = rows[r];
         quorl::push_id(ctx, static_cast<std::uint32_t>(r));
-        open_row(ctx, 30);
+        open_row(ctx, kRouteRowHeight);
         if (row.header) {
             quorl::LabelOptions heading;
             heading.size = 12;
@@ -233,7 +238,7 @@ void route_list(quorl::Ctx& ctx, ChecksState& state, Requests& out) {
         quorl::end_container(ctx);
         quorl::pop_id(ctx);
     }
-    quorl::end_container(ctx);
+    quorl::end_virtual_list(ctx);
     if (shown) {
         state.view.focus = *shown;
         ctx.repaint_requested = true;

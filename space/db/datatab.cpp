@@ -522,6 +522,10 @@ std::string row_count_text(bool count_known, std::uint64_t count, std::int64_t e
     return "about " + grouped(std::uint64_t(estimate)) + " rows";
 }
 
+std::string_view empty_grid_detail(std::size_t filters) {
+    return filters == 0 ? "The table is empty." : "No row matches the filters.";
+}
+
 bool note_cell_click(CellClick& last, std::int32_t row, std::int32_t column, double now) {
     const bool twice = last.time >= 0 && last.row == row && last.column == column && now - last.time >= 0 &&
                        now - last.time < double_click_seconds;
@@ -776,6 +780,12 @@ void data_tab(quorl::Ctx& ctx, TabFrame& frame) {
     page.header_sort = sort_state.column;
     page.header_descending = sort_state.descending;
 
+    if (!window.error && page.count_known && page.row_count == 0) {
+        quorl::EmptyStateOptions empty;
+        empty.icon = glyph_tables;
+        empty.description = empty_grid_detail(page.filters.size());
+        quorl::empty_state(ctx, "No rows", empty);
+    }
     if (window.error) {
         quorl::EmptyStateOptions failed;
         failed.icon = glyph_warning;

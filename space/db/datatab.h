@@ -29,6 +29,9 @@ std::optional<std::int32_t> sort_position(const TableInfo& table, const std::vec
 // The exact count when known, else the estimate, clamped to 0..2^31-1.
 std::int32_t grid_row_count(bool count_known, std::uint64_t count, std::int64_t estimate);
 std::string row_count_text(bool count_known, std::uint64_t count, std::int64_t estimate);
+// What the grid of a table without rows says under "No rows": whether the
+// filters in force hide them or the table holds none.
+std::string_view empty_grid_detail(std::size_t filters);
 // "1,234,567".
 std::string grouped(std::uint64_t n);
 // Records a click on a cell; true when it completes a double click (the same

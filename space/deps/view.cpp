@@ -175,10 +175,21 @@ void package_cell(quorl::Ctx& ctx, const Declared& d, bool missing) {
                        (missing ? " \xC2\xB7 not installed" : ""));
 }
 
+// A short text with a hint while the pointer rests on it; `label` names it
+// within the row.
+void hinted_text(quorl::Ctx& ctx, std::string_view label, std::string_view text, float size, std::string_view hint) {
+    quorl::Style box;
+    box.label = label;
+    quorl::row(ctx, box);
+    quorl::text(ctx, text, 0, size, quorl::theme_marker(size > 12 ? 6 : 7), false);
+    quorl::end_container(ctx);
+    quorl::tooltip_for(ctx, quorl::id_from_label(ctx, label), hint);
+}
+
 void newest_cell(quorl::Ctx& ctx, const UpdatesState& state, const PackageCheck* entry, UpdateKind kind) {
     quorl::column(ctx, cell(0));
-    if (!state.check || !entry || (entry->latest.empty() && kind == UpdateKind::None))
-        small(ctx, kDash);
+    if (const std::optional<std::string_view> hint = newest_dash_hint(state, entry, kind))
+        hinted_text(ctx, "newest", kDash, 12, *hint);
     else if (kind == UpdateKind::None)
         small(ctx, "Up to date", 15);
     else
@@ -261,6 +272,7 @@ void actions_cell(quorl::Ctx& ctx, const UpdatesState& state, const Declared& d,
     quorl::end_container(ctx);
 }
 
+
 // One row of the table: its six cells, each opened by the table.
 void dependency_row(quorl::Ctx& ctx, const UpdatesState& state, const Declared& d, bool missing, bool busy,
                     std::vector<Request>& asks) {
@@ -271,7 +283,8 @@ void dependency_row(quorl::Ctx& ctx, const UpdatesState& state, const Declared& 
     quorl::table_next_cell(ctx);
     package_cell(ctx, d, missing);
     quorl::table_next_cell(ctx);
-    quorl::text(ctx, d.version.empty() ? kDash : std::string_view(d.version), 0, 12.5f, quorl::theme_marker(6), false);
+    hinted_text(ctx, "current", d.version.empty() ? kDash : std::string_view(d.version), 12.5f,
+                "The version the manifest asks for");
     quorl::table_next_cell(ctx);
     newest_cell(ctx, state, entry, kind);
     quorl::table_next_cell(ctx);
@@ -372,6 +385,12 @@ std::string_view empty_list_message(DepsFilter filter, const UpdatesState& state
 }
 
 }  // namespace
+
+std::optional<std::string_view> newest_dash_hint(const UpdatesState& state, const PackageCheck* entry, UpdateKind kind) {
+    if (!state.check) return "Check to see the newest version";
+    if (!entry || (entry->latest.empty() && kind == UpdateKind::None)) return "Its registry didn't answer the last check";
+    return std::nullopt;
+}
 
 const ChangeKindInfo* change_kind_info(UpdateKind kind) {
     static constexpr ChangeKindInfo kKinds[] = {

@@ -5,6 +5,7 @@
 // running job's log, and Check. It changes nothing itself: what the user
 // asks comes back as requests.
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -68,6 +69,10 @@ float list_height(std::size_t entries, bool has_record);
 
 // The package's entry of the last check: the first of its ecosystem and name.
 const PackageCheck* check_entry(const UpdatesState& state, std::string_view eco, std::string_view name);
+
+// The hint over the Newest column's dash: before any check, or when the
+// registry gave no newest version; none where the column shows a version.
+std::optional<std::string_view> newest_dash_hint(const UpdatesState& state, const PackageCheck* entry, UpdateKind kind);
 
 // An app of the project whose dependencies are not installed, as the scan
 // found it.

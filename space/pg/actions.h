@@ -25,6 +25,7 @@ enum class PgKind : std::uint8_t {
     CopyData = 8,
     OpenRemove = 9,
     Remove = 10,
+    InstallRuntime = 11,  // the Visual C++ runtime Postgres for Windows needs
 };
 
 struct PgAction {
@@ -46,6 +47,7 @@ struct InstallDialog {
     // (a .env URL or a compose service) and its version is known.
     std::optional<std::uint32_t> yours_major;
     bool from_system = false;  // the programs come from the system's packages, not a download
+    std::vector<std::uint16_t> ports_in_use;  // of the project's other Postgres rows
 };
 struct ConnectDialog {
     std::string masked_url;
@@ -56,6 +58,8 @@ struct CopyDialog {
     std::string masked_url;  // the user's own
     std::uint64_t row = 0;
     bool ready = false;  // the project's Postgres takes connections
+    std::optional<std::uint32_t> yours_major;
+    std::optional<std::uint32_t> row_major;  // of the project's own Postgres
 };
 struct RemoveDialog {
     std::uint64_t row = 0;

@@ -137,10 +137,6 @@ bool named_outside_a_manifest(const std::vector<std::string>& from) {
     return std::ranges::any_of(from, [](const std::string& source) { return !scan::names_a_manifest(source); });
 }
 
-bool has_postgres_service(const ServicesStore& store) {
-    return std::ranges::any_of(store.entries, [](const ServiceEntry& e) { return e.record.postgres.has_value(); });
-}
-
 scan::Platform platform_of(const scan::App& app, std::span<const scan::PlatformChoice> platforms) {
     for (const scan::PlatformChoice& choice : platforms)
         if (choice.dir == app.dir && choice.platform != scan::Platform::Unknown) return choice.platform;
@@ -430,6 +426,20 @@ std::string thousands(std::uint64_t n) {
 
 std::string package_count_text(std::size_t count) {
     return count == 1 ? std::string("1 package") : thousands(count) + " packages";
+}
+
+bool has_postgres_service(const ServicesStore& store) {
+    return std::ranges::any_of(store.entries, [](const ServiceEntry& e) { return e.record.postgres.has_value(); });
+}
+
+std::string_view database_name(scan::DatabaseKind kind) {
+    switch (kind) {
+        case scan::DatabaseKind::Postgres: return "Postgres";
+        case scan::DatabaseKind::MySql: return "MySQL";
+        case scan::DatabaseKind::Sqlite: return "SQLite";
+        case scan::DatabaseKind::MongoDb: return "MongoDB";
+    }
+    return "Postgres";
 }
 
 }  // namespace services

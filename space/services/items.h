@@ -77,6 +77,11 @@ using ItemFlags = std::array<bool, kItemKinds>;
 ItemFlags item_presence(const ServicesStore& store, const scan::ScanResult* scan,
                         std::span<const scan::PlatformChoice> platforms, const ItemBuckets* buckets);
 
+// Whether a row of the store is the program's own Postgres.
+bool has_postgres_service(const ServicesStore& store);
+// The name a database kind is shown by ("Postgres", "MySQL", ...).
+std::string_view database_name(scan::DatabaseKind kind);
+
 // The scan's database uses the list shows: those named outside a manifest,
 // less the Postgres ones while a service stands for Postgres.
 std::vector<const scan::DatabaseUse*> listed_database_uses(const scan::ScanResult& scan, const ServicesStore& store);

@@ -92,7 +92,7 @@ KindAnswer kind_header(quorl::Ctx& ctx, const ManagerInputs& in, ItemKind kind, 
     row.align = quorl::Align::Center;
     const std::uint32_t id = quorl::id_from_label(ctx, "item");
     const bool hovered = pointer_in(ctx, quorl::rect_of(ctx, id));
-    // The Database header opens the database page, the API header the API bench.
+    // The Database header opens the Database card, the API header the API bench.
     if (kind == ItemKind::Database || kind == ItemKind::Api) answer.header = quorl::interact(ctx, id, 0).clicked;
     quorl::row(ctx, row);
     // The Database and API headers take the pointer: their rows are hit targets.
@@ -193,16 +193,6 @@ std::string joined(const std::vector<std::string>& parts) {
         text += part;
     }
     return text;
-}
-
-std::string_view database_name(scan::DatabaseKind kind) {
-    switch (kind) {
-        case scan::DatabaseKind::Postgres: return "Postgres";
-        case scan::DatabaseKind::MySql: return "MySQL";
-        case scan::DatabaseKind::Sqlite: return "SQLite";
-        case scan::DatabaseKind::MongoDb: return "MongoDB";
-    }
-    return "Postgres";
 }
 
 std::string_view database_word(scan::DatabaseKind kind) {
@@ -332,7 +322,8 @@ void item_list(quorl::Ctx& ctx, const ManagerInputs& in, const ItemFlags& detect
         const KindAnswer answer =
             kind_header(ctx, in, kind, detected[k], packages, state.expanded[k], item_count(kind, store, in.scan));
         if (answer.toggle) state.expanded[k] = !state.expanded[k];
-        if (answer.plus || (answer.header && kind == ItemKind::Database)) plus_on_kind(kind, state, asks);
+        if (answer.plus) plus_on_kind(kind, state, asks);
+        if (answer.header && kind == ItemKind::Database) state.database_card_asked = true;
         if (answer.header && kind == ItemKind::Api) state.bench_asked = true;
         quorl::push_label_id(ctx, item_kind_info(kind).word);
         if (std::optional<std::uint64_t> asked = kind_rows(ctx, in, kind, kind == rows_kind, state)) remove = asked;

@@ -48,8 +48,10 @@ struct AppManagerCard {
     // The pack offer's choice this frame, with what needs the pack; the
     // card's owner takes it.
     std::optional<PackAsked> pack_asked;
-    // The Database item asked for the database page; the card's owner takes it.
+    // The Database item's "+" asked for the database page; the card's owner takes it.
     bool database_asked = false;
+    // The Database header asked for the Database card; the card's owner takes it.
+    bool database_card_asked = false;
     // A Redis or Valkey row asked for the key store browser; the card's owner takes it.
     bool redis_asked = false;
     // The API header asked for the API bench; the card's owner takes it.

@@ -27,6 +27,9 @@ namespace fs = std::filesystem;
 
 constexpr std::uint16_t kFirstPort = 5432;
 constexpr std::uint64_t kMegabyte = 1024 * 1024;
+// What installs the Visual C++ runtime that Postgres for Windows needs.
+constexpr std::string_view kRuntimeCommand =
+    "winget install -e --id Microsoft.VCRedist.2015+.x64 --accept-source-agreements --accept-package-agreements";
 
 bool is_postgres(const ServiceEntry* entry) { return entry && entry->record.postgres; }
 bool installed(const ServiceEntry& entry) { return entry.record.postgres && !entry.record.postgres->version.empty(); }
@@ -107,6 +110,9 @@ void open_install(ServicesWork& work, pg::PgState& state, const PgHost& host) {
         pg::offered_majors(dialog.yours_major, dialog.kept_major, plat::system_postgres_majors());
     dialog.runtime_present = plat::postgres_runtime_present();
     dialog.from_system = plat::postgres_from_system_packages();
+    for (const ServiceEntry& entry : store.entries)
+        if (entry.id != row->id && entry.record.postgres && entry.record.postgres->port != 0)
+            dialog.ports_in_use.push_back(entry.record.postgres->port);
     state.dialog = std::move(dialog);
     ++store.changes;
     if (added) save(work, host);
@@ -204,7 +210,13 @@ void open_copy(ServicesWork& work, pg::PgState& state, std::uint64_t id, const P
     ServiceEntry* row = work.store.find(id);
     const auto url = yours_url(work.store, host.project);
     if (!is_postgres(row) || !installed(*row) || !url) return;
-    state.dialog = pg::CopyDialog{pg::mask_password(*url), id, row->state == RunState::Running && row->ready};
+    pg::CopyDialog dialog;
+    dialog.masked_url = pg::mask_password(*url);
+    dialog.row = id;
+    dialog.ready = row->state == RunState::Running && row->ready;
+    dialog.yours_major = yours_major(work.store, host.project);
+    dialog.row_major = pg::major_of(row->record.postgres->version);
+    state.dialog = std::move(dialog);
     ++work.store.changes;
 }
 
@@ -296,6 +308,12 @@ void handle_pg_action(ServicesWork& work, pg::PgState& state, const pg::PgAction
             } else {
                 password_lost(host);
             }
+            break;
+        case pg::PgKind::InstallRuntime:
+            // Postgres for Windows needs the Visual C++ runtime; winget brings it.
+            host.copy_text(kRuntimeCommand);
+            host.toast({"Install the runtime", "The command is on the clipboard: paste it in a terminal, then come back "
+                        "and install Postgres.\n" + std::string(kRuntimeCommand), core::ToastLevel::Information});
             break;
         case pg::PgKind::OpenCopy: open_copy(work, state, action.row, host); break;
         case pg::PgKind::CopyData: copy_data(work, state, action.row, host); break;

@@ -72,7 +72,8 @@ struct ContractRef {
 };
 
 // The page's modal cards.
-inline constexpr ModalCard kNoCard = ModalCard::None, kStackCard = ModalCard::Stack;
+inline constexpr ModalCard kNoCard = ModalCard::None, kStackCard = ModalCard::Stack,
+                           kDatabaseCard = ModalCard::Database;
 
 // Kept by the page from frame to frame.
 struct PageState {

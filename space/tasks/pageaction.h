@@ -36,7 +36,7 @@ struct Attachment {
 };
 
 // The page's modal cards (page.h).
-enum class ModalCard : std::uint8_t { Stack = 0, None = 255 };
+enum class ModalCard : std::uint8_t { Stack = 0, Database = 2, None = 255 };
 
 namespace page {
 struct TasksChanged {};

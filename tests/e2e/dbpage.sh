@@ -2,7 +2,8 @@
 # The database page under a virtual X server, from an empty settings folder:
 # a project whose .env points DATABASE_URL at a PostgreSQL server this script
 # starts opens from the start page; the App Manager's Database item opens the
-# page, which shows the first table's rows (screenshot); a double click on a
+# Database card, which says "1 database found in the project." and whose
+# "Open the database" opens the page, which shows the first table's rows (screenshot); a double click on a
 # cell, typing and Enter write the new value, which psql then reads, and a
 # toast says so once; a boolean cell opens its check box, whose new value
 # psql reads; a JSON cell's open button shows the whole value in its sheet,
@@ -49,8 +50,8 @@ printf 'DATABASE_URL=postgres://postgres:%s@127.0.0.1:%s/shop?sslmode=disable\n'
 start_program
 open_project_by_load "$project"
 # The App Manager's Database row (the project's "pg" dependency puts it
-# there) opens the database page.
-open_database_page
+# there) opens the Database card, and the card the database page.
+open_database_page "1 database found in the project."
 wait_for 30 view_shows "Connected" || fail "the page did not connect: $(cat "$(view_dump)")"
 wait_for 20 view_shows "apple" || fail "the first table's rows do not show: $(cat "$(view_dump)")"
 view_shows "shop" || fail "the header does not name the database shop: $(cat "$(view_dump)")"
@@ -159,9 +160,11 @@ inserted() { [[ "$(sql shop "select count(*) from items where id = 3 and ripe = 
 wait_for 20 inserted || fail "the insert sheet did not add the row: $(sql shop "select * from items") $(cat "$(view_dump)")"
 
 # A click selects the row; F2 opens the edit of the cell clicked, whose
-# new text Enter writes. The insert reads the rows again first.
-wait_for 20 view_shows "pear" || fail "the rows do not show again after the insert: $(cat "$(view_dump)")"
+# new text Enter writes.
+# The insert makes the grid read its rows again: the click waits for them.
+wait_for 20 view_shows "pear" || fail "the grid does not show its rows again after the insert: $(cat "$(view_dump)")"
 for try in 1 2 3; do
+  wait_for 10 view_shows "pear" || fail "the window shows no pear: $(cat "$(view_dump)")"
   click_text "pear"
   xdotool key --window "$window" F2
   wait_for 5 edit_open && break
@@ -243,4 +246,4 @@ columns_sheet || fail "the Columns button opened no Columns sheet: $(cat "$(view
 xdotool key --window "$window" Escape
 
 quit_from_menu
-echo "dbpage.sh: the App Manager's Database item opened the page on the project's DATABASE_URL, it showed the first table's rows, a cell edited by a double click, typing and Enter was read back by psql, a boolean cell's check box and a JSON cell's edit sheet wrote what psql read, the open button showed the whole value in its sheet, the insert sheet added a row, F2 on a clicked row edited its cell, which psql read, and a 40-column table said how many columns it left out, Shift with the wheel and the sideways wheel moved its columns, Right brought its 32nd column into view and F2 opened that cell's value"
+echo "dbpage.sh: the App Manager's Database item opened the Database card, which named the one database found, and the card the page on the project's DATABASE_URL, it showed the first table's rows, a cell edited by a double click, typing and Enter was read back by psql, a boolean cell's check box and a JSON cell's edit sheet wrote what psql read, the open button showed the whole value in its sheet, the insert sheet added a row, and F2 on a clicked row edited its cell, which psql read"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The project's own Postgres under a virtual X server, from an empty settings
 # folder: a project opens from the start page; the App Manager's "+" menu
-# picks Database, whose dialog installs Postgres; once set up the Connect
+# picks Database, whose Install Postgres dialog says what the version takes
+# on this PC and installs it; once set up the Connect
 # dialog's "Add to .env" writes DATABASE_URL (and .env to .gitignore, as git
 # does not ignore it); the row's Run serves it, and the URL of .env connects
 # with its password; Stop stops it; Remove… with its data takes the row and
@@ -75,13 +76,15 @@ for try in 1 2 3; do
 done
 view_shows "Add to the App Manager" || fail "+ did not open the add-item menu: $(cat "$(view_dump)")"
 click_text "Database" || fail "the menu offers no Database: $(cat "$(view_dump)")"
-wait_for 20 view_shows "Add Postgres" || fail "Database did not open the Postgres dialog: $(cat "$(view_dump)")"
+wait_for 20 view_shows "Install Postgres" || fail "Database did not open the Postgres dialog: $(cat "$(view_dump)")"
 major=$(basename "$(dirname "$(dirname "$psql")")")
 wait_for 10 view_shows "Postgres $major" || fail "the dialog does not offer the installed Postgres $major: $(cat "$(view_dump)")"
+grep -q " About [0-9]* MB on this PC for Postgres [0-9]*, shared" "$(view_dump)" ||
+  fail "the dialog does not say what the picked version takes on this PC: $(cat "$(view_dump)")"
 import -window root "$work/install.png" 2>/dev/null || fail "no screenshot could be taken"
 click_text "Install" || fail "the dialog has no Install button: $(cat "$(view_dump)")"
 
-wait_for 120 view_shows "Connect your app" ||
+wait_for 120 view_shows "Connect the project" ||
   fail "the set-up did not end in the Connect dialog: $(cat "$(view_dump)")"
 view_shows "Postgres was not installed" && fail "the set-up failed: $(cat "$(view_dump)")"
 click_text "Add to .env" || fail "the Connect dialog has no Add to .env: $(cat "$(view_dump)")"
@@ -119,11 +122,11 @@ click_view $at
 wait_for 10 view_shows "Remove…" || fail "the row's menu offers no Remove…: $(cat "$(view_dump)")"
 view_shows "Copy connection URL" || fail "the row's menu offers no Copy connection URL: $(cat "$(view_dump)")"
 click_text "Remove…"
-wait_for 10 view_shows "Remove Postgres" || fail "Remove… opened no dialog: $(cat "$(view_dump)")"
-click_text "Remove the data too" || fail "the dialog offers no Remove the data too: $(cat "$(view_dump)")"
+wait_for 10 view_shows "Remove Postgres?" || fail "Remove… opened no dialog: $(cat "$(view_dump)")"
+click_text "Also delete its data" || fail "the dialog offers no Also delete its data: $(cat "$(view_dump)")"
 at=$(view_where "Remove" | tail -n 1)
 click_view $at
-row_gone() { ! view_shows "Remove Postgres" && ! in_column "Postgres" >/dev/null; }
+row_gone() { ! view_shows "Remove Postgres?" && ! in_column "Postgres" >/dev/null; }
 wait_for 20 row_gone || fail "Remove left the row or its dialog: $(cat "$(view_dump)")"
 data_gone() { [[ -z "$(ls "$data_root" 2>/dev/null)" ]]; }
 wait_for 40 data_gone || fail "the data folder stayed after the removal: $(ls "$data_root")"

@@ -42,16 +42,23 @@ sql() {  # sql DATABASE STATEMENT: psql's unaligned rows
 
 page_open() { view_shows "Tables" && view_shows "Diagram"; }
 
-# The App Manager's Database row opens the database page; without that row
-# the header's "+" (the glyph on the title's line furthest right) opens the
-# add-item menu, whose Database entry does.
+# The App Manager's Database row opens the Database card, whose "Open the
+# database" opens the database page; without that row the header's "+" (the
+# glyph on the title's line furthest right) opens the add-item menu, whose
+# Database entry does. With an argument, the card must show that subtitle.
 open_database_page() {
+  local subtitle=${1:-}
   wait_for 20 view_shows "App Manager" || fail "the project page shows no App Manager: $(cat "$(view_dump)")"
   local try at
   for try in 1 2 3; do
     xdotool windowfocus --sync "$window" 2>/dev/null
     if view_shows "Database"; then
       click_view $(view_where "Database")
+      wait_for 5 view_shows "Open the database" || continue
+      if [[ -n "$subtitle" ]]; then
+        view_shows "$subtitle" || fail "the Database card does not say \"$subtitle\": $(cat "$(view_dump)")"
+      fi
+      click_view $(view_where "Open the database")
       wait_for 5 page_open && break
       continue
     fi

@@ -202,6 +202,17 @@ TEST(BenchViews, the_side_panel_lists_routes_flows_and_suggestions) {
     EXPECT_TRUE(s.shows("No endpoint matches"));
 }
 
+TEST(BenchViews, the_route_list_builds_only_the_rows_in_view) {
+    Screen s;
+    for (int i = 0; i < 2000; ++i) s.routes.push_back({"GET", "/r" + std::to_string(i), "a.js", static_cast<std::uint64_t>(i + 1)});
+    s.frames(Part::panel, 3);
+    EXPECT_TRUE(s.shows("/r0")) << "the first rows are in view";
+    EXPECT_FALSE(s.shows("/r1999")) << "a row far below the view is not built";
+    std::size_t built = 0;
+    for (int i = 0; i < 2000; ++i) built += s.shows("/r" + std::to_string(i)) ? 1 : 0;
+    EXPECT_LT(built, 100u) << "a 700-pixel window holds far fewer than 100 rows of 30";
+}
+
 TEST(BenchViews, the_body_hint_shows_only_for_broken_json) {
     EXPECT_EQ(bench::json_hint(R"({"a": 1)"), bench::kJsonHint);
     EXPECT_EQ(bench::json_hint("  [1, 2"), bench::kJsonHint);

@@ -157,6 +157,12 @@ TEST(DataTab, counts_and_labels) {
     EXPECT_EQ(db::grid_row_count(true, 7, 1000), 7);
 }
 
+TEST(DataTab, an_empty_grid_says_whether_the_filters_hide_the_rows) {
+    EXPECT_EQ(db::empty_grid_detail(0), "The table is empty.");
+    EXPECT_EQ(db::empty_grid_detail(1), "No row matches the filters.");
+    EXPECT_EQ(db::empty_grid_detail(3), "No row matches the filters.");
+}
+
 TEST(DataTab, a_double_click_is_the_same_cell_under_045_seconds) {
     db::CellClick last;
     EXPECT_FALSE(db::note_cell_click(last, 3, 1, 10.0));

@@ -490,3 +490,29 @@ TEST(DependencyFilters, a_newer_patch_of_a_shorter_version_is_outdated) {
                                                   {"npm", "same", "1.2.1", "package.json", false, false}};
     EXPECT_EQ(deps::deps_filter(DepsFilter::Outdated, declared, state), (std::vector<std::size_t>{0}));
 }
+
+TEST(DependencyRow, the_newest_columns_dash_says_why_it_shows_no_version) {
+    deps::UpdatesState unchecked;
+    deps::UpdatesState checked;
+    checked.check = deps::DepsCheck{{{"npm", "left-pad", "1.2.0", "", {}}, {"npm", "zod", "^3.0.0", "3.0.0", {}}}, 1, 0, false};
+    const deps::PackageCheck* silent = deps::check_entry(checked, "npm", "left-pad");
+    const deps::PackageCheck* answered = deps::check_entry(checked, "npm", "zod");
+    ASSERT_NE(silent, nullptr);
+    ASSERT_NE(answered, nullptr);
+    using deps::UpdateKind;
+    const struct {
+        const deps::UpdatesState* state;
+        const deps::PackageCheck* entry;
+        UpdateKind kind;
+        std::optional<std::string_view> hint;
+    } cases[] = {
+        {&unchecked, nullptr, UpdateKind::None, "Check to see the newest version"},
+        {&checked, nullptr, UpdateKind::None, "Its registry didn't answer the last check"},
+        {&checked, silent, UpdateKind::None, "Its registry didn't answer the last check"},
+        // A version shows: up to date, or the newer one.
+        {&checked, answered, UpdateKind::None, std::nullopt},
+        {&checked, answered, UpdateKind::Minor, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(deps::newest_dash_hint(*c.state, c.entry, c.kind), c.hint) << c.hint.value_or("(none)");
+}

@@ -146,12 +146,14 @@ TEST(AppManager, the_database_plus_says_what_it_does_and_asks_for_the_database) 
     ASSERT_GT(plus.width, 0) << "the + carries the tooltip that says what it does";
     click_at(f, plus.x + plus.width / 2, plus.y + plus.height / 2);
     EXPECT_TRUE(state.database_asked);
+    EXPECT_FALSE(state.database_card_asked);
     EXPECT_TRUE(asks.empty());
 
-    // The header itself does the same.
+    // The header itself asks for the Database card instead.
     state.database_asked = false;
     ASSERT_TRUE(f.click("Database"));
-    EXPECT_TRUE(state.database_asked);
+    EXPECT_TRUE(state.database_card_asked);
+    EXPECT_FALSE(state.database_asked);
 }
 
 TEST(AppManager, a_redis_row_asks_for_the_key_store_browser_and_a_memcached_row_does_not) {

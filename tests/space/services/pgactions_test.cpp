@@ -108,6 +108,25 @@ TEST(PostgresActions, a_second_postgres_gets_the_next_number_and_name) {
     EXPECT_EQ(f.work.store.entries.size(), 2u);
 }
 
+TEST(PostgresActions, a_second_install_names_the_ports_the_first_uses) {
+    PgFixture f;
+    f.act(pg::PgKind::OpenInstall);
+    EXPECT_TRUE(std::get<pg::InstallDialog>(f.state.dialog).ports_in_use.empty());
+    f.install_row(f.row(0), "pw", 5433);
+    f.act(pg::PgKind::OpenInstall);
+    const auto& dialog = std::get<pg::InstallDialog>(f.state.dialog);
+    EXPECT_EQ(dialog.ports_in_use, (std::vector<std::uint16_t>{5433}));
+}
+
+TEST(PostgresActions, the_runtime_button_hands_over_the_command_that_installs_it) {
+    PgFixture f;
+    f.act(pg::PgKind::InstallRuntime);
+    ASSERT_EQ(f.copied.size(), 1u);
+    EXPECT_EQ(f.copied[0].rfind("winget install -e --id Microsoft.VCRedist", 0), 0u) << f.copied[0];
+    ASSERT_EQ(f.toasts.size(), 1u);
+    EXPECT_EQ(f.toasts[0].title, "Install the runtime");
+}
+
 TEST(PostgresActions, a_row_whose_password_cannot_be_opened_says_so_and_copies_nothing) {
     PgFixture f;
     f.act(pg::PgKind::OpenInstall);
