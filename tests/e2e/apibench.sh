@@ -13,7 +13,9 @@
 # request panel goes), then closes the bench. Then, from another empty
 # settings folder, a project whose API prints no port at all ("listening"
 # on a port the system picks): its Start and send still answers 200 OK, and
-# its App row shows Ready.
+# its App row shows Ready. Last, from a third empty settings folder, a
+# project of four /api/items routes and GET /health: on the map's default
+# layout no card covers another, as the screenshot shows.
 # $1 is the Linux build folder.
 set -uo pipefail
 build=${1:?usage: apibench.sh <linux build folder>}
