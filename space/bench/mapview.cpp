@@ -279,6 +279,7 @@ void api_map(quorl::Ctx& ctx, ChecksState& state, const BenchInputs& in, float w
         const std::uint8_t kind = i < map.statuses.size() ? map.statuses[i].kind : 0;
         quorl::NodeOptions node;
         node.width = checks::kNodeWidth;
+        node.min_height = checks::kMapNodeHeight;
         const std::string icon = glyph(e.file.empty() ? kIconNotInCode : kIconApi);
         node.icon = icon;
         node.colour = kind == 1 ? 1 : kind == 2 ? 2 : kind == 4 ? 4 : 0;

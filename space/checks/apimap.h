@@ -20,7 +20,13 @@
 
 namespace checks {
 
-inline constexpr float kMapColumnWidth = 320, kMapRowHeight = 118;
+// The tallest an endpoint's card draws, canvas units: its title bar (40),
+// two port rows (26 each), a body of the method and status line and a
+// "Path:" line, and the bottom margin. The map view draws every card this
+// tall, and a row of the default layout is a card and a gap, so the cards
+// of a column never cover one another.
+inline constexpr float kMapNodeHeight = 170, kMapRowGap = 24;
+inline constexpr float kMapColumnWidth = 320, kMapRowHeight = kMapNodeHeight + kMapRowGap;
 // The login step's body; the two names come from the project's env file.
 inline constexpr std::string_view kLoginBody =
     R"({ "email": "{{env.API_EMAIL}}", "password": "{{env.API_PASSWORD}}" })";

@@ -13,7 +13,9 @@
 # request panel goes), then closes the bench. Then, from another empty
 # settings folder, a project whose API prints no port at all ("listening"
 # on a port the system picks): its Start and send still answers 200 OK, and
-# its App row shows Ready.
+# its App row shows Ready. Last, from a third empty settings folder, a
+# project of four /api/items routes and GET /health: on the map's default
+# layout no card covers another, as the screenshot shows.
 # $1 is the Linux build folder.
 set -uo pipefail
 build=${1:?usage: apibench.sh <linux build folder>}
@@ -111,6 +113,19 @@ open_bench() {
 open_bench
 for path in /api/users /api/users/:id /auth/login /api/orders; do
   view_shows "$path" || fail "the route list shows no $path: $(cat "$(view_dump)")"
+done
+# The users column stands taller than the window at the first zoom: the
+# wheel over the bare canvas between the second and third columns zooms
+# out, a notch at a time, until every node shows its body.
+all_nodes() { (( $(grep -c " Not run\$" "$(view_dump)") == 7 )); }
+for notch in 1 2 3 4; do
+  all_nodes && break
+  # As click_view: the pointer's move reaches the window before the wheel.
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  xdotool mousemove $((X + 905)) $((Y + 400))
+  sleep 0.2
+  xdotool click 5
+  wait_for 5 all_nodes
 done
 nodes=$(grep -c " Not run\$" "$(view_dump)")
 (( nodes == 7 )) || fail "the map shows $nodes of its 7 nodes: $(cat "$(view_dump)")"
@@ -218,4 +233,57 @@ wait_for 5 bench_gone || fail "the second Esc did not close the bench: $(cat "$(
 wait_for 10 view_shows "Ready" || fail "the App row of the quiet API does not show Ready: $(cat "$(view_dump)")"
 quit_from_menu
 
-echo "apibench.sh: the API header opened the bench with the routes as nodes, a sent request showed 200 OK, the accepted flow ran and passed, and the 404 check showed failing; an API that printed no port answered Send and turned Ready"
+# A resource of four routes and one route alone: on the map's default
+# layout the cards stand apart. Each card's status line ("Not run") tells
+# where it is; on the screenshot, a vertical line through the left margin
+# of a column's cards crosses the map's bare canvas between each card and
+# the next, where covering cards would leave no canvas at all.
+items="$work/items"
+mkdir -p "$items"
+cat >"$items/routes.js" <<'JS'
+const app = require("express")();
+app.get("/api/items", (req, res) => res.json([]));
+app.post("/api/items", (req, res) => res.status(201).json({ id: 1 }));
+app.get("/api/items/:id", (req, res) => res.json({ id: req.params.id }));
+app.delete("/api/items/:id", (req, res) => res.status(204).end());
+app.get("/health", (req, res) => res.send("ok"));
+JS
+cp "$quiet/server.py" "$items/server.py"
+printf '{ "name": "items", "scripts": { "dev": "%s server.py" }, "dependencies": { "express": "^4.19.0" } }\n' \
+  "$python" >"$items/package.json"
+export TESSALOO_DIR="$work/settings-items"
+mkdir -p "$TESSALOO_DIR"
+start_program
+open_project_by_load "$items"
+endpoints=5
+open_bench
+five_cards() { (( $(grep -c " Not run\$" "$(view_dump)") == 5 )); }
+wait_for 10 five_cards || fail "the map shows no five cards: $(cat "$(view_dump)")"
+import -window "$window" "$work/items.png" 2>/dev/null || fail "no screenshot of the items map"
+# The method badge leads each card's status line; the line runs between the
+# cards' left edge and their badges. The bare canvas is the commonest colour
+# of that line at the foot of the window, below the cards. Each status line
+# as "column x y", the column's leftmost status x, top to bottom.
+cards=$(awk '/ Not run$/ && $1 > 342 { print $1, $2 }' "$(view_dump)" | sort -n -k1,1 |
+  awk '$1 - last > 40 { column++; left = $1 } { last = $1; print column, left, $2 }' | sort -n -k1,1 -k3,3)
+(( $(wc -l <<<"$cards") == 5 )) || fail "the map shows $(wc -l <<<"$cards") of its 5 status lines: $(cat "$(view_dump)")"
+pixels() {  # pixels X TOP BOTTOM: the colour of each pixel of that stretch of the line
+  convert "$work/items.png" -crop "1x$(($3 - $2))+$1+$2" +repage txt:- 2>/dev/null | awk 'NR > 1 { print $3 }'
+}
+eval "$(xdotool getwindowgeometry --shell "$window")"
+previous_column=0 previous_y=0
+while read -r column left y; do
+  line=$((left - 88))
+  if (( column != previous_column )); then
+    canvas=$(pixels "$line" $((HEIGHT - 90)) $((HEIGHT - 10)) | sort | uniq -c | sort -rn | awk 'NR == 1 { print $2 }')
+  else
+    bare=$(pixels "$line" "$previous_y" "$y" | grep -c -x -- "$canvas")
+    (( bare >= 8 )) ||
+      fail "the card of the status line at $y covers the one at $previous_y (x $left): no bare canvas ($canvas) between them on $work/items.png"
+  fi
+  previous_column=$column previous_y=$y
+done <<<"$cards"
+(( previous_column == 2 )) || fail "the map lays its cards out in $previous_column columns, not 2 (items, health): $cards"
+quit_from_menu
+
+echo "apibench.sh: the API header opened the bench with the routes as nodes, a sent request showed 200 OK, the accepted flow ran and passed, and the 404 check showed failing; an API that printed no port answered Send and turned Ready; the cards of a resource stood apart"

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "space/checks/gestures.h"
 #include "ui/widgets/nodes.h"
 
 namespace {
@@ -116,6 +117,40 @@ TEST(BenchViews, a_fresh_map_opens_at_its_default_view_with_its_nodes) {
     EXPECT_TRUE(s.asked_for<checks::SaveFlows>());
     EXPECT_NE(s.state.bench.layout.view_x, 362);
     EXPECT_EQ(s.state.bench.layout.nodes.count("GET /users"), 1u);
+}
+
+// The cards as the node editor draws them, bodies and all, on the default
+// layout of a resource's four routes and a lone one: no two overlap, at the
+// fresh map's zoom or zoomed in all the way.
+TEST(BenchViews, the_cards_of_a_fresh_map_are_drawn_apart) {
+    for (const float zoom : {0.0f, bench::kMaxZoom}) {
+        Screen s;
+        s.state.bench.checks.checks.clear();
+        s.routes = {{"GET", "/api/items", "a.js", 1}, {"POST", "/api/items", "a.js", 2},
+                    {"GET", "/api/items/:id", "a.js", 3}, {"DELETE", "/api/items/:id", "a.js", 4},
+                    {"GET", "/health", "a.js", 5}};
+        if (zoom > 0) s.state.bench.layout = {.view_x = 362, .view_y = 24, .zoom = zoom};
+        s.frames(Part::view, 3);
+        const std::size_t count = s.state.bench.map.endpoints.size();
+        ASSERT_EQ(count, 5u);
+        const std::uint32_t editor = quorl::node_editor_id(s.ctx, bench::kMapEditor);
+        std::vector<quorl::Rect> cards;
+        for (std::size_t i = 0; i < count; ++i) {
+            cards.push_back(quorl::rect_of(s.ctx, quorl::node_widget_id(editor, checks::endpoint_node_id(i))));
+            ASSERT_GT(cards.back().height, 0) << i;
+        }
+        ASSERT_TRUE(s.shows("Path: id")) << zoom;  // the bodies are drawn, the tallest cards among them
+        for (std::size_t a = 0; a < count; ++a)
+            for (std::size_t b = a + 1; b < count; ++b) {
+                const quorl::Rect p = cards[a], q = cards[b];
+                const bool overlap =
+                    p.x < q.x + q.width && q.x < p.x + p.width && p.y < q.y + q.height && q.y < p.y + p.height;
+                EXPECT_FALSE(overlap) << "zoom " << zoom << ": " << checks::endpoint_key(s.state.bench.map.endpoints[a])
+                                      << " (y " << p.y << ", height " << p.height << ") and "
+                                      << checks::endpoint_key(s.state.bench.map.endpoints[b]) << " (y " << q.y
+                                      << ", height " << q.height << ")";
+            }
+    }
 }
 
 TEST(BenchViews, the_header_names_the_env_and_hides_secrets) {

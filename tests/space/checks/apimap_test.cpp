@@ -2,8 +2,11 @@
 // the suggested create-read-update-delete flow, what suppresses it, arrows,
 // kept positions and when the fingerprint lets a rebuild through.
 #include "space/checks/apimap.h"
+#include "space/checks/mapstatus.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include <string>
 #include <vector>
@@ -58,8 +61,8 @@ TEST(ApiMap, users_and_login_give_one_five_step_suggestion) {
     // Auth in column 0, users in column 1, POST before GET before the item routes.
     EXPECT_EQ(m.map.positions[5], (checks::NodePosition{0, 0}));
     EXPECT_EQ(m.map.positions[0], (checks::NodePosition{320, 0}));
-    EXPECT_EQ(m.map.positions[1], (checks::NodePosition{320, 118}));
-    EXPECT_EQ(m.map.positions[4], (checks::NodePosition{320, 4 * 118}));
+    EXPECT_EQ(m.map.positions[1], (checks::NodePosition{320, 194}));
+    EXPECT_EQ(m.map.positions[4], (checks::NodePosition{320, 4 * 194}));
     // The suggestion's arrows, none of a flow; its endpoints are suggested only.
     ASSERT_EQ(m.map.links.size(), 4u);
     EXPECT_EQ(m.map.links[0].id, 10'000'000u);
@@ -107,6 +110,25 @@ TEST(ApiMap, a_dragged_position_survives_a_rebuild) {
     m.build();
     EXPECT_EQ(m.map.positions[2], (checks::NodePosition{500, 40}));
     EXPECT_EQ(m.layout.nodes.at("GET /api/users/:id"), (checks::NodePosition{500, 40}));
+}
+
+// Express's routes of one resource and a lone health route: every card of
+// the default layout, drawn kMapNodeHeight tall and kNodeWidth wide, keeps
+// clear of every other.
+TEST(ApiMap, the_default_layout_keeps_every_card_clear_of_the_others) {
+    Map m{{route("GET", "/api/items"), route("POST", "/api/items"), route("GET", "/api/items/:id"),
+           route("DELETE", "/api/items/:id"), route("GET", "/health")}};
+    m.build();
+    ASSERT_EQ(m.map.positions.size(), 5u);
+    for (std::size_t a = 0; a < 5; ++a)
+        for (std::size_t b = a + 1; b < 5; ++b) {
+            const checks::NodePosition p = m.map.positions[a], q = m.map.positions[b];
+            const bool apart_across = std::abs(p.x - q.x) >= checks::kNodeWidth;
+            const bool apart_down = std::abs(p.y - q.y) >= checks::kMapNodeHeight;
+            EXPECT_TRUE(apart_across || apart_down)
+                << checks::endpoint_key(m.map.endpoints[a]) << " at (" << p.x << ", " << p.y << ") and "
+                << checks::endpoint_key(m.map.endpoints[b]) << " at (" << q.x << ", " << q.y << ")";
+        }
 }
 
 TEST(ApiMap, a_changed_middle_route_rebuilds_and_nothing_changed_does_not) {
