@@ -67,13 +67,17 @@ std::expected<Connection, LinkFailure> Connection::open(const Endpoint& endpoint
 std::expected<std::vector<Reply>, LinkFailure> Connection::run(const std::vector<Command>& commands) {
     std::string bytes;
     for (const Command& command : commands) bytes += encode_command(command);
+    return run_encoded(bytes, commands.size());
+}
+
+std::expected<std::vector<Reply>, LinkFailure> Connection::run_encoded(std::string_view bytes, std::size_t count) {
     if (!stream_.valid() || !stream_.write_all(bytes))
         return std::unexpected(LinkFailure{ConnState::Kind::Disconnected, "Sending to Redis failed: " + plat::last_socket_failure().text});
     std::vector<Reply> replies;
-    replies.reserve(commands.size());
+    replies.reserve(count);
     const auto deadline = std::chrono::steady_clock::now() + limit_;
     std::string received;
-    while (replies.size() < commands.size()) {
+    while (replies.size() < count) {
         auto parsed = reader_.next();
         if (!parsed) {
             stream_.close();

@@ -38,6 +38,8 @@ public:
     // a reply, a broken link or a bad reply a failure.
     std::expected<std::vector<Reply>, LinkFailure> run(const std::vector<Command>& commands);
     std::expected<Reply, LinkFailure> run(const Command& command);
+    // The same for commands already encoded into one buffer, `count` of them.
+    std::expected<std::vector<Reply>, LinkFailure> run_encoded(std::string_view commands, std::size_t count);
 
     void close() { stream_.close(); }
 

@@ -25,6 +25,10 @@ std::optional<std::uint64_t> size_of(const Reply& reply) {
     return std::nullopt;
 }
 
+// The bytes of the three fact commands of one name, apart from the name
+// itself three times: a generous bound, so the buffer is sized once.
+constexpr std::size_t kFactsFraming = 96;
+
 bool is_cursor(std::string_view text) {
     return !text.empty() && text.size() <= 20 && text.find_first_not_of("0123456789") == std::string_view::npos;
 }
@@ -51,34 +55,36 @@ std::expected<ScanBatch, ReadFailure> scan_batch(Connection& connection, const S
     // COUNT is how many entries a step looks at, more or less; a step that
     // returns more names than that looked at at least as many.
     batch.examined = std::max<std::uint64_t>(kScanCount, reply->items[1].items.size());
-    std::vector<std::string> names;
-    for (const Reply& name : reply->items[1].items) {
+    std::vector<Reply>& names = reply->items[1].items;
+    for (const Reply& name : names)
         if (name.kind != Reply::Kind::Bulk) return std::unexpected(malformed());
-        // Names are kept as the bytes they are, text or not: the list shows
-        // them escaped and reads them back by these bytes.
-        names.push_back(name.text);
-    }
     if (names.empty()) return batch;
-    std::vector<Command> facts;
-    for (const std::string& name : names) {
-        facts.push_back({"TYPE", name});
-        facts.push_back({"PTTL", name});
-        facts.push_back({"MEMORY", "USAGE", name});
+    // The three facts of every name go out in one buffer and one write.
+    std::string facts;
+    std::size_t length = 0;
+    for (const Reply& name : names) length += name.text.size();
+    facts.reserve(length * 3 + names.size() * kFactsFraming);
+    for (const Reply& name : names) {
+        append_command(facts, {"TYPE", name.text});
+        append_command(facts, {"PTTL", name.text});
+        append_command(facts, {"MEMORY", "USAGE", name.text});
     }
-    auto replies = connection.run(facts);
+    auto replies = connection.run_encoded(facts, names.size() * 3);
     if (!replies) return std::unexpected(failure_of(replies.error()));
+    batch.keys.reserve(names.size());
     for (std::size_t i = 0; i < names.size(); ++i) {
         const Reply& type = (*replies)[i * 3];
         const Reply& ttl = (*replies)[i * 3 + 1];
         const Reply& size = (*replies)[i * 3 + 2];
         if (type.is_error()) return std::unexpected(failure_of(type));
         if (type.text == "none" || (ttl.kind == Reply::Kind::Integer && ttl.integer == -2)) continue;  // gone since
-        KeyRow row;
-        row.name = names[i];
+        KeyRow& row = batch.keys.emplace_back();
+        // Names are kept as the bytes they are, text or not: the list shows
+        // them escaped and reads them back by these bytes.
+        row.name = std::move(names[i].text);
         row.type = KeyType::from_name(type.text);
         row.ttl_ms = ttl.kind == Reply::Kind::Integer ? ttl.integer : -1;
         row.size = size_of(size);
-        batch.keys.push_back(std::move(row));
     }
     return batch;
 }
