@@ -133,7 +133,7 @@ std::expected<void, ReadFailure> read_part(Connection& connection, const ReadKey
         case KeyType::Kind::Stream: command = {"XRANGE", name, cursor.empty() ? "-" : cursor, "+", "COUNT", std::to_string(kRowsPerRead)}; break;
         case KeyType::Kind::Other:
             detail.value = EmptyValue{};
-            detail.note = "The browser can't show a value of type " + detail.type.other + ".";
+            detail.note = "The browser can't show a value of type " + detail.type.other.text() + ".";
             return {};
     }
     auto reply = connection.run(command);
