@@ -71,8 +71,17 @@ std::expected<std::vector<Reply>, LinkFailure> Connection::run(const std::vector
 }
 
 std::expected<std::vector<Reply>, LinkFailure> Connection::run_encoded(std::string_view bytes, std::size_t count) {
+    if (auto sent = send_encoded(bytes); !sent) return std::unexpected(sent.error());
+    return receive_replies(count);
+}
+
+std::expected<void, LinkFailure> Connection::send_encoded(std::string_view bytes) {
     if (!stream_.valid() || !stream_.write_all(bytes))
         return std::unexpected(LinkFailure{ConnState::Kind::Disconnected, "Sending to Redis failed: " + plat::last_socket_failure().text});
+    return {};
+}
+
+std::expected<std::vector<Reply>, LinkFailure> Connection::receive_replies(std::size_t count) {
     std::vector<Reply> replies;
     replies.reserve(count);
     const auto deadline = std::chrono::steady_clock::now() + limit_;

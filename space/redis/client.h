@@ -40,6 +40,11 @@ public:
     std::expected<Reply, LinkFailure> run(const Command& command);
     // The same for commands already encoded into one buffer, `count` of them.
     std::expected<std::vector<Reply>, LinkFailure> run_encoded(std::string_view commands, std::size_t count);
+    // The two halves of that, for a caller that sends in parts, so the server
+    // works on the first part while the next is built: all sent, then the
+    // replies of all of them.
+    std::expected<void, LinkFailure> send_encoded(std::string_view commands);
+    std::expected<std::vector<Reply>, LinkFailure> receive_replies(std::size_t count);
 
     void close() { stream_.close(); }
 

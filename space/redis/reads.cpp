@@ -25,9 +25,23 @@ std::optional<std::uint64_t> size_of(const Reply& reply) {
     return std::nullopt;
 }
 
-// The bytes of the three fact commands of one name, apart from the name
-// itself three times: a generous bound, so the buffer is sized once.
-constexpr std::size_t kFactsFraming = 96;
+// Names whose facts are encoded and sent together.
+constexpr std::size_t kFactsPart = 100;
+
+// TYPE, PTTL and MEMORY USAGE of one name, its bulk string encoded once.
+void append_facts(std::string& out, std::string_view name) {
+    static constexpr std::string_view kType = "*2\r\n$4\r\nTYPE\r\n";
+    static constexpr std::string_view kTtl = "*2\r\n$4\r\nPTTL\r\n";
+    static constexpr std::string_view kUsage = "*3\r\n$6\r\nMEMORY\r\n$5\r\nUSAGE\r\n";
+    out.append(kType);
+    const std::size_t start = out.size();
+    append_bulk(out, name);
+    const std::size_t bulk = out.size() - start;
+    out.append(kTtl);
+    out.append(out, start, bulk);
+    out.append(kUsage);
+    out.append(out, start, bulk);
+}
 
 bool is_cursor(std::string_view text) {
     return !text.empty() && text.size() <= 20 && text.find_first_not_of("0123456789") == std::string_view::npos;
@@ -59,17 +73,16 @@ std::expected<ScanBatch, ReadFailure> scan_batch(Connection& connection, const S
     for (const Reply& name : names)
         if (name.kind != Reply::Kind::Bulk) return std::unexpected(malformed());
     if (names.empty()) return batch;
-    // The three facts of every name go out in one buffer and one write.
+    // The three facts of every name go out a part at a time, so that the
+    // server answers the first names while the next are encoded.
     std::string facts;
-    std::size_t length = 0;
-    for (const Reply& name : names) length += name.text.size();
-    facts.reserve(length * 3 + names.size() * kFactsFraming);
-    for (const Reply& name : names) {
-        append_command(facts, {"TYPE", name.text});
-        append_command(facts, {"PTTL", name.text});
-        append_command(facts, {"MEMORY", "USAGE", name.text});
+    for (std::size_t from = 0; from < names.size(); from += kFactsPart) {
+        facts.clear();
+        const std::size_t to = std::min(names.size(), from + kFactsPart);
+        for (std::size_t i = from; i < to; ++i) append_facts(facts, names[i].text);
+        if (auto sent = connection.send_encoded(facts); !sent) return std::unexpected(failure_of(sent.error()));
     }
-    auto replies = connection.run_encoded(facts, names.size() * 3);
+    auto replies = connection.receive_replies(names.size() * 3);
     if (!replies) return std::unexpected(failure_of(replies.error()));
     batch.keys.reserve(names.size());
     for (std::size_t i = 0; i < names.size(); ++i) {

@@ -178,14 +178,20 @@ void append_count(std::string& out, char kind, std::size_t count) {
     out.append(digits, static_cast<std::size_t>(end + 2 - digits));
 }
 
+}  // namespace
+
+void append_bulk(std::string& out, std::string_view arg) {
+    append_count(out, '$', arg.size());
+    out.append(arg);
+    out.append("\r\n", 2);
+}
+
+namespace {
+
 template <typename Args>
 void append_args(std::string& out, const Args& args) {
     append_count(out, '*', args.size());
-    for (std::string_view arg : args) {
-        append_count(out, '$', arg.size());
-        out.append(arg);
-        out.append("\r\n", 2);
-    }
+    for (std::string_view arg : args) append_bulk(out, arg);
 }
 
 }  // namespace

@@ -87,5 +87,7 @@ std::expected<std::optional<Parsed>, std::string> parse_reply(std::string_view b
 std::string encode_command(std::span<const std::string> args);
 // Appends one to `out`, for building many commands in one buffer.
 void append_command(std::string& out, std::initializer_list<std::string_view> args);
+// Appends one argument of a command, its length and its bytes.
+void append_bulk(std::string& out, std::string_view arg);
 
 }  // namespace redis
