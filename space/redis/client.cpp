@@ -75,7 +75,10 @@ std::expected<std::vector<Reply>, LinkFailure> Connection::run_encoded(std::stri
     return receive_replies(count);
 }
 
+void Connection::hold(std::string encoded, Reply reply) { held_.emplace(std::move(encoded), std::move(reply)); }
+
 std::expected<void, LinkFailure> Connection::send_encoded(std::string_view bytes) {
+    held_.reset();
     if (!stream_.valid() || !stream_.write_all(bytes))
         return std::unexpected(LinkFailure{ConnState::Kind::Disconnected, "Sending to Redis failed: " + plat::last_socket_failure().text});
     return {};
@@ -120,6 +123,11 @@ std::expected<std::vector<Reply>, LinkFailure> Connection::receive_replies(std::
 }
 
 std::expected<Reply, LinkFailure> Connection::run(const Command& command) {
+    if (held_ && held_->first == encode_command(command)) {
+        Reply reply = std::move(held_->second);
+        held_.reset();
+        return reply;
+    }
     auto replies = run(std::vector<Command>{command});
     if (!replies) return std::unexpected(replies.error());
     return std::move(replies->front());

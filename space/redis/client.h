@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <expected>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -46,6 +48,10 @@ public:
     std::expected<void, LinkFailure> send_encoded(std::string_view commands);
     std::expected<std::vector<Reply>, LinkFailure> receive_replies(std::size_t count);
 
+    // Keeps the reply of a command sent ahead of its time, for the next
+    // `run` of exactly that command; any other command drops it.
+    void hold(std::string encoded, Reply reply);
+
     void close() { stream_.close(); }
 
 private:
@@ -54,6 +60,7 @@ private:
     plat::TcpStream stream_;
     std::chrono::milliseconds limit_;
     ReplyReader reader_;
+    std::optional<std::pair<std::string, Reply>> held_;
 };
 
 }  // namespace redis

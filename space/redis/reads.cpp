@@ -25,6 +25,15 @@ std::optional<std::uint64_t> size_of(const Reply& reply) {
     return std::nullopt;
 }
 
+Command scan_command(const Scan& scan, const std::string& cursor) {
+    Command command{"SCAN", cursor, "MATCH", scan.pattern, "COUNT", std::to_string(kScanCount)};
+    if (scan.type) {
+        command.push_back("TYPE");
+        command.push_back(*scan.type);
+    }
+    return command;
+}
+
 // Names whose facts are encoded and sent together.
 constexpr std::size_t kFactsPart = 100;
 
@@ -51,12 +60,7 @@ bool is_cursor(std::string_view text) {
 
 std::expected<ScanBatch, ReadFailure> scan_batch(Connection& connection, const Scan& scan) {
     if (!is_cursor(scan.cursor)) return std::unexpected(ReadFailure{std::nullopt, "The scan lost its place: scan again."});
-    Command command{"SCAN", scan.cursor, "MATCH", scan.pattern, "COUNT", std::to_string(kScanCount)};
-    if (scan.type) {
-        command.push_back("TYPE");
-        command.push_back(*scan.type);
-    }
-    auto reply = connection.run(command);
+    auto reply = connection.run(scan_command(scan, scan.cursor));
     if (!reply) return std::unexpected(failure_of(reply.error()));
     if (reply->is_error()) return std::unexpected(failure_of(*reply));
     if (reply->kind != Reply::Kind::Array || reply->items.size() != 2 || reply->items[0].kind != Reply::Kind::Bulk ||
@@ -74,16 +78,21 @@ std::expected<ScanBatch, ReadFailure> scan_batch(Connection& connection, const S
         if (name.kind != Reply::Kind::Bulk) return std::unexpected(malformed());
     if (names.empty()) return batch;
     // The three facts of every name go out a part at a time, so that the
-    // server answers the first names while the next are encoded.
+    // server answers the first names while the next are encoded. The next
+    // step's SCAN goes after them: its answer is waiting when the list asks
+    // for that step, instead of a round trip later.
+    const std::string next_scan = batch.cursor ? encode_command(scan_command(scan, *batch.cursor)) : std::string();
     std::string facts;
     for (std::size_t from = 0; from < names.size(); from += kFactsPart) {
         facts.clear();
         const std::size_t to = std::min(names.size(), from + kFactsPart);
         for (std::size_t i = from; i < to; ++i) append_facts(facts, names[i].text);
+        if (to == names.size()) facts += next_scan;
         if (auto sent = connection.send_encoded(facts); !sent) return std::unexpected(failure_of(sent.error()));
     }
-    auto replies = connection.receive_replies(names.size() * 3);
+    auto replies = connection.receive_replies(names.size() * 3 + (next_scan.empty() ? 0 : 1));
     if (!replies) return std::unexpected(failure_of(replies.error()));
+    if (!next_scan.empty()) connection.hold(next_scan, std::move(replies->back()));
     batch.keys.reserve(names.size());
     for (std::size_t i = 0; i < names.size(); ++i) {
         const Reply& type = (*replies)[i * 3];
