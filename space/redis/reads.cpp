@@ -35,7 +35,7 @@ Command scan_command(const Scan& scan, const std::string& cursor) {
 }
 
 // Names whose facts are encoded and sent together.
-constexpr std::size_t kFactsPart = 100;
+constexpr std::size_t kFactsPart = 50;
 
 // TYPE, PTTL and MEMORY USAGE of one name, its bulk string encoded once.
 void append_facts(std::string& out, std::string_view name) {
