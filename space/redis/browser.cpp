@@ -161,7 +161,7 @@ struct Apply {
     void operator()(const ScanBatch& e) {
         if (e.generation != b.scan_generation) return;
         for (const KeyRow& key : e.keys)
-            if (b.seen.insert(key.name).second) b.keys.push_back(key);
+            if (b.seen.add(key.name, b.keys)) b.keys.push_back(key);
         b.hidden_binary += e.hidden_binary;
         b.examined += e.examined;
         b.cursor = e.cursor;

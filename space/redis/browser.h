@@ -16,6 +16,7 @@
 
 #include "space/redis/events.h"
 #include "space/redis/keys.h"
+#include "space/redis/names.h"
 
 namespace redis {
 
@@ -73,7 +74,7 @@ struct RedisBrowser {
     std::optional<KeyDetail> detail;
     std::optional<std::string> read_error;
     std::set<std::string> expanded;
-    std::set<std::string> seen;
+    NameIndex seen;  // the names in `keys`
     std::uint64_t hidden_binary = 0;
     std::uint64_t examined = 0;    // about how many keys the current scan has looked at
     std::uint64_t page_start = 0;  // how many keys were listed when the user last asked for more

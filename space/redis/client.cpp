@@ -67,13 +67,29 @@ std::expected<Connection, LinkFailure> Connection::open(const Endpoint& endpoint
 std::expected<std::vector<Reply>, LinkFailure> Connection::run(const std::vector<Command>& commands) {
     std::string bytes;
     for (const Command& command : commands) bytes += encode_command(command);
+    return run_encoded(bytes, commands.size());
+}
+
+std::expected<std::vector<Reply>, LinkFailure> Connection::run_encoded(std::string_view bytes, std::size_t count) {
+    if (auto sent = send_encoded(bytes); !sent) return std::unexpected(sent.error());
+    return receive_replies(count);
+}
+
+void Connection::hold(std::string encoded, Reply reply) { held_.emplace(std::move(encoded), std::move(reply)); }
+
+std::expected<void, LinkFailure> Connection::send_encoded(std::string_view bytes) {
+    held_.reset();
     if (!stream_.valid() || !stream_.write_all(bytes))
         return std::unexpected(LinkFailure{ConnState::Kind::Disconnected, "Sending to Redis failed: " + plat::last_socket_failure().text});
+    return {};
+}
+
+std::expected<std::vector<Reply>, LinkFailure> Connection::receive_replies(std::size_t count) {
     std::vector<Reply> replies;
-    replies.reserve(commands.size());
+    replies.reserve(count);
     const auto deadline = std::chrono::steady_clock::now() + limit_;
     std::string received;
-    while (replies.size() < commands.size()) {
+    while (replies.size() < count) {
         auto parsed = reader_.next();
         if (!parsed) {
             stream_.close();
@@ -107,6 +123,11 @@ std::expected<std::vector<Reply>, LinkFailure> Connection::run(const std::vector
 }
 
 std::expected<Reply, LinkFailure> Connection::run(const Command& command) {
+    if (held_ && held_->first == encode_command(command)) {
+        Reply reply = std::move(held_->second);
+        held_.reset();
+        return reply;
+    }
     auto replies = run(std::vector<Command>{command});
     if (!replies) return std::unexpected(replies.error());
     return std::move(replies->front());

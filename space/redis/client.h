@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <expected>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,17 @@ public:
     // a reply, a broken link or a bad reply a failure.
     std::expected<std::vector<Reply>, LinkFailure> run(const std::vector<Command>& commands);
     std::expected<Reply, LinkFailure> run(const Command& command);
+    // The same for commands already encoded into one buffer, `count` of them.
+    std::expected<std::vector<Reply>, LinkFailure> run_encoded(std::string_view commands, std::size_t count);
+    // The two halves of that, for a caller that sends in parts, so the server
+    // works on the first part while the next is built: all sent, then the
+    // replies of all of them.
+    std::expected<void, LinkFailure> send_encoded(std::string_view commands);
+    std::expected<std::vector<Reply>, LinkFailure> receive_replies(std::size_t count);
+
+    // Keeps the reply of a command sent ahead of its time, for the next
+    // `run` of exactly that command; any other command drops it.
+    void hold(std::string encoded, Reply reply);
 
     void close() { stream_.close(); }
 
@@ -47,6 +60,7 @@ private:
     plat::TcpStream stream_;
     std::chrono::milliseconds limit_;
     ReplyReader reader_;
+    std::optional<std::pair<std::string, Reply>> held_;
 };
 
 }  // namespace redis

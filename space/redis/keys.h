@@ -3,6 +3,7 @@
 // selected key's value in one of its shown forms.
 
 #include <cstdint>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,10 +24,48 @@ struct ConnState {
     bool operator==(const ConnState&) const = default;
 };
 
+// The server's name of a type the browser has no form for. Each name is
+// kept once for the whole program, so that a listed key holds only a
+// pointer to it.
+class TypeName {
+public:
+    TypeName() = default;
+    TypeName(std::string_view name);
+    const std::string& text() const;
+    bool empty() const { return text().empty(); }
+    bool operator==(const TypeName& other) const { return text() == other.text(); }
+    friend std::ostream& operator<<(std::ostream& out, const TypeName& name);
+
+    // Distinct names kept; past them a name is kept as this one shared word,
+    // so that a server inventing names can't grow the program without end.
+    static constexpr std::size_t kMaxNames = 256;
+    static constexpr std::string_view kPastMax = "other";
+
+private:
+    const std::string* text_ = nullptr;
+};
+
+// A byte count that may be unknown, as small as the count alone.
+class KnownSize {
+public:
+    constexpr KnownSize() = default;
+    constexpr KnownSize(std::nullopt_t) {}
+    constexpr KnownSize(std::uint64_t bytes) : bytes_(bytes == kUnknown ? kUnknown - 1 : bytes) {}
+    constexpr KnownSize(std::optional<std::uint64_t> bytes) : KnownSize(bytes ? KnownSize(*bytes) : KnownSize()) {}
+    constexpr bool has_value() const { return bytes_ != kUnknown; }
+    constexpr explicit operator bool() const { return has_value(); }
+    constexpr std::uint64_t operator*() const { return bytes_; }
+    constexpr bool operator==(const KnownSize&) const = default;
+
+private:
+    static constexpr std::uint64_t kUnknown = ~std::uint64_t{0};
+    std::uint64_t bytes_ = kUnknown;
+};
+
 struct KeyType {
-    enum class Kind { String, List, Set, Zset, Hash, Stream, Other };
+    enum class Kind : std::uint8_t { String, List, Set, Zset, Hash, Stream, Other };
     Kind kind = Kind::String;
-    std::string other;  // the server's own name of an Other type
+    TypeName other;  // the server's own name of an Other type
 
     static KeyType from_name(std::string_view name);
     std::string name() const;
@@ -34,12 +73,14 @@ struct KeyType {
     bool operator==(const KeyType&) const = default;
 };
 
+// One listed key; a list may hold millions, so each is kept small.
 struct KeyRow {
-    std::optional<std::uint64_t> size;  // memory in bytes, when known
+    KnownSize size;  // memory in bytes
     std::string name;
     KeyType type;
     std::int64_t ttl_ms = -1;  // -1: no expiry
 };
+static_assert(sizeof(KeyRow) <= sizeof(std::string) + 32, "a listed key keeps its name and a few numbers");
 
 struct EmptyValue {};
 struct TextValue {

@@ -25,6 +25,33 @@ std::optional<std::uint64_t> size_of(const Reply& reply) {
     return std::nullopt;
 }
 
+Command scan_command(const Scan& scan, const std::string& cursor) {
+    Command command{"SCAN", cursor, "MATCH", scan.pattern, "COUNT", std::to_string(kScanCount)};
+    if (scan.type) {
+        command.push_back("TYPE");
+        command.push_back(*scan.type);
+    }
+    return command;
+}
+
+// Names whose facts are encoded and sent together.
+constexpr std::size_t kFactsPart = 50;
+
+// TYPE, PTTL and MEMORY USAGE of one name, its bulk string encoded once.
+void append_facts(std::string& out, std::string_view name) {
+    static constexpr std::string_view kType = "*2\r\n$4\r\nTYPE\r\n";
+    static constexpr std::string_view kTtl = "*2\r\n$4\r\nPTTL\r\n";
+    static constexpr std::string_view kUsage = "*3\r\n$6\r\nMEMORY\r\n$5\r\nUSAGE\r\n";
+    out.append(kType);
+    const std::size_t start = out.size();
+    append_bulk(out, name);
+    const std::size_t bulk = out.size() - start;
+    out.append(kTtl);
+    out.append(out, start, bulk);
+    out.append(kUsage);
+    out.append(out, start, bulk);
+}
+
 bool is_cursor(std::string_view text) {
     return !text.empty() && text.size() <= 20 && text.find_first_not_of("0123456789") == std::string_view::npos;
 }
@@ -33,12 +60,7 @@ bool is_cursor(std::string_view text) {
 
 std::expected<ScanBatch, ReadFailure> scan_batch(Connection& connection, const Scan& scan) {
     if (!is_cursor(scan.cursor)) return std::unexpected(ReadFailure{std::nullopt, "The scan lost its place: scan again."});
-    Command command{"SCAN", scan.cursor, "MATCH", scan.pattern, "COUNT", std::to_string(kScanCount)};
-    if (scan.type) {
-        command.push_back("TYPE");
-        command.push_back(*scan.type);
-    }
-    auto reply = connection.run(command);
+    auto reply = connection.run(scan_command(scan, scan.cursor));
     if (!reply) return std::unexpected(failure_of(reply.error()));
     if (reply->is_error()) return std::unexpected(failure_of(*reply));
     if (reply->kind != Reply::Kind::Array || reply->items.size() != 2 || reply->items[0].kind != Reply::Kind::Bulk ||
@@ -51,34 +73,40 @@ std::expected<ScanBatch, ReadFailure> scan_batch(Connection& connection, const S
     // COUNT is how many entries a step looks at, more or less; a step that
     // returns more names than that looked at at least as many.
     batch.examined = std::max<std::uint64_t>(kScanCount, reply->items[1].items.size());
-    std::vector<std::string> names;
-    for (const Reply& name : reply->items[1].items) {
+    std::vector<Reply>& names = reply->items[1].items;
+    for (const Reply& name : names)
         if (name.kind != Reply::Kind::Bulk) return std::unexpected(malformed());
-        // Names are kept as the bytes they are, text or not: the list shows
-        // them escaped and reads them back by these bytes.
-        names.push_back(name.text);
-    }
     if (names.empty()) return batch;
-    std::vector<Command> facts;
-    for (const std::string& name : names) {
-        facts.push_back({"TYPE", name});
-        facts.push_back({"PTTL", name});
-        facts.push_back({"MEMORY", "USAGE", name});
+    // The three facts of every name go out a part at a time, so that the
+    // server answers the first names while the next are encoded. The next
+    // step's SCAN goes after them: its answer is waiting when the list asks
+    // for that step, instead of a round trip later.
+    const std::string next_scan = batch.cursor ? encode_command(scan_command(scan, *batch.cursor)) : std::string();
+    std::string facts;
+    for (std::size_t from = 0; from < names.size(); from += kFactsPart) {
+        facts.clear();
+        const std::size_t to = std::min(names.size(), from + kFactsPart);
+        for (std::size_t i = from; i < to; ++i) append_facts(facts, names[i].text);
+        if (to == names.size()) facts += next_scan;
+        if (auto sent = connection.send_encoded(facts); !sent) return std::unexpected(failure_of(sent.error()));
     }
-    auto replies = connection.run(facts);
+    auto replies = connection.receive_replies(names.size() * 3 + (next_scan.empty() ? 0 : 1));
     if (!replies) return std::unexpected(failure_of(replies.error()));
+    if (!next_scan.empty()) connection.hold(next_scan, std::move(replies->back()));
+    batch.keys.reserve(names.size());
     for (std::size_t i = 0; i < names.size(); ++i) {
         const Reply& type = (*replies)[i * 3];
         const Reply& ttl = (*replies)[i * 3 + 1];
         const Reply& size = (*replies)[i * 3 + 2];
         if (type.is_error()) return std::unexpected(failure_of(type));
         if (type.text == "none" || (ttl.kind == Reply::Kind::Integer && ttl.integer == -2)) continue;  // gone since
-        KeyRow row;
-        row.name = names[i];
+        KeyRow& row = batch.keys.emplace_back();
+        // Names are kept as the bytes they are, text or not: the list shows
+        // them escaped and reads them back by these bytes.
+        row.name = std::move(names[i].text);
         row.type = KeyType::from_name(type.text);
         row.ttl_ms = ttl.kind == Reply::Kind::Integer ? ttl.integer : -1;
         row.size = size_of(size);
-        batch.keys.push_back(std::move(row));
     }
     return batch;
 }
@@ -127,7 +155,7 @@ std::expected<void, ReadFailure> read_part(Connection& connection, const ReadKey
         case KeyType::Kind::Stream: command = {"XRANGE", name, cursor.empty() ? "-" : cursor, "+", "COUNT", std::to_string(kRowsPerRead)}; break;
         case KeyType::Kind::Other:
             detail.value = EmptyValue{};
-            detail.note = "The browser can't show a value of type " + detail.type.other + ".";
+            detail.note = "The browser can't show a value of type " + detail.type.other.text() + ".";
             return {};
     }
     auto reply = connection.run(command);

@@ -167,14 +167,41 @@ std::expected<std::optional<Parsed>, std::string> parse_reply(std::string_view b
     return Parsed{std::move(**reply), static_cast<std::size_t>(reader.used())};
 }
 
+namespace {
+
+void append_count(std::string& out, char kind, std::size_t count) {
+    char digits[24];
+    digits[0] = kind;
+    const auto end = std::to_chars(digits + 1, digits + sizeof digits - 2, count).ptr;
+    end[0] = '\r';
+    end[1] = '\n';
+    out.append(digits, static_cast<std::size_t>(end + 2 - digits));
+}
+
+}  // namespace
+
+void append_bulk(std::string& out, std::string_view arg) {
+    append_count(out, '$', arg.size());
+    out.append(arg);
+    out.append("\r\n", 2);
+}
+
+namespace {
+
+template <typename Args>
+void append_args(std::string& out, const Args& args) {
+    append_count(out, '*', args.size());
+    for (std::string_view arg : args) append_bulk(out, arg);
+}
+
+}  // namespace
+
 std::string encode_command(std::span<const std::string> args) {
-    std::string out = "*" + std::to_string(args.size()) + "\r\n";
-    for (const std::string& arg : args) {
-        out += "$" + std::to_string(arg.size()) + "\r\n";
-        out += arg;
-        out += "\r\n";
-    }
+    std::string out;
+    append_args(out, args);
     return out;
 }
+
+void append_command(std::string& out, std::initializer_list<std::string_view> args) { append_args(out, args); }
 
 }  // namespace redis

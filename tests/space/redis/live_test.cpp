@@ -100,6 +100,32 @@ TEST_F(LiveRedis, a_scan_pages_through_every_name_the_binary_one_too) {
     EXPECT_FALSE(names.contains("only-in-one"));
 }
 
+// A step's names come from the database the scan is in when it is asked,
+// even after a command changed what the next step's answer would be.
+TEST_F(LiveRedis, a_scan_step_after_another_command_asks_the_server_again) {
+    Connection connection = open();
+    auto first = scan_batch(connection, Scan{"0", "*", std::nullopt, 1});
+    ASSERT_TRUE(first) << first.error().message;
+    ASSERT_TRUE(first->cursor) << "the database needs more than one step";
+    auto selected = connection.run(Command{"SELECT", "1"});
+    ASSERT_TRUE(selected && !selected->is_error());
+    std::set<std::string> names;
+    std::size_t steps = 0;
+    Scan scan{*first->cursor, "*", std::nullopt, 1};
+    while (true) {
+        auto batch = scan_batch(connection, scan);
+        ASSERT_TRUE(batch) << batch.error().message;
+        ++steps;
+        for (const KeyRow& key : batch->keys) names.insert(key.name);
+        if (!batch->cursor) break;
+        scan.cursor = *batch->cursor;
+    }
+    for (const std::string& name : names) EXPECT_EQ(name, "only-in-one");
+    // Database 1 holds one key: one step reaches its end, where the first
+    // database's answer would go on.
+    EXPECT_EQ(steps, 1u);
+}
+
 TEST_F(LiveRedis, the_type_filter_and_pattern_reach_the_server) {
     Connection connection = open();
     std::set<std::string> names;

@@ -1,0 +1,210 @@
+// The key list's facts: a real redis-server on loopback holds N keys
+// (1,000,000 unless TESSALOO_BENCH_KEYS says otherwise); the browser scans
+// them all, asking TYPE, PTTL and MEMORY USAGE of each listed name, and
+// fills its record. Beside it, redis-cli --pipe sends the same 3·N commands
+// to the same server. The browser's run reports, as counters, the heap
+// bytes its record holds for each listed key and the names' own bytes.
+//
+// Run: tools/bench --benchmark_filter=facts
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <thread>
+
+#include "plat/captured.h"
+#include "plat/launch.h"
+#include "plat/loopback.h"
+#include "plat/search_path.h"
+#include "space/redis/browser.h"
+#include "space/redis/client.h"
+#include "space/redis/reads.h"
+
+// Live heap bytes of this process, so that the record's own size can be read
+// off (a header in front of each block keeps its size).
+namespace {
+std::atomic<std::int64_t> g_live_bytes{0};
+constexpr std::size_t kHeader = alignof(std::max_align_t);
+}  // namespace
+
+void* operator new(std::size_t size) {
+    auto* block = static_cast<unsigned char*>(std::malloc(size + kHeader));
+    if (!block) throw std::bad_alloc();
+    *reinterpret_cast<std::size_t*>(block) = size;
+    g_live_bytes.fetch_add(static_cast<std::int64_t>(size), std::memory_order_relaxed);
+    return block + kHeader;
+}
+void operator delete(void* pointer) noexcept {
+    if (!pointer) return;
+    auto* block = static_cast<unsigned char*>(pointer) - kHeader;
+    g_live_bytes.fetch_sub(static_cast<std::int64_t>(*reinterpret_cast<std::size_t*>(block)), std::memory_order_relaxed);
+    std::free(block);
+}
+void operator delete(void* pointer, std::size_t) noexcept { operator delete(pointer); }
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete[](void* pointer) noexcept { operator delete(pointer); }
+void operator delete[](void* pointer, std::size_t) noexcept { operator delete(pointer); }
+
+namespace {
+
+std::size_t key_count() {
+    const char* keys = std::getenv("TESSALOO_BENCH_KEYS");
+    return keys ? static_cast<std::size_t>(std::atol(keys)) : 1'000'000;
+}
+
+// A redis-server of the bench's own, in a temporary folder, filled with
+// key:0 … key:N-1 by DEBUG POPULATE.
+class FilledServer {
+public:
+    explicit FilledServer(std::size_t keys) {
+        const auto program = plat::find_program_on_path("redis-server");
+        if (!program) {
+            error_ = "redis-server is not installed";
+            return;
+        }
+        auto listener = plat::TcpListener::open(0);
+        if (!listener) {
+            error_ = listener.error();
+            return;
+        }
+        port_ = listener->port();
+        listener->close();
+        folder_ = std::filesystem::temp_directory_path() / ("tessaloo-facts-bench-" + std::to_string(port_));
+        std::filesystem::create_directories(folder_);
+        auto null = plat::open_null_device();
+        if (!null) {
+            error_ = null.error().message;
+            return;
+        }
+        plat::LaunchPlan plan;
+        plan.program = *program;
+        plan.args = {"--port", std::to_string(port_), "--bind", "127.0.0.1", "--save", "", "--appendonly", "no",
+                     "--dir", folder_.string(), "--enable-debug-command", "yes"};
+        auto child = plat::start_process(plan, plat::ChildStreams{nullptr, &*null, &*null});
+        if (!child) {
+            error_ = child.error().message;
+            return;
+        }
+        child_ = std::move(*child);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < deadline && !child_.has_ended()) {
+            auto connection = redis::Connection::open(endpoint(), std::chrono::seconds(120));
+            if (!connection) {
+                std::this_thread::yield();
+                continue;
+            }
+            auto filled = connection->run(redis::Command{"DEBUG", "POPULATE", std::to_string(keys), "key"});
+            if (!filled || filled->is_error()) error_ = filled ? filled->text : filled.error().message;
+            return;
+        }
+        error_ = "redis-server did not start";
+    }
+    ~FilledServer() {
+        if (child_.native() != -1) {
+            child_.terminate();
+            (void)child_.wait();
+        }
+        std::error_code ignored;
+        if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
+    }
+    const std::string& error() const { return error_; }
+    std::uint16_t port() const { return port_; }
+    redis::Endpoint endpoint() const { return redis::Endpoint{"127.0.0.1", port_, "", std::nullopt, 0}; }
+
+private:
+    std::string error_;
+    std::uint16_t port_ = 0;
+    std::filesystem::path folder_;
+    plat::Child child_;
+};
+
+FilledServer& server() {
+    static FilledServer filled(key_count());
+    return filled;
+}
+
+void browser_lists_key_facts(benchmark::State& state) {
+    if (!server().error().empty()) {
+        state.SkipWithError(server().error().c_str());
+        return;
+    }
+    auto connection = redis::Connection::open(server().endpoint(), std::chrono::seconds(120));
+    if (!connection) {
+        state.SkipWithError(connection.error().message.c_str());
+        return;
+    }
+    double per_key = 0, name_bytes = 0;
+    std::size_t listed = 0;
+    for (auto _ : state) {
+        const std::int64_t before = g_live_bytes.load();
+        {
+            redis::RedisBrowser browser;
+            browser.link = redis::Link{[](const redis::RedisRequest&) { return true; }, nullptr, 1};
+            redis::rescan(browser);
+            std::string cursor = "0";
+            for (;;) {
+                auto batch = redis::scan_batch(*connection, redis::Scan{cursor, "*", std::nullopt, browser.scan_generation});
+                if (!batch) {
+                    state.SkipWithError(batch.error().message.c_str());
+                    return;
+                }
+                const bool last = !batch->cursor;
+                if (!last) cursor = *batch->cursor;
+                redis::apply_event(browser, redis::Event{1, std::move(*batch)});
+                browser.outbox.clear();  // the bench drives the scan itself
+                if (last) break;
+            }
+            state.PauseTiming();
+            listed = browser.keys.size();
+            if (listed != key_count()) {
+                state.SkipWithError("the browser listed another number of keys");
+                return;
+            }
+            double names = 0;
+            for (const redis::KeyRow& key : browser.keys) names += static_cast<double>(key.name.size());
+            name_bytes = names / static_cast<double>(listed);
+            per_key = static_cast<double>(g_live_bytes.load() - before) / static_cast<double>(listed);
+            state.ResumeTiming();
+        }
+    }
+    state.counters["keys"] = static_cast<double>(listed);
+    state.counters["heap_bytes_per_key"] = per_key;
+    state.counters["name_bytes_per_key"] = name_bytes;
+}
+BENCHMARK(browser_lists_key_facts)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void redis_cli_pipe_sends_key_facts(benchmark::State& state) {
+    if (!server().error().empty()) {
+        state.SkipWithError(server().error().c_str());
+        return;
+    }
+    const auto program = plat::find_program_on_path("redis-cli");
+    if (!program) {
+        state.SkipWithError("redis-cli is not installed");
+        return;
+    }
+    plat::CapturePlan plan;
+    plan.program = *program;
+    plan.args = {"-h", "127.0.0.1", "-p", std::to_string(server().port()), "--pipe"};
+    for (std::size_t i = 0; i < key_count(); ++i) {
+        const std::string name = "key:" + std::to_string(i);
+        plan.input += redis::encode_command(std::vector<std::string>{"TYPE", name});
+        plan.input += redis::encode_command(std::vector<std::string>{"PTTL", name});
+        plan.input += redis::encode_command(std::vector<std::string>{"MEMORY", "USAGE", name});
+    }
+    for (auto _ : state) {
+        auto run = plat::run_captured(plan, std::chrono::seconds(300));
+        if (!run || run->exit_code != 0) {
+            state.SkipWithError("redis-cli --pipe failed");
+            return;
+        }
+    }
+}
+BENCHMARK(redis_cli_pipe_sends_key_facts)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();
