@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A quit ends every process a running service started, ten quits in a row.
 # Each time, from an empty settings folder under a virtual X server: a
-# project whose dev script starts a child in a session of its own (setsid),
-# a child of its own with a child of that, and a long sleep opens by the
+# project whose dev script starts children in sessions of their own
+# (setsid), a child of its own with a child of that, and a long sleep opens by the
 # start page's Load…, Run on its App row starts `npm run dev` (the row reads
 # Running, every child is up), and the main menu's "Quit tessaloo" ends the
 # program. By the time the program has gone, no process it started is left:
@@ -28,7 +28,8 @@ export XDG_RUNTIME_DIR="$work/runtime" SDL_VIDEODRIVER=x11
 unset TESSALOO_STATS
 
 readonly quits=10
-readonly children=3  # the setsid sleep, the child and its own child
+readonly own_sessions=4  # each setsid child may be missed on its own
+readonly children=$(( own_sessions + 2 ))  # and the child and its own child
 
 # marked MARK: the live processes whose environment carries MARK, one
 # "pid command line" a line. A process that ended but was not reaped yet
@@ -52,7 +53,10 @@ end_left() {
 }
 
 # The dev script: each child writes its id to a file of its own once up.
-script='setsid sh -c '"'"'echo $$ >up-setsid; exec sleep 1000'"'"' & '
+script=''
+for (( i = 0; i < own_sessions; i++ )); do
+  script+='setsid sh -c '"'"'echo $$ >>up-setsid; exec sleep 1000'"'"' & '
+done
 script+='sh -c '"'"'sh -c "echo \$\$ >up-grandchild; exec sleep 1000" & echo $$ >up-child; wait'"'"' & '
 script+='exec sleep 1000'
 
@@ -70,7 +74,11 @@ for (( round = 1; round <= quits; round++ )); do
   wait_for 20 listed || fail "round $round: the project page does not list the App: $(cat "$(view_dump)")"
   click_view $(view_where "Run")
   wait_for 20 view_shows "Running" || fail "round $round: Run did not show Running: $(cat "$(view_dump)")"
-  all_up() { [[ -s "$project/up-setsid" && -s "$project/up-child" && -s "$project/up-grandchild" ]]; }
+  all_up() {
+    local sessions
+    sessions=$(wc -l 2>/dev/null <"$project/up-setsid")
+    [[ -s "$project/up-child" && -s "$project/up-grandchild" ]] && (( ${sessions:-0} == own_sessions ))
+  }
   wait_for 20 all_up || fail "round $round: the dev script's children did not all start"
   up=$(marked "$QUITALL_MARK" | grep -c ' sleep 1000')
   (( up >= children )) || fail "round $round: only $up of the service's sleeps run: $(marked "$QUITALL_MARK")"
