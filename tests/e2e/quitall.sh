@@ -2,8 +2,8 @@
 # A quit ends every process a running service started, ten quits in a row.
 # Each time, from an empty settings folder under a virtual X server: a
 # project whose dev script starts children in sessions of their own
-# (setsid), a child of its own with a child of that, and a long sleep opens by the
-# start page's Load…, Run on its App row starts `npm run dev` (the row reads
+# (setsid), a child of its own with a child of that, and a long sleep opens
+# by the start page's Load…, Run on its App row starts `npm run dev` (the row reads
 # Running, every child is up), and the main menu's "Quit tessaloo" ends the
 # program. By the time the program has gone, no process it started is left:
 # each is found by a mark in its environment that only this run's program
@@ -52,7 +52,8 @@ end_left() {
   for pid in $(cut -d' ' -f1 <<<"$1"); do kill -9 "$pid" 2>/dev/null; done
 }
 
-# The dev script: each child writes its id to a file of its own once up.
+# The dev script: each child writes its id once up, the setsid children to
+# one file, the child and its own child to a file each.
 script=''
 for (( i = 0; i < own_sessions; i++ )); do
   script+='setsid sh -c '"'"'echo $$ >>up-setsid; exec sleep 1000'"'"' & '
