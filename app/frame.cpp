@@ -95,6 +95,9 @@ constexpr auto output_budget = std::chrono::milliseconds(5);
 constexpr std::size_t output_slice = 32 * 1024;
 // How long a synchronised update may hold a pane's drawing back.
 constexpr auto term_output_hold = std::chrono::milliseconds(150);
+// A restored project's shells wait for its page to be drawn whole; views
+// that keep asking for frames hold them back no longer than this.
+constexpr auto waiting_pane_start_limit = std::chrono::milliseconds(250);
 constexpr auto animation_frame = std::chrono::nanoseconds(16'667'000);  // 60 per second
 constexpr auto caret_frame = std::chrono::nanoseconds(66'666'670);      // 15 per second
 // The top bar's text inset.
@@ -828,6 +831,22 @@ Deadline paint_due(App& app, Clock::time_point now) {
     return next;
 }
 
+// A project's panes are on the screen: their shells start once the views
+// have drawn its page whole (they ask for no frame at once), so that the
+// page's first frames never wait on a dozen programs starting. While they
+// wait: the time by which they start whatever the views ask.
+Deadline start_panes_once_drawn(App& app, Clock::time_point now) {
+    Deadline first_waiting;
+    for (const Pane& pane : app.terminals.panes)
+        if (pane.waiting_start) first_waiting = first_waiting ? std::min(*first_waiting, pane.created) : pane.created;
+    if (!first_waiting) return std::nullopt;
+    const bool views_settling = app.ui.view.ui && (app.ui.overlay.dirty || (app.ui.next_frame && *app.ui.next_frame <= now));
+    const auto latest = *first_waiting + waiting_pane_start_limit;
+    if (views_settling && now < latest) return latest;
+    start_waiting_panes(app);
+    return std::nullopt;
+}
+
 // The idle step: the output gets its share of time, the features tick,
 // then what changed is painted and shown at once. Sets `deadline` to when
 // the loop should wake next; the end of the program when it asked for it.
@@ -843,8 +862,7 @@ std::optional<plat::LoopControl> idle_step(App& app, Deadline& deadline) {
         app.screen.needs_frame = true;
     }
     deadline = earliest(deadline, paint_due(app, now));
-    // A project's panes are on the screen: their shells start now.
-    start_waiting_panes(app);
+    deadline = earliest(deadline, start_panes_once_drawn(app, now));
     deadline = earliest(deadline, app.ui.next_frame);
     // A close or a menu's "Quit tessaloo" chosen during this frame ends the program now.
     if (auto ended = end_if_closed(app)) return ended;

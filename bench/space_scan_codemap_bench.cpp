@@ -8,6 +8,12 @@
 // project): goal under 30 ms, beside universal-ctags indexing the same
 // copy (`ctags -R`), when both are present.
 //
+// Then trees of 20,000 and 200,000 files (folders of 100 files, one in ten a
+// Python source importing its neighbour, the rest text), where the map
+// fills long before the walk could see every file: its cost is bounded by
+// the map's 600 sources, not by the tree. Beside it, the peer: `find`
+// listing the same tree whole.
+//
 // Run: tools/bench --benchmark_filter=BuildCodeMap
 
 #include <benchmark/benchmark.h>
@@ -15,6 +21,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
 #include <vector>
 #include <string>
 
@@ -76,6 +85,64 @@ void BM_BuildCodeMap_600Sources(benchmark::State& state) {
     state.counters["truncated"] = build.truncated ? 1 : 0;
 }
 BENCHMARK(BM_BuildCodeMap_600Sources)->Unit(benchmark::kMillisecond);
+
+// A tree of `files` files in folders of 100, made once for each size and
+// removed at exit.
+struct BigTree {
+    std::filesystem::path root;
+    explicit BigTree(std::size_t files)
+        : root(std::filesystem::temp_directory_path() / ("tessaloo-bench-codemap-" + std::to_string(files))) {
+        std::filesystem::remove_all(root);
+        for (std::size_t d = 0; d * 100 < files; ++d) {
+            const std::filesystem::path folder = root / ("pkg" + std::to_string(10000 + d));
+            std::filesystem::create_directories(folder);
+            for (std::size_t f = 0; f < 100 && d * 100 + f < files; ++f) {
+                if (f % 10 == 0) {
+                    std::ofstream(folder / ("m" + std::to_string(f) + ".py"))
+                        << "import os\nfrom pkg" << 10000 + (d + 1) % (files / 100 + 1) << " import m" << f
+                        << "\n\ndef run_" << f << "():\n    return " << f << "\n";
+                } else {
+                    std::ofstream(folder / ("note" + std::to_string(f) + ".txt")) << "line " << d << " " << f << "\n";
+                }
+            }
+        }
+    }
+    ~BigTree() {
+        std::error_code ec;
+        std::filesystem::remove_all(root, ec);
+    }
+};
+
+const BigTree& big_tree(std::size_t files) {
+    static std::map<std::size_t, std::unique_ptr<BigTree>> made;
+    auto& tree = made[files];
+    if (!tree) tree = std::make_unique<BigTree>(files);
+    return *tree;
+}
+
+void BM_BuildCodeMap_BigTree(benchmark::State& state) {
+    const BigTree& tree = big_tree(static_cast<std::size_t>(state.range(0)));
+    const std::string folder = core::path_to_utf8(tree.root);
+    scan::CodeMapBuild build;
+    for (auto _ : state) {
+        build = scan::build_code_map(folder);
+        benchmark::DoNotOptimize(build.files.data());
+    }
+    state.counters["files"] = static_cast<double>(build.files.size());
+    state.counters["links"] = static_cast<double>(build.links.size());
+    state.counters["truncated"] = build.truncated ? 1 : 0;
+}
+BENCHMARK(BM_BuildCodeMap_BigTree)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+// The peer: find(1) listing the whole tree, its output thrown away.
+void BM_Find_BigTree(benchmark::State& state) {
+    const BigTree& tree = big_tree(static_cast<std::size_t>(state.range(0)));
+    if (std::system("find --version >/dev/null 2>&1") != 0) return state.SkipWithError("find is not installed");
+    const std::string command = "find '" + core::path_to_utf8(tree.root) + "' -type f >/dev/null";
+    for (auto _ : state)
+        if (std::system(command.c_str()) != 0) return state.SkipWithError("find failed");
+}
+BENCHMARK(BM_Find_BigTree)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 // The first kPythonFiles .py files under the system's Python library, in
 // path order, copied with their folders; empty when there is none.

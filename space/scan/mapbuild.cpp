@@ -35,14 +35,18 @@ std::string joined(std::string_view folder, std::string_view name) {
     return out;
 }
 
-// Whether a path of the project's list lies in a folder the map leaves out:
-// a hidden one, or one of build output, dependencies, tests and tools.
+// A folder the walk of the disk never enters: a hidden one, or one of build
+// output, dependencies, tests and tools.
+bool skipped_folder(std::string_view name) {
+    if (name.starts_with('.')) return true;
+    const std::string lower = core::ascii_lower(name);
+    return std::find(kSkippedFolders.begin(), kSkippedFolders.end(), lower) != kSkippedFolders.end();
+}
+
+// Whether a path of the project's list lies in a folder the map leaves out.
 bool in_skipped_folder(std::string_view path) {
     for (std::size_t slash = path.find('/'); slash != std::string_view::npos; slash = path.find('/')) {
-        const std::string_view folder = path.substr(0, slash);
-        if (folder.starts_with('.')) return true;
-        const std::string lower = core::ascii_lower(folder);
-        if (std::find(kSkippedFolders.begin(), kSkippedFolders.end(), lower) != kSkippedFolders.end()) return true;
+        if (skipped_folder(path.substr(0, slash))) return true;
         path.remove_prefix(slash + 1);
     }
     return false;
@@ -67,6 +71,37 @@ bool small_regular_file(const std::string& disk_path) {
     return facts && !facts->is_folder && !facts->is_link && facts->size <= kMaxMapSourceBytes;
 }
 
+// Lists the folder, its entries in byte order of their names, and walks
+// each sub-folder where its name falls, so the sources kept are the first
+// in the order walk_order sorts a listed project by. `relative` is the
+// folder's path below the project, "" or ending in "/". Nothing past the
+// last source kept is listed: the map's limit bounds the walk.
+bool walk_sources_below(const std::string& folder, std::string& relative, MapWalk& walk) {
+    auto entries = plat::list_folder(folder);
+    if (!entries) return false;
+    ++walk.folders_listed;
+    std::sort(entries->begin(), entries->end(),
+              [](const plat::FolderEntry& a, const plat::FolderEntry& b) { return a.name < b.name; });
+    for (const plat::FolderEntry& entry : *entries) {
+        if (entry.is_link || !entry.name_valid) continue;
+        const std::string disk_path = joined(folder, entry.name);
+        if (entry.is_folder) {
+            if (skipped_folder(entry.name)) continue;
+            const std::size_t kept = relative.size();
+            relative += entry.name;
+            relative += '/';
+            const bool full = walk_sources_below(disk_path, relative, walk);
+            relative.resize(kept);
+            if (full) return true;
+            continue;
+        }
+        if (!is_map_source(entry.name) || !small_regular_file(disk_path)) continue;
+        if (walk.paths.size() >= kMaxMapSources) return true;
+        walk.paths.push_back(relative + entry.name);
+    }
+    return false;
+}
+
 }  // namespace
 
 bool is_map_source(std::string_view file_name) {
@@ -87,33 +122,41 @@ bool is_map_source(std::string_view file_name) {
     return true;
 }
 
-bool map_source_paths(std::string_view project, std::vector<std::string>& paths) {
-    std::vector<std::string> listed;
-    if (auto from_git = git_file_list(project))
-        listed = std::move(*from_git);
-    else
-        walk_all_files(project, project, listed);
-    std::erase_if(listed, [](const std::string& path) {
+bool walk_map_sources(std::string_view project, std::string_view folder, MapWalk& walk) {
+    std::string relative;
+    if (folder.size() > project.size() && folder.starts_with(project)) {
+        relative = folder.substr(project.size());
+        std::replace(relative.begin(), relative.end(), '\\', '/');
+        while (relative.starts_with('/')) relative.erase(0, 1);
+        if (!relative.empty() && !relative.ends_with('/')) relative += '/';
+    }
+    return walk_sources_below(std::string(folder), relative, walk);
+}
+
+bool map_source_paths(std::string_view project, MapWalk& walk) {
+    auto listed = git_file_list(project);
+    if (!listed) return walk_map_sources(project, project, walk);
+    std::erase_if(*listed, [](const std::string& path) {
         const std::size_t slash = path.rfind('/');
         return !is_map_source(std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1)) ||
                in_skipped_folder(path);
     });
-    std::sort(listed.begin(), listed.end(), walk_order);
-    for (std::string& path : listed) {
+    std::sort(listed->begin(), listed->end(), walk_order);
+    for (std::string& path : *listed) {
         if (!small_regular_file(joined(project, path))) continue;
-        if (paths.size() >= kMaxMapSources) return true;
-        paths.push_back(std::move(path));
+        if (walk.paths.size() >= kMaxMapSources) return true;
+        walk.paths.push_back(std::move(path));
     }
     return false;
 }
 
 MapSources collect_map_sources(std::string_view project) {
-    std::vector<std::string> paths;
+    MapWalk walk;
     MapSources out;
-    out.truncated = map_source_paths(project, paths);
-    std::sort(paths.begin(), paths.end());
-    out.sources.reserve(paths.size());
-    for (std::string& path : paths) {
+    out.truncated = map_source_paths(project, walk);
+    std::sort(walk.paths.begin(), walk.paths.end());
+    out.sources.reserve(walk.paths.size());
+    for (std::string& path : walk.paths) {
         auto text = core::read_file(joined(project, path), kMaxMapSourceBytes);
         std::string body = text && core::is_utf8(*text) ? std::move(*text) : std::string();
         out.sources.push_back({std::move(path), std::move(body)});

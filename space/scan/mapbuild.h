@@ -50,10 +50,24 @@ struct MapSources {
 // leaving out declarations, tests and configuration.
 bool is_map_source(std::string_view file_name);
 
-// Appends the sources among the project's files (the list the language
-// statistics measure: git's, else the walk of files.h), in the order of a
-// depth-first walk by name; true when it stopped at kMaxMapSources.
-bool map_source_paths(std::string_view project, std::vector<std::string>& paths);
+// The paths a walk for the map's sources keeps, and how many folders it
+// listed to find them.
+struct MapWalk {
+    std::vector<std::string> paths;  // relative to the project folder, "/" between names
+    std::size_t folders_listed = 0;
+};
+
+// Appends the sources under `folder` (a folder of `project`, or the project
+// itself) to `walk`, in the order of a depth-first walk that enters each
+// folder where its name falls among its siblings in byte order; never
+// following links nor entering hidden folders or those of build output,
+// dependencies, tests and tools. Stops, and says true, at the first source
+// past kMaxMapSources, listing nothing further.
+bool walk_map_sources(std::string_view project, std::string_view folder, MapWalk& walk);
+// The same sources taken from the project's files: git's list when the
+// folder lies in a repository (the list the language statistics measure),
+// else walk_map_sources; true when it stopped at kMaxMapSources.
+bool map_source_paths(std::string_view project, MapWalk& walk);
 MapSources collect_map_sources(std::string_view project);
 CodeFile describe_code_file(std::string_view path, std::string_view text);
 CodeMapBuild build_code_map(std::string_view project);

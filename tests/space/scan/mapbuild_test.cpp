@@ -48,6 +48,52 @@ TEST(CodeMapBuild, the_six_hundred_and_first_source_stops_the_walk) {
     EXPECT_EQ(build.files.back().path, "a/f599.ts");
 }
 
+TEST(CodeMapBuild, a_full_map_lists_no_folder_past_its_last_source) {
+    ProjectFolder project;
+    for (int i = 0; i < 601; ++i) project.write("a/" + numbered(i), "");
+    // Forty folders of fifty sources each after a/: far more than the map holds.
+    for (int d = 0; d < 40; ++d)
+        for (int f = 0; f < 50; ++f) project.write("b" + std::to_string(10 + d) + "/" + numbered(f), "");
+    scan::MapWalk walk;
+    EXPECT_TRUE(scan::map_source_paths(project.dir(), walk));
+    ASSERT_EQ(walk.paths.size(), 600u);
+    EXPECT_EQ(walk.paths.back(), "a/f599.ts");
+    EXPECT_EQ(walk.folders_listed, 2u);  // the project and a/, none of the b folders
+}
+
+// The sources kept are the first of a walk that enters a folder where its
+// name falls among its siblings: "a" before "a-b.ts" before "a.ts", though
+// "a/…" sorts after both as a whole path.
+TEST(CodeMapBuild, the_kept_sources_follow_the_walk_not_the_paths_byte_order) {
+    struct Case {
+        const char* what;
+        int in_folder;  // sources in a/
+        Paths kept_at_root;
+        bool truncated;
+    };
+    const Case cases[] = {
+        {"the map fills inside a/", 601, {}, true},
+        {"the map fills on the first file after a/", 599, {"a-b.ts"}, true},
+        {"everything fits", 598, {"a-b.ts", "a.ts"}, false},
+    };
+    for (const Case& c : cases) {
+        ProjectFolder project;
+        for (int i = 0; i < c.in_folder; ++i) project.write("a/" + numbered(i), "");
+        project.write("a-b.ts", "");
+        project.write("a.ts", "");
+        const scan::CodeMapBuild build = scan::build_code_map(project.dir());
+        Paths at_root;
+        std::size_t in_folder = 0;
+        for (const scan::CodeFile& file : build.files) {
+            if (file.path.starts_with("a/")) ++in_folder;
+            else at_root.push_back(file.path);
+        }
+        EXPECT_EQ(in_folder, std::min<std::size_t>(c.in_folder, 600)) << c.what;
+        EXPECT_EQ(at_root, c.kept_at_root) << c.what;
+        EXPECT_EQ(build.truncated, c.truncated) << c.what;
+    }
+}
+
 TEST(CodeMapBuild, hidden_and_tool_folders_are_skipped_whatever_their_case) {
     ProjectFolder project;
     for (const char* path : {"src/.generated/a.ts", "Tests/b.py", "web/Node_Modules/c.js", "app/e2e/d.ts",
