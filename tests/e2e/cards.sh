@@ -35,8 +35,14 @@ expand_glyph=$'\xee\x81\xaf'    # U+E06F
 below_bar() { awk -v t="$1" '$2 > 44 { line = $0; sub(/^[0-9-]+ [0-9-]+ /, "", line); if (line == t) print $1, $2 }' \
   "$work/views.txt" 2>/dev/null; }
 shown() { [[ -n "$(below_bar "$1")" ]]; }
-# The last (rightmost) place of a text below the title bar.
-last_at() { below_bar "$1" | sort -n | tail -n 1; }
+# The last (rightmost) place of a text below the title bar, but on the
+# header line of the Log & Stats panel beside the terminals, whose fold
+# shows the same chevron.
+last_at() {
+  local log_y
+  log_y=$(below_bar "Log & Stats" | head -n 1 | cut -d ' ' -f 2)
+  below_bar "$1" | awk -v ly="${log_y:--1}" '$2 != ly' | sort -n | tail -n 1
+}
 # A card's Close, not the Terminals bar's (the bar's sits on the bar's line).
 card_close_at() {
   local bar_y
@@ -113,13 +119,15 @@ cards_saved 2 || fail "after a restart the closed card came back: $(cat "$file")
 saved '"layout": "canvas"' || fail "after a restart the layout is not the Canvas"
 
 # A drag of the empty board pans it: 100 pixels left and 50 up move the view
-# 100 and 50 units right and down. (The minimap holds the bottom right corner.)
+# 100 and 50 units right and down. (The minimap holds the board's bottom
+# right corner, and the Log & Stats panel the window's right edge.)
 eval "$(xdotool getwindowgeometry --shell "$window")"
-xdotool mousemove $((X + WIDTH - 260)) $((Y + HEIGHT - 180))
+drag_x=$((X + WIDTH - 260 - 288 - 260))
+xdotool mousemove "$drag_x" $((Y + HEIGHT - 180))
 sleep 0.3
 xdotool mousedown 1
 for step in 1 2 3 4 5; do
-  xdotool mousemove $((X + WIDTH - 260 - step * 20)) $((Y + HEIGHT - 180 - step * 10))
+  xdotool mousemove $((drag_x - step * 20)) $((Y + HEIGHT - 180 - step * 10))
   sleep 0.1
 done
 xdotool mouseup 1

@@ -125,7 +125,9 @@ for try in 1 2 3; do
   wait_for 5 view_starts "3 tables · " && break
 done
 wait_for 10 view_shows "3 tables · 2 links" || fail "the Diagram tab does not count 3 tables and 2 links: $(cat "$(view_dump)")"
-view_shows "item_id" && view_shows "order_id" || fail "the diagram shows no boxes for orders and notes: $(cat "$(view_dump)")"
+boxes_shown() { view_shows "item_id" && view_shows "order_id"; }
+# The boxes stand once the saved layout has been read, off the UI thread.
+wait_for 10 boxes_shown || fail "the diagram shows no boxes for orders and notes: $(cat "$(view_dump)")"
 import -window root "$work/diagram.png" 2>/dev/null || fail "no screenshot could be taken"
 [[ -s "$work/diagram.png" ]] || fail "the screenshot is empty"
 

@@ -102,7 +102,7 @@ read -r px py < <(popup_at alpha)
 xdotool type --delay 60 ECH
 wait_for popup_shows echo || fail "the popup lost echo: $(cat "$work/popup.txt")"
 wait_for 5 bash -c "(( \$(wc -l <'$work/popup.txt') == 2 ))" || fail "typing did not narrow the popup: $(cat "$work/popup.txt")"
-popup_shows ECH || fail "the search field does not show what was typed: $(cat "$work/popup.txt")"
+wait_for 5 popup_shows ECH || fail "the search field does not show what was typed: $(cat "$work/popup.txt")"
 shot narrowed
 click_at $(popup_at echo)
 wait_for popup_closed || fail "the popup stayed open after a choice: $(cat "$work/popup.txt")"
