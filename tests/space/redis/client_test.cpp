@@ -88,7 +88,9 @@ TEST(RedisClient, a_reply_that_keeps_coming_past_the_limit_fails_in_time) {
 }
 
 TEST(RedisClient, a_reply_sent_in_small_pieces_reads_whole) {
-    constexpr std::size_t kNames = 50'000;
+    // Pieces smaller than a name, so every read stops inside one; few enough
+    // that a slow loopback (wine's) still sends them well inside the limit.
+    constexpr std::size_t kNames = 5'000;
     TricklingServer server(scan_answer(kNames), 7, 0ms);
     if (!server.listening()) GTEST_SKIP() << "no loopback listener here";
     auto connection = Connection::open(server.endpoint());
