@@ -16,7 +16,6 @@ namespace {
 constexpr float kInstallWidth = 520, kConnectWidth = 500, kCopyWidth = 500, kRemoveWidth = 460;
 // The oldest major that still gets security fixes.
 constexpr std::uint32_t kOldestSupported = 15;
-constexpr std::uint64_t kBytesPerMb = 1024 * 1024;
 
 constexpr std::string_view kInstallGlyph = "\xEE\x82\xB2";   // U+E0B2
 constexpr std::string_view kRuntimeGlyph = "\xEE\x88\x8A";   // U+E20A
