@@ -135,7 +135,7 @@ std::optional<ToolCommand> upgrade_command(PackageManager manager, std::string_v
         return command;
     };
     const bool exact = form == RequirementForm::Exact, tilde = form == RequirementForm::Tilde;
-    // The spec as the manager saves it when it keeps a range as typed.
+    // The package argument as the manager saves it when it keeps a range as typed.
     const std::string ranged = n + "@" + (tilde ? "~" : "") + v;
     auto npm_form = [&](ToolCommand command) {
         if (exact) command.args.push_back("--save-exact");
