@@ -1,6 +1,7 @@
 #include "plat/usage.h"
 
 #include <sys/sysinfo.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -63,16 +64,38 @@ std::uint64_t boot_time() {
     return seconds;
 }
 
-// The anonymous resident memory of /proc/<id>/status ("RssAnon:  123 kB"):
-// what the process holds of its own, without mapped files.
+// The anonymous resident memory of the process (RssAnon of its status):
+// what it holds of its own, without mapped files. /proc/<id>/statm gives it
+// as its resident pages less the shared ones (file and shared memory), and
+// is far cheaper to read than the status.
 std::uint64_t private_memory(std::uint32_t id) {
-    auto status = procfs::read_file(id, "status");
-    if (!status) return 0;
-    const auto at = status->find("\nRssAnon:");
-    if (at == std::string::npos) return 0;
-    std::string_view rest = std::string_view(*status).substr(at + 9);
-    rest.remove_prefix(std::min(rest.find_first_not_of(" \t"), rest.size()));
-    return number(rest) * 1024;
+    auto statm = procfs::read_file(id, "statm");
+    if (!statm) return 0;
+    std::uint64_t pages[3] = {};  // size, resident, shared
+    std::string_view rest = *statm;
+    for (std::uint64_t& field : pages) {
+        rest.remove_prefix(std::min(rest.find_first_not_of(' '), rest.size()));
+        const auto end = rest.find_first_of(" \n");
+        field = number(rest.substr(0, end));
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end);
+    }
+    static const std::uint64_t page_size = [] {
+        const long size = ::sysconf(_SC_PAGESIZE);
+        return size > 0 ? static_cast<std::uint64_t>(size) : 4096u;
+    }();
+    return pages[1] > pages[2] ? (pages[1] - pages[2]) * page_size : 0;
+}
+
+// The process's CPU time to the nanosecond, from its CPU-time clock. The
+// record's counts step in clock ticks (10 ms), so a process nearly at rest
+// would read now 0 and now a whole tick between two samples; the clock does
+// not. Nothing when the kernel keeps no such clock for it.
+std::optional<std::uint64_t> precise_cpu_time(std::uint32_t id) {
+    clockid_t clock{};
+    if (::clock_getcpuclockid(static_cast<pid_t>(id), &clock) != 0) return std::nullopt;
+    timespec spent{};
+    if (::clock_gettime(clock, &spent) != 0) return std::nullopt;
+    return static_cast<std::uint64_t>(spent.tv_sec) * kHundredNsPerSecond + static_cast<std::uint64_t>(spent.tv_nsec) / 100;
 }
 
 }  // namespace
@@ -84,7 +107,7 @@ std::optional<ProcessUsage> process_usage(std::uint32_t id) {
     // utime, stime and starttime are fields 14, 15 and 22 of proc(5).
     if (fields.size() < 20) return std::nullopt;
     ProcessUsage usage;
-    usage.cpu_time = ticks_to_hundred_ns(number(fields[11]) + number(fields[12]));
+    usage.cpu_time = precise_cpu_time(id).value_or(ticks_to_hundred_ns(number(fields[11]) + number(fields[12])));
     usage.creation_time = (boot_time() + kEpochFrom1601) * kHundredNsPerSecond + ticks_to_hundred_ns(number(fields[19]));
     usage.memory = private_memory(id);
     return usage;

@@ -4,6 +4,8 @@
 
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "plat/paths.h"
 #include "plat/piped.h"
@@ -23,6 +25,14 @@ TEST(UsageLinux, a_child_started_after_us_and_its_times_are_read) {
     EXPECT_LE(own->creation_time, now_since_1601() + 10'000'000ull);
     EXPECT_GT(own->creation_time + 864'000'000'000ull, now_since_1601());
     EXPECT_GT(own->memory, 0u);
+    // Its memory is what the status calls RssAnon: resident, not mapped from files.
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    std::uint64_t anon_kb = 0;
+    while (std::getline(status, line))
+        if (line.starts_with("RssAnon:")) anon_kb = std::stoull(line.substr(8));
+    ASSERT_GT(anon_kb, 0u);
+    EXPECT_NEAR(static_cast<double>(own->memory), anon_kb * 1024.0, 4.0 * 1024 * 1024);
 
     plat::PipedLaunch launch;
     launch.program = "/bin/sleep";
@@ -80,4 +90,21 @@ TEST(UsageLinux, a_process_whose_name_holds_spaces_and_parentheses_is_read_whole
     child->job.end_job();
     (void)child->process.wait();
     std::filesystem::remove_all(*folder);
+}
+
+TEST(UsageLinux, cpu_time_is_read_finer_than_the_clock_tick) {
+    // The record's counts step 10 ms at a time: a process that spends 2 ms
+    // would read 0 or a whole tick. Its CPU-time clock reads the 2 ms.
+    const auto before = plat::process_usage(plat::own_process_id());
+    ASSERT_TRUE(before);
+    timespec start{}, now{};
+    ASSERT_EQ(::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &start), 0);
+    auto spent_ns = [&] { return (now.tv_sec - start.tv_sec) * 1'000'000'000ll + (now.tv_nsec - start.tv_nsec); };
+    do ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    while (spent_ns() < 2'000'000);
+    const auto after = plat::process_usage(plat::own_process_id());
+    ASSERT_TRUE(after);
+    const std::uint64_t grown = after->cpu_time - before->cpu_time;  // 100-ns units
+    EXPECT_GE(grown, 20'000u) << "the 2 ms spent are read";
+    EXPECT_LT(grown, 100'000u) << "read to less than a tick of 10 ms";
 }
