@@ -1,8 +1,11 @@
 #include "plat/processes.h"
 
+#include <dirent.h>
+
 #include <charconv>
 #include <filesystem>
 #include <unordered_set>
+#include <utility>
 
 #include "plat/linux/procfs.h"
 
@@ -24,33 +27,53 @@ std::optional<std::uint32_t> number_of(std::string_view text) {
     return value;
 }
 
-// The entry of one process from its stat and command line; nothing once it has ended.
-std::optional<ProcessEntry> entry_of(std::uint32_t id) {
-    auto stat = procfs::read_file(id, "stat");
-    if (!stat) return std::nullopt;
-    // The executable's name from the command line, which the kernel does
-    // not cut short; a process without one (a kernel thread, one that
-    // has just ended) goes by the kernel's short name for it.
+// The executable's name from the command line, which the kernel does not
+// cut short; empty for a process without one (a kernel thread, one that has
+// just ended).
+std::string program_of(std::uint32_t id) {
     std::string program;
     if (auto command = procfs::read_file(id, "cmdline"); command && !command->empty()) {
         program = command->substr(0, command->find('\0'));
         if (const auto slash = program.rfind('/'); slash != std::string::npos) program.erase(0, slash + 1);
     }
+    return program;
+}
+
+// The entry of one process from its stat and command line; nothing once it
+// has ended. A process without a command line goes by the kernel's short
+// name for it.
+std::optional<ProcessEntry> entry_of(std::uint32_t id) {
+    auto stat = procfs::read_file(id, "stat");
+    if (!stat) return std::nullopt;
+    std::string program = program_of(id);
     if (program.empty()) program = std::string(procfs::stat_name(*stat));
     return ProcessEntry{id, std::move(program), parent_of(*stat)};
+}
+
+// The entry of a process whose parent is known: its stat is read only when
+// it has no command line to name it.
+std::optional<ProcessEntry> child_entry_of(std::uint32_t id, std::uint32_t parent) {
+    std::string program = program_of(id);
+    if (program.empty()) {
+        auto entry = entry_of(id);
+        if (entry) entry->parent_id = parent;
+        return entry;
+    }
+    return ProcessEntry{id, std::move(program), parent};
 }
 
 // The children of a process: each of its threads lists the ones it started
 // in /proc/<id>/task/<thread>/children. Nothing when the kernel keeps no
 // such list (it is a build option), told apart from a process without children.
 std::optional<std::vector<std::uint32_t>> children_of(std::uint32_t id) {
-    std::error_code error;
-    std::filesystem::directory_iterator threads("/proc/" + std::to_string(id) + "/task", error);
-    if (error) return std::vector<std::uint32_t>{};  // ended meanwhile
+    const std::string folder = "/proc/" + std::to_string(id) + "/task";
+    DIR* threads = ::opendir(folder.c_str());
+    if (!threads) return std::vector<std::uint32_t>{};  // ended meanwhile
     std::vector<std::uint32_t> out;
     bool listed = false;
-    for (const auto& thread : threads) {
-        auto text = procfs::read_path(thread.path().string() + "/children");
+    while (const dirent* thread = ::readdir(threads)) {
+        if (!number_of(thread->d_name)) continue;  // "." and ".."
+        auto text = procfs::read_path(folder + "/" + thread->d_name + "/children");
         if (!text) continue;
         listed = true;
         std::string_view rest = *text;
@@ -61,6 +84,7 @@ std::optional<std::vector<std::uint32_t>> children_of(std::uint32_t id) {
             rest.remove_prefix(space + 1);
         }
     }
+    ::closedir(threads);
     if (!listed) return std::nullopt;
     return out;
 }
@@ -80,18 +104,19 @@ std::vector<ProcessEntry> list_processes() {
 
 std::vector<ProcessEntry> list_process_family(std::uint32_t root) {
     std::vector<ProcessEntry> out;
-    std::vector<std::uint32_t> waiting{root};
+    // Each process waits with its parent, found in the parent's list.
+    std::vector<std::pair<std::uint32_t, std::optional<std::uint32_t>>> waiting{{root, std::nullopt}};
     std::unordered_set<std::uint32_t> seen{root};
     while (!waiting.empty()) {
-        const std::uint32_t id = waiting.back();
+        const auto [id, parent] = waiting.back();
         waiting.pop_back();
-        auto process = entry_of(id);
+        auto process = parent ? child_entry_of(id, *parent) : entry_of(id);
         if (!process) continue;
         auto children = children_of(id);
         if (!children) return list_processes();
         out.push_back(std::move(*process));
         for (std::uint32_t child : *children)
-            if (seen.insert(child).second) waiting.push_back(child);
+            if (seen.insert(child).second) waiting.emplace_back(child, id);
     }
     return out;
 }

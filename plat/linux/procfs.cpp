@@ -1,8 +1,9 @@
 #include "plat/linux/procfs.h"
 
-#include <exception>
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 namespace plat::procfs {
 
@@ -11,15 +12,29 @@ std::optional<std::string> read_file(std::uint32_t id, const char* name) {
 }
 
 std::optional<std::string> read_path(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return std::nullopt;
-    // A process that ends while it is read fails the read (ESRCH), which the
-    // stream reports by throwing: it is gone, as if it had never been listed.
-    try {
-        return std::string(std::istreambuf_iterator<char>(file), {});
-    } catch (const std::exception&) {
-        return std::nullopt;
+    // Read with the system's calls: the samples read a few small files a
+    // second, where a stream's set-up would cost more than the reads.
+    const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0) return std::nullopt;
+    std::string text;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(file, buffer, sizeof buffer);
+        if (got > 0) {
+            text.append(buffer, static_cast<std::size_t>(got));
+            continue;
+        }
+        if (got < 0 && errno == EINTR) continue;
+        // A process that ends while it is read fails the read (ESRCH): it
+        // is gone, as if it had never been listed.
+        if (got < 0) {
+            ::close(file);
+            return std::nullopt;
+        }
+        break;
     }
+    ::close(file);
+    return text;
 }
 
 std::vector<std::string_view> stat_fields(std::string_view line) {
