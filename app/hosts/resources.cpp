@@ -4,7 +4,6 @@
 
 #include "app/app.h"
 #include "app/events.h"
-#include "space/agents/handback.h"
 
 namespace app {
 
@@ -12,7 +11,9 @@ services::SampleHost sample_host(App& app) {
     services::SampleHost host;
     // A window with no channel (a test's) has no one to hand the sample to.
     host.can_report = app.wake.channel != nullptr;
-    host.try_start_thread = [](std::function<void()> job) { return agents::try_start_job_thread(std::move(job)); };
+    host.try_run_at = [worker = app.services.sampler.get()](services::MonitorClock::time_point at, std::function<void()> job) {
+        return worker->run_at(at, std::move(job));
+    };
     host.send = [wake = app.wake](services::ResourcesSampled sampled) { wake_app(wake, std::move(sampled)); };
     return host;
 }

@@ -11,9 +11,9 @@
 
 namespace services {
 
-// A sample of the resource monitor, taken on a job thread.
+// A sample of the resource monitor, read off the UI thread.
 struct ResourcesSampled {
-    MonitorClock::time_point asked;
+    MonitorClock::time_point asked;  // when it was read
     Snapshot snapshot;
     std::uint64_t machine_memory = 0;  // 0 when it was known already
 };

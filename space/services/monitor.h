@@ -72,7 +72,7 @@ struct ResourceMonitor {
     // Sample every 10 seconds instead of every second: the system answers
     // too little for the numbers to mean anything (or not at all).
     bool slow_mode = false;
-    bool sample_pending = false;  // a sample is being taken off the UI thread
+    bool sample_pending = false;  // a sample is asked for, to be read off the UI thread
     // The views' frame that last drew the resources card (its number before
     // the frame ended): while no later frame was built, the card is still
     // on the screen and its samples go on, without a frame of their own.

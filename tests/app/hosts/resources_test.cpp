@@ -18,7 +18,7 @@ float sample_later(app::App& app) {
     return services::sample_resources_later(app.services.resources, services::MonitorClock::now(), app::sample_host(app));
 }
 
-TEST(ResourcesSampleHost, is_read_on_a_job_thread_and_taken_in_when_it_arrives) {
+TEST(ResourcesSampleHost, is_read_off_the_ui_thread_and_taken_in_when_it_arrives) {
     test::OpenedApp o;
     app::App& app = o.app;
     EXPECT_LT(sample_later(app), 0.0f) << "the frame waits for the sample";
@@ -40,10 +40,18 @@ TEST(ResourcesSampleHost, is_read_on_a_job_thread_and_taken_in_when_it_arrives) 
     EXPECT_GT(app.services.resources.machine_memory, 0u);
     EXPECT_TRUE(app.ui.overlay.dirty) << "the card is drawn again with the numbers";
 
-    const float next = sample_later(app);
-    EXPECT_GT(next, 0.0f);
-    EXPECT_LE(next, 1.0f);
-    EXPECT_FALSE(app.services.resources.sample_pending) << "the next sample is not due yet";
+    // The next is asked for at once and read when it falls due, a second
+    // after the last, by the same sampling thread.
+    const auto last = *app.services.resources.last_sample_time;
+    EXPECT_LT(sample_later(app), 0.0f);
+    EXPECT_TRUE(app.services.resources.sample_pending);
+    std::optional<app::AppEvent> second;
+    while (!(second = o.channel.events.try_receive()) && std::chrono::steady_clock::now() < until + std::chrono::seconds(2))
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(second) << "the next sample did not come";
+    auto* sampled = app::event_if<services::ResourcesSampled>(*second);
+    ASSERT_TRUE(sampled);
+    EXPECT_GE(sampled->asked, last + std::chrono::milliseconds(990)) << "read when it fell due, not at once";
 }
 
 std::optional<app::AppEvent> next_event(test::OpenedApp& o) {
@@ -76,9 +84,8 @@ TEST(ResourcesSampleHost, samples_while_the_card_is_shown_and_draws_only_what_ch
     app.ui.overlay.dirty = false;
     app::feature_event(app::feature_table(), app, *event);
     EXPECT_TRUE(app.ui.overlay.dirty) << "the first numbers are drawn";
-    const app::Deadline next = app::feature_ticks(app::feature_table(), app, std::chrono::steady_clock::now());
-    ASSERT_TRUE(next) << "the next sample has its time";
-    EXPECT_LE(*next, std::chrono::steady_clock::now() + std::chrono::seconds(1));
+    (void)app::feature_ticks(app::feature_table(), app, std::chrono::steady_clock::now());
+    EXPECT_TRUE(app.services.resources.sample_pending) << "the next sample is asked for: its arrival wakes the window";
 
     // The same figures again: nothing to draw.
     again.asked += std::chrono::seconds(1);
