@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "plat/linux/envlock.h"
+#include "plat/linux/started.h"
 #include "plat/paths.h"
 
 extern char** environ;
@@ -53,6 +54,7 @@ std::optional<std::string> run_chooser(const std::vector<std::string>& args) {
         std::lock_guard hold(environment_lock());
         spawned = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     }
+    started::count_child();
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipe_fds[1]);
     std::string out;

@@ -12,6 +12,7 @@
 #include <map>
 
 #include "plat/linux/envlock.h"
+#include "plat/linux/started.h"
 
 extern char** environ;
 
@@ -236,6 +237,7 @@ std::expected<Child, SysError> start_process(const LaunchPlan& plan, const Child
     int result = plan.search_path
                      ? ::posix_spawnp(&pid, plan.program.c_str(), &actions, &attributes, argv.data(), envp.data())
                      : ::posix_spawn(&pid, plan.program.c_str(), &actions, &attributes, argv.data(), envp.data());
+    started::count_child();
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (result != 0) return std::unexpected(error_from(result));

@@ -16,6 +16,7 @@
 
 #include "core/path.h"
 #include "plat/linux/envlock.h"
+#include "plat/linux/started.h"
 
 extern char** environ;
 
@@ -36,6 +37,7 @@ std::expected<void, std::string> start_detached(const std::vector<std::string>& 
         std::lock_guard hold(environment_lock());
         error = posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
     }
+    started::count_child();
     if (error != 0) return std::unexpected(std::string(std::strerror(error)));
     // The opener ends quickly; reaping it keeps it from lingering as a zombie.
     std::thread([pid] {

@@ -11,6 +11,7 @@
 
 #include "plat/linux/keeper.h"
 #include "plat/linux/spawner.h"
+#include "plat/linux/started.h"
 
 namespace plat {
 
@@ -153,6 +154,7 @@ std::expected<PipedChild, SysError> start_piped(const PipedLaunch& launch) {
         (void)ignored;
         keeper::keep(program, handled, SIGTERM);
     });
+    started::count_child();
     if (pid < 0) return std::unexpected(error_of(fork_error));
     ::setpgid(pid, pid);  // also here, so that the group exists when we return
     report->write.close();

@@ -3,11 +3,15 @@
 #include <dirent.h>
 
 #include <charconv>
+#include <chrono>
 #include <filesystem>
+#include <mutex>
 #include <unordered_set>
 #include <utility>
 
 #include "plat/linux/procfs.h"
+#include "plat/linux/started.h"
+#include "plat/paths.h"
 
 namespace plat {
 
@@ -89,6 +93,35 @@ std::optional<std::vector<std::uint32_t>> children_of(std::uint32_t id) {
     return out;
 }
 
+// The program's own children. Reading them means reading the list of each
+// of its threads, most of what a family read costs, and they change only
+// when the program starts one (each start is counted) or one ends (its entry
+// is then gone). The ids read last stand until another child starts, for at
+// most ten seconds, so that a child started some other way is seen too.
+struct OwnChildren {
+    std::uint64_t started = 0;
+    std::chrono::steady_clock::time_point read_at;
+    std::vector<std::uint32_t> ids;
+};
+constexpr auto kOwnChildrenKept = std::chrono::seconds(10);
+std::mutex own_children_mutex;
+std::optional<OwnChildren> own_children;
+
+// The children of this program; `remembered` tells ids kept from an
+// earlier read, which may since have been taken by other processes.
+std::optional<std::vector<std::uint32_t>> own_children_of(std::uint32_t own, bool& remembered) {
+    // Counted before the read: a child started while it runs makes the next read whole.
+    const std::uint64_t started_now = started::children();
+    const auto now = std::chrono::steady_clock::now();
+    std::lock_guard lock(own_children_mutex);
+    remembered = own_children && own_children->started == started_now && now - own_children->read_at < kOwnChildrenKept;
+    if (remembered) return own_children->ids;
+    auto read = children_of(own);
+    if (read) own_children = OwnChildren{started_now, now, *read};
+    else own_children.reset();
+    return read;
+}
+
 }  // namespace
 
 std::vector<ProcessEntry> list_processes() {
@@ -104,19 +137,30 @@ std::vector<ProcessEntry> list_processes() {
 
 std::vector<ProcessEntry> list_process_family(std::uint32_t root) {
     std::vector<ProcessEntry> out;
-    // Each process waits with its parent, found in the parent's list.
-    std::vector<std::pair<std::uint32_t, std::optional<std::uint32_t>>> waiting{{root, std::nullopt}};
+    // Each process waits with its parent, found in the parent's list, and
+    // whether that list was remembered: its parent is then read again.
+    struct Waiting {
+        std::uint32_t id;
+        std::optional<std::uint32_t> parent;
+        bool remembered = false;
+    };
+    std::vector<Waiting> waiting{{root, std::nullopt}};
     std::unordered_set<std::uint32_t> seen{root};
+    const std::uint32_t own = own_process_id();
     while (!waiting.empty()) {
-        const auto [id, parent] = waiting.back();
+        const Waiting next = waiting.back();
         waiting.pop_back();
-        auto process = parent ? child_entry_of(id, *parent) : entry_of(id);
+        std::optional<ProcessEntry> process;
+        if (!next.parent) process = entry_of(next.id);
+        else if (!next.remembered) process = child_entry_of(next.id, *next.parent);
+        else if ((process = entry_of(next.id)) && process->parent_id != *next.parent) continue;
         if (!process) continue;
-        auto children = children_of(id);
+        bool remembered = false;
+        auto children = next.id == own ? own_children_of(own, remembered) : children_of(next.id);
         if (!children) return list_processes();
         out.push_back(std::move(*process));
         for (std::uint32_t child : *children)
-            if (seen.insert(child).second) waiting.emplace_back(child, id);
+            if (seen.insert(child).second) waiting.push_back({child, next.id, remembered});
     }
     return out;
 }

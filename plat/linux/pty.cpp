@@ -26,6 +26,7 @@
 #include "plat/linux/keeper.h"
 #include "plat/linux/procfs.h"
 #include "plat/linux/spawner.h"
+#include "plat/linux/started.h"
 #include "plat/paths.h"
 
 
@@ -398,6 +399,7 @@ std::expected<PaneProcess, std::string> open_pseudo_console(const PaneLaunch& la
         }
         keeper::keep(program, handled, SIGHUP);
     });
+    started::count_child();
     if (pid < 0) {
         ::close(report[0]);
         ::close(report[1]);

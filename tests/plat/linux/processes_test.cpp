@@ -79,3 +79,35 @@ TEST(ProcessesLinux, a_process_family_holds_the_descendants_of_every_thread_and_
     child->job.end_job();
     (void)child->process.wait();
 }
+
+// The program's own children are read from every thread's list only when it
+// may have started one since: a child started just after a read is in the
+// next one, and a child that ended is gone from it at once.
+TEST(ProcessesLinux, the_family_follows_children_started_and_ended_between_two_reads) {
+    const std::uint32_t own = plat::own_process_id();
+    auto family_has = [&](std::uint32_t id) {
+        for (const plat::ProcessEntry& process : plat::list_process_family(own))
+            if (process.id == id) return process.parent_id == own;
+        return false;
+    };
+    (void)plat::list_process_family(own);
+    plat::PipedLaunch launch;
+    launch.program = "/bin/sleep";
+    launch.args = {"30.875"};
+    launch.null_streams = true;
+    auto first = plat::start_piped(launch);
+    ASSERT_TRUE(first) << first.error().message;
+    const std::uint32_t first_id = static_cast<std::uint32_t>(first->process.native());
+    EXPECT_TRUE(family_has(first_id)) << "started after the last read";
+    auto second = plat::start_piped(launch);
+    ASSERT_TRUE(second) << second.error().message;
+    EXPECT_TRUE(family_has(static_cast<std::uint32_t>(second->process.native())));
+    EXPECT_TRUE(family_has(first_id)) << "still running";
+
+    first->job.end_job();
+    (void)first->process.wait();
+    EXPECT_FALSE(family_has(first_id)) << "ended and waited for";
+    EXPECT_TRUE(family_has(static_cast<std::uint32_t>(second->process.native())));
+    second->job.end_job();
+    (void)second->process.wait();
+}
