@@ -36,7 +36,7 @@ std::optional<std::uint32_t> number_of(std::string_view text) {
 // just ended).
 std::string program_of(std::uint32_t id) {
     std::string program;
-    if (auto command = procfs::read_file(id, "cmdline"); command && !command->empty()) {
+    if (auto command = procfs::read_record(id, "cmdline"); command && !command->empty()) {
         program = command->substr(0, command->find('\0'));
         if (const auto slash = program.rfind('/'); slash != std::string::npos) program.erase(0, slash + 1);
     }
@@ -47,7 +47,7 @@ std::string program_of(std::uint32_t id) {
 // has ended. A process without a command line goes by the kernel's short
 // name for it.
 std::optional<ProcessEntry> entry_of(std::uint32_t id) {
-    auto stat = procfs::read_file(id, "stat");
+    auto stat = procfs::read_record(id, "stat");
     if (!stat) return std::nullopt;
     std::string program = program_of(id);
     if (program.empty()) program = std::string(procfs::stat_name(*stat));

@@ -11,7 +11,9 @@ std::optional<std::string> read_file(std::uint32_t id, const char* name) {
     return read_path("/proc/" + std::to_string(id) + "/" + name);
 }
 
-std::optional<std::string> read_path(const std::string& path) {
+namespace {
+
+std::optional<std::string> read_to_end(const std::string& path, bool short_read_ends) {
     // Read with the system's calls: the samples read a few small files a
     // second, where a stream's set-up would cost more than the reads.
     const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -22,6 +24,7 @@ std::optional<std::string> read_path(const std::string& path) {
         const ssize_t got = ::read(file, buffer, sizeof buffer);
         if (got > 0) {
             text.append(buffer, static_cast<std::size_t>(got));
+            if (short_read_ends && static_cast<std::size_t>(got) < sizeof buffer) break;
             continue;
         }
         if (got < 0 && errno == EINTR) continue;
@@ -35,6 +38,14 @@ std::optional<std::string> read_path(const std::string& path) {
     }
     ::close(file);
     return text;
+}
+
+}  // namespace
+
+std::optional<std::string> read_path(const std::string& path) { return read_to_end(path, false); }
+
+std::optional<std::string> read_record(std::uint32_t id, const char* name) {
+    return read_to_end("/proc/" + std::to_string(id) + "/" + name, true);
 }
 
 std::vector<std::string_view> stat_fields(std::string_view line) {

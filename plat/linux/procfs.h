@@ -14,6 +14,11 @@ namespace plat::procfs {
 std::optional<std::string> read_file(std::uint32_t id, const char* name);
 // The same for a file of the whole machine, such as /proc/stat.
 std::optional<std::string> read_path(const std::string& path);
+// The same for a file the kernel gives in one piece (stat, statm, cmdline):
+// a read that comes back short of its buffer is its end, so most take one
+// call fewer. Not for the lists (children, status), which may come short
+// before their end.
+std::optional<std::string> read_record(std::uint32_t id, const char* name);
 
 // The fields of a /proc/<id>/stat line that follow the command name: the
 // name stands in parentheses and may hold spaces and parentheses itself, so

@@ -69,7 +69,7 @@ std::uint64_t boot_time() {
 // as its resident pages less the shared ones (file and shared memory), and
 // is far cheaper to read than the status.
 std::uint64_t private_memory(std::uint32_t id) {
-    auto statm = procfs::read_file(id, "statm");
+    auto statm = procfs::read_record(id, "statm");
     if (!statm) return 0;
     std::uint64_t pages[3] = {};  // size, resident, shared
     std::string_view rest = *statm;
@@ -101,7 +101,7 @@ std::optional<std::uint64_t> precise_cpu_time(std::uint32_t id) {
 }  // namespace
 
 std::optional<ProcessUsage> process_usage(std::uint32_t id) {
-    auto stat = procfs::read_file(id, "stat");
+    auto stat = procfs::read_record(id, "stat");
     if (!stat) return std::nullopt;
     const auto fields = procfs::stat_fields(*stat);
     // utime, stime and starttime are fields 14, 15 and 22 of proc(5).
@@ -113,22 +113,17 @@ std::optional<ProcessUsage> process_usage(std::uint32_t id) {
     return usage;
 }
 
+// The machine's CPU time, idle included, is the time gone by on each of its
+// processors. Read from the clock it costs no file: the kernel's record of
+// it (/proc/stat) also writes out every interrupt counter, most of what a
+// sample would spend.
 std::uint64_t system_cpu_time() {
-    auto stat = machine_stat();
-    if (!stat) return 0;
-    auto line = stat_line(*stat, "cpu");
-    if (!line) return 0;
-    // user, nice, system, idle, iowait, irq, softirq, steal; the guest times
-    // that follow are counted inside user already.
-    std::uint64_t ticks = 0;
-    std::string_view rest = *line;
-    for (int field = 0; field < 8 && !rest.empty(); ++field) {
-        rest.remove_prefix(std::min(rest.find_first_not_of(' '), rest.size()));
-        const auto end = rest.find(' ');
-        ticks += number(rest.substr(0, end));
-        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end);
-    }
-    return ticks_to_hundred_ns(ticks);
+    timespec now{};
+    if (::clock_gettime(CLOCK_MONOTONIC, &now) != 0) return 0;
+    const long processors = ::sysconf(_SC_NPROCESSORS_ONLN);
+    if (processors <= 0) return 0;
+    const std::uint64_t elapsed = static_cast<std::uint64_t>(now.tv_sec) * kHundredNsPerSecond + static_cast<std::uint64_t>(now.tv_nsec) / 100;
+    return elapsed * static_cast<std::uint64_t>(processors);
 }
 
 std::uint64_t physical_memory() {
