@@ -6,6 +6,7 @@
 #include <future>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "app/projectopen.h"
 #include "app/spawn.h"
@@ -98,6 +99,8 @@ constexpr auto term_output_hold = std::chrono::milliseconds(150);
 // A restored project's shells wait for its page to be drawn whole; views
 // that keep asking for frames hold them back no longer than this.
 constexpr auto waiting_pane_start_limit = std::chrono::milliseconds(250);
+// The builds a project's first frame may take again while its page settles.
+constexpr int first_frame_settles = 2;
 constexpr auto animation_frame = std::chrono::nanoseconds(16'667'000);  // 60 per second
 constexpr auto caret_frame = std::chrono::nanoseconds(66'666'670);      // 15 per second
 // The top bar's text inset.
@@ -458,6 +461,12 @@ void paint_and_present(App& app) {
     if (auto moved = animate_panes(app, frame_step(app, now))) app.screen.dirty = core::union_rect(app.screen.dirty.value_or(*moved), *moved);
     app.ui.input_unseen = false;
     run_ui_layer(app, now);
+    // A project's page settles in its first frames (its cards grow to what
+    // they measured in the frame before): built again at once, the first
+    // frame shown of it is the settled one.
+    if (std::exchange(app.project.settle_first_frame, false))
+        for (int again = 0; again < first_frame_settles && app.ui.overlay.dirty; ++again)
+            run_ui_layer(app, std::chrono::steady_clock::now());
     close_popup_under_views(app);
     app.ui.next_frame = ui_layer_deadline(app, now);
     // The views' actions may have opened, closed or moved panes.

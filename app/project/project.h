@@ -79,6 +79,7 @@ struct Project {
     std::vector<ProjectToast> toasts;  // taken by the frame
     bool picker_open = false;  // a file dialog runs; no second one starts
     bool needs_redraw = false;
+    bool settle_first_frame = false;  // a project was restored: its first frame settles before it is shown
     // An open whose files are being read, and the count of opens asked for
     // (each read carries its number; only the newest is applied).
     std::optional<OpeningProject> opening;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 #include "app/dispatch.h"
 #include "app/frame.h"
@@ -93,6 +94,7 @@ TEST_F(Reopening, the_projects_first_frame_is_built_before_its_shells_start) {
     // idle step that paints. The shells may start once a frame has shown the
     // page whole, its task box's switch and all, and not before.
     bool drawn_whole = false;
+    bool first_shown = false;
     int steps = 0;
     const auto until = Clock::now() + std::chrono::seconds(20);
     while (started_shells(app) < kSavedPanes && Clock::now() < until && steps < 2000) {
@@ -100,6 +102,11 @@ TEST_F(Reopening, the_projects_first_frame_is_built_before_its_shells_start) {
         app::frame_driver(*host, plat::WindowEvent{plat::ev::Wake{}});
         const std::uint64_t built = app.ui.overlay.frames_built;
         app::frame_driver(*host, plat::WindowEvent{plat::ev::Idle{}});
+        if (app.ui.overlay.frames_built != built && app.project.open && !std::exchange(first_shown, true)) {
+            // Its page settles in the builds before it is shown: the first
+            // frame shown holds the task box, not a page still moving into place.
+            EXPECT_TRUE(shows(app, "Auto")) << "the project's first frame shown lacks its task box's switch";
+        }
         if (app.ui.overlay.frames_built != built && app.project.open && shows(app, "Auto")) drawn_whole = true;
         if (!drawn_whole) {
             ASSERT_EQ(started_shells(app), 0u) << "a shell started before the project's page was drawn whole, turn " << steps;
