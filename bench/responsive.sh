@@ -68,6 +68,7 @@ done
 
 cc -O2 -o "$work/keypixels" "$here/responsive/keypixels.c" -lX11 -lXtst || fail "the key timer did not build"
 cc -O2 -o "$work/mapwait" "$here/responsive/mapwait.c" -lX11 || fail "the start-up timer did not build"
+cc -O2 -o "$work/clickwait" "$here/responsive/clickwait.c" -lX11 -lXtst || fail "the click timer did not build"
 big="$work/big.txt"
 if [[ $part == all ]]; then
   half=$((50 * 1024 * 1024))
@@ -290,22 +291,18 @@ shells() {  # the panes' shells: each runs under its keeper, a child of the prog
 # first frame of the project's page) and shells_then (its shells running at
 # that frame), then waits for WANT shells.
 open_timed() {
-  local want=$2 start
+  local want=$2
   wait_for 20 view_shows "$1" || fail "the start page lists no $1: $(cat "$TESSALOO_VIEW_DUMP")"
   local X Y WIDTH HEIGHT SCREEN WINDOW x y
   eval "$(xdotool getwindowgeometry --shell "$window")"
   read -r x y <<<"$(view_where "$1")"
   xdotool mousemove $((X + x)) $((Y + y))
   sleep 0.2
-  start=$(now_ms)
-  # xdotool sleeps 100 ms after its last click before it ends: the window
-  # is watched meanwhile.
-  xdotool click 1 &
-  local clicker=$!
-  for _ in $(seq 20000); do task_page_shows && break; sleep 0.001; done
-  open_ms=$(($(now_ms) - start))
+  # The click and the watch for the task page in one small program: timed
+  # from xdotool's start and with a grep at each look, the figure held some
+  # 35 ms of the timer's own.
+  open_ms=$("$work/clickwait" "$TESSALOO_VIEW_DUMP" Auto Recent) || fail "the click on $1 opened no task page"
   shells_then=$(shells)
-  wait "$clicker"
   has_shells() { (($(shells) >= want)); }
   wait_for 30 has_shells || fail "$1 did not start $want shells (runs $(shells))"
 }
