@@ -43,6 +43,10 @@ open_project_by_load "$project"
 stack_button() { view_where "Stack"; }
 has_stack_button() { [[ -n "$(stack_button)" ]]; }
 wait_for 20 has_stack_button || fail "the resources card has no Stack button: $(cat "$(view_dump)")"
+# The card's first sample adds its processes button beside Stack, which moves
+# it: the click waits for the card as it stands once sampled.
+sampled() { grep -q -E -- " [0-9]+ process(es)?\$" "$(view_dump)" 2>/dev/null; }
+wait_for 20 sampled || fail "the resources card counted no process: $(cat "$(view_dump)")"
 stack_open() { view_shows "What the app is, and what it is built on, read from its manifests."; }
 for try in 1 2 3; do
   click_view $(stack_button)
