@@ -118,16 +118,6 @@ ResourcesAsk resources_card(quorl::Ctx& ctx, const ResourcesInputs& in) {
     quorl::row(ctx, header);
     quorl::label(ctx, "Resources", {.style = quorl::kFontMedium, .size = 13});
     quorl::fill_spacer(ctx);
-    if (in.stack_button) {
-        // Named, beside the process count: the card's own place for it.
-        quorl::ButtonOptions button;
-        button.variant = quorl::kButtonGhost;
-        button.tooltip = "What each app is and what it is built on, what it needs installed; correct its platform there";
-        if (quorl::label_button(ctx, "Stack", button)) {
-            asked.stack = true;
-            ctx.repaint_requested = true;
-        }
-    }
     if (in.processes > 0) {
         quorl::ButtonOptions button;
         button.icon = kProcessesGlyph;
@@ -136,6 +126,17 @@ ResourcesAsk resources_card(quorl::Ctx& ctx, const ResourcesInputs& in) {
                                                    : std::to_string(in.processes) + " processes";
         if (quorl::label_button(ctx, text, button)) {
             asked.processes = true;
+            ctx.repaint_requested = true;
+        }
+    }
+    if (in.stack_button) {
+        // Named, at the row's end: the process count that the first sample
+        // adds comes in to its left and does not move it.
+        quorl::ButtonOptions button;
+        button.variant = quorl::kButtonGhost;
+        button.tooltip = "What each app is and what it is built on, what it needs installed; correct its platform there";
+        if (quorl::label_button(ctx, "Stack", button)) {
+            asked.stack = true;
             ctx.repaint_requested = true;
         }
     }

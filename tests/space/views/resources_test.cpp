@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "frames.h"
 #include "ui/widgets/widget_kit.h"
 
@@ -88,6 +90,30 @@ TEST(ResourcesCard, process_button_counts_and_asks_for_the_list) {
     frames.frames(2);
     ASSERT_TRUE(frames.click("Stack"));
     EXPECT_TRUE(stack);
+}
+
+// The first sample adds the process count to the header: the Stack button
+// stays where it was, so a click aimed at it while the sample comes lands on it.
+TEST(ResourcesCard, the_stack_button_stays_put_when_the_process_count_comes) {
+    test::Frames frames;
+    ResourcesInputs in;
+    in.stack_button = true;
+    frames.view = [&] { resources_card(frames.ctx, in); };
+    const auto stack_x = [&frames]() -> std::optional<float> {
+        for (const quorl::Node& n : frames.ctx.nodes)
+            if ((n.flags & quorl::kTextNode) &&
+                std::string_view(frames.ctx.text_arena).substr(n.text_start, n.text_length) == "Stack")
+                return n.x;
+        return std::nullopt;
+    };
+    frames.frames(2);
+    const std::optional<float> before = stack_x();
+    ASSERT_TRUE(before);
+    in.processes = 3;
+    frames.frames(2);
+    ASSERT_TRUE(frames.shows("3 processes"));
+    ASSERT_TRUE(stack_x());
+    EXPECT_FLOAT_EQ(*stack_x(), *before);
 }
 
 TEST(ResourcesCard, a_meter_value_too_wide_for_the_card_is_cut_with_its_whole_text_on_hover) {
