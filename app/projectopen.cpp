@@ -222,7 +222,6 @@ void close_project(App& app, Project& project) {
     app.terminals.layout_changed = true;
     app.screen.needs_frame = true;
     project.needs_redraw = true;
-    project.settle_first_frame = true;
 }
 
 void apply_layout_choice(App& app, Project& project, const DialogChosen& chosen) {
