@@ -100,10 +100,7 @@ TEST(ResourcesCard, the_stack_button_stays_put_when_the_process_count_comes) {
     in.stack_button = true;
     frames.view = [&] { resources_card(frames.ctx, in); };
     const auto stack_x = [&frames]() -> std::optional<float> {
-        for (const quorl::Node& n : frames.ctx.nodes)
-            if ((n.flags & quorl::kTextNode) &&
-                std::string_view(frames.ctx.text_arena).substr(n.text_start, n.text_length) == "Stack")
-                return n.x;
+        if (const auto at = frames.where("Stack")) return at->first;
         return std::nullopt;
     };
     frames.frames(2);
