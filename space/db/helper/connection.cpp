@@ -84,7 +84,15 @@ Failure Connection::silent_failure() {
         return helper_failure("The server at " + host + ":" + std::to_string(address_.port) +
                               " accepted the connection but did not answer");
     }
-    const auto seconds = std::chrono::ceil<std::chrono::seconds>(answer_wait_).count();
+    bool gave_up = false;
+    {
+        std::lock_guard lock(abort_mutex_);
+        gave_up = gave_up_;
+    }
+    // Given up before the deadline (after a cancel): the time it was given.
+    const auto waited = gave_up ? std::min<Clock::duration>(Clock::now() - exchange_start_, answer_wait_)
+                                : Clock::duration(answer_wait_);
+    const auto seconds = std::max<std::int64_t>(1, std::chrono::ceil<std::chrono::seconds>(waited).count());
     return helper_failure("The database server did not answer within " + std::to_string(seconds) +
                           (seconds == 1 ? " second" : " seconds") + "; the connection was closed.");
 }
@@ -126,13 +134,15 @@ std::expected<pg::Message, Failure> Connection::receive() {
         }
         if (lost_) return std::unexpected(lost_failure());
         std::string bytes;
-        const auto got = receive_bytes(bytes, 65536, login_deadline_ ? *login_deadline_ : Clock::now() + answer_wait_);
+        const auto got = receive_bytes(bytes, 65536, login_deadline_ ? *login_deadline_ : exchange_deadline_);
         if (got != plat::TcpStream::Received::Data) {
+            bool gave_up = false;
             {
                 std::lock_guard lock(abort_mutex_);
-                if (aborted_) return std::unexpected(lost_failure());
+                gave_up = gave_up_;
+                if (aborted_ && !gave_up) return std::unexpected(lost_failure());
             }
-            return std::unexpected(timed_out_ ? silent_failure() : lost_failure());
+            return std::unexpected(timed_out_ || gave_up ? silent_failure() : lost_failure());
         }
         reader_.feed(bytes);
     }
@@ -289,6 +299,7 @@ std::expected<std::unique_ptr<Connection>, Failure> Connection::open(const PgAdd
 
 std::expected<std::vector<ResultSet>, Failure> Connection::simple(std::string_view sql, std::uint32_t row_limit) {
     if (sql.find('\0') != std::string_view::npos) return std::unexpected(helper_failure("The SQL holds a NUL character."));
+    start_exchange();
     if (!send(pg::query(sql))) return std::unexpected(lost_failure());
     std::vector<ResultSet> sets;
     ResultSet current;
@@ -324,9 +335,11 @@ std::expected<std::vector<ResultSet>, Failure> Connection::simple(std::string_vi
                 current.command = std::move(*tag);
                 sets.push_back(std::move(current));
                 current = ResultSet{};
+                // The server times each statement of a query on its own.
+                start_exchange();
                 break;
             }
-            case 'I': break;  // an empty statement
+            case 'I': start_exchange(); break;  // an empty statement
             case 'E': {
                 auto notice = pg::parse_notice(body);
                 if (!notice) return std::unexpected(lost_failure());
@@ -361,6 +374,7 @@ std::expected<ResultSet, Failure> Connection::extended(std::string_view sql,
     // One row more than the limit: a suspension alone does not tell whether
     // rows were left.
     const std::uint32_t asked = row_limit == 0 || row_limit == UINT32_MAX ? row_limit : row_limit + 1;
+    start_exchange();
     if (!send(pg::parse(sql) + pg::bind(parameters) + pg::describe_portal() + pg::execute(asked) + pg::sync()))
         return std::unexpected(lost_failure());
     ResultSet result;
@@ -446,6 +460,18 @@ void Connection::abort() {
     std::lock_guard lock(abort_mutex_);
     aborted_ = true;
     tcp_.shutdown_both();
+}
+
+void Connection::give_up() {
+    std::lock_guard lock(abort_mutex_);
+    gave_up_ = true;
+    aborted_ = true;
+    tcp_.shutdown_both();
+}
+
+void Connection::start_exchange() {
+    exchange_start_ = Clock::now();
+    exchange_deadline_ = exchange_start_ + answer_wait_;
 }
 
 std::vector<std::string> Connection::type_names(const std::vector<std::uint32_t>& oids) {

@@ -50,6 +50,9 @@ public:
     static constexpr std::chrono::milliseconds answer_grace{10000};
     // A cancel request, from connecting to the server's hang-up.
     static constexpr std::chrono::milliseconds cancel_timeout{5000};
+    // From a cancel on, the time the server is given to end what it runs
+    // before the connection is given up.
+    static constexpr std::chrono::milliseconds cancelled_answer_wait{5000};
 
     // A connection not yet linked: abort() already works on it, so a thread
     // may hold it while another logs it in.
@@ -81,9 +84,13 @@ public:
     static std::expected<void, std::string> cancel(const CancelKey& key);
     // Ends the connection at once; a read waiting on another thread returns.
     void abort();
+    // Ends the connection at once, as a server that stopped answering: the
+    // statement it runs fails with the message of a silent server.
+    void give_up();
     bool lost() const { return lost_; }
-    // The longest a read waits for the server's next bytes from now on
-    // (0: answer_timeout).
+    // The longest each statement from now on waits for its whole answer,
+    // counted from when it is sent (0: answer_timeout). Nothing the server
+    // sends on the way (rows, notices, parameter changes) moves that end.
     void set_answer_wait(std::chrono::milliseconds wait) { answer_wait_ = wait.count() > 0 ? wait : answer_timeout; }
     // The notices and warnings the server sent since the last call, as
     // "SEVERITY: message"; past max_notices the rest are dropped.
@@ -103,8 +110,10 @@ private:
     // this server: it is on this machine, or TLS proved who it is.
     bool may_send_password_form() const;
     bool send(std::string_view bytes);
+    // Starts the wait for the answer of what is sent next.
+    void start_exchange();
     // The next message: while logging in, no later than the login's
-    // deadline; after it, answer_wait_ from each read on.
+    // deadline; after it, no later than the deadline of the exchange.
     std::expected<pg::Message, Failure> receive();
     // Bytes from the link into `out`; Failed as well once the deadline passes.
     plat::TcpStream::Received receive_bytes(std::string& out, std::size_t most, Clock::time_point deadline);
@@ -122,9 +131,12 @@ private:
     std::string server_version_;
     bool lost_ = false;
     bool aborted_ = false;  // guarded by abort_mutex_
+    bool gave_up_ = false;  // guarded by abort_mutex_
     bool timed_out_ = false;  // the last failed read was the deadline
     std::optional<Clock::time_point> login_deadline_;
     std::chrono::milliseconds answer_wait_ = answer_timeout;
+    Clock::time_point exchange_start_{};
+    Clock::time_point exchange_deadline_{};
     std::map<std::uint32_t, std::string> type_cache_;
     std::vector<std::string> notices_;
     std::mutex abort_mutex_;

@@ -109,6 +109,7 @@ public:
         if (live_ != nullptr) live_->abort();
         if (opening_ != nullptr) opening_->abort();
         wake_.notify_one();
+        job_ended_.notify_all();
         const bool ended = finished_.wait_until(lock, deadline, [&] { return ended_; });
         lock.unlock();
         if (!thread_.joinable()) return;
@@ -145,6 +146,15 @@ public:
         wake_.notify_all();
     }
 
+    // A server that does not end a cancelled statement by `deadline` is
+    // given up: its connection is closed, and the statement fails as one
+    // the server never answered.
+    void give_up_unless_done(std::uint32_t id, Clock::time_point deadline) {
+        std::unique_lock lock(mutex_);
+        const bool done = job_ended_.wait_until(lock, deadline, [&] { return closing_ || running_ != id; });
+        if (!done && live_ != nullptr) live_->give_up();
+    }
+
 private:
     void run() {
         std::unique_ptr<Session> session;
@@ -171,6 +181,7 @@ private:
                 std::unique_lock lock(mutex_);
                 wake_.wait(lock, [&] { return cancels_out_ == 0; });
                 running_ = 0;
+                job_ended_.notify_all();
                 was_cancelled = cancelled_.erase(job.id) > 0;
             }
             if (auto* error = std::get_if<db::ErrorBody>(&body); error && was_cancelled && error->sqlstate == "57014")
@@ -244,6 +255,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable finished_;
+    std::condition_variable job_ended_;  // running_ changed, or closing_ was set
     std::deque<Job> queue_;
     std::set<std::uint32_t> cancelled_;
     std::uint32_t running_ = 0;
@@ -309,15 +321,18 @@ ServeEnd serve(const ReadInput& read, const WriteOutput& write) {
                 continue;
             }
             if (const auto* cancel = std::get_if<db::CancelQueryRequest>(&request)) {
+                const Clock::time_point give_up_at = Clock::now() + Connection::cancelled_answer_wait;
                 for (auto& [handle, worker] : workers)
                     if (auto key = worker->cancel(cancel->request)) {
                         {
                             std::lock_guard lock(cancels->mutex);
                             ++cancels->running;
                         }
-                        std::thread([worker = worker, key = std::move(*key), cancels] {
+                        std::thread([worker = worker, key = std::move(*key), cancels, give_up_at,
+                                     id = cancel->request] {
                             (void)Connection::cancel(key);
                             worker->cancel_done();
+                            worker->give_up_unless_done(id, give_up_at);
                             std::lock_guard lock(cancels->mutex);
                             --cancels->running;
                             cancels->done.notify_all();

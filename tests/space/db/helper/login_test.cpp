@@ -19,6 +19,7 @@
 namespace {
 
 using namespace std::chrono_literals;
+using namespace std::string_view_literals;
 using testdb::FakeServer;
 
 constexpr std::string_view kPassword = "secret";
@@ -240,6 +241,118 @@ TEST(HelperLogin, a_query_waits_for_the_server_its_time_limit_and_the_grace_beyo
     const auto waited = std::chrono::ceil<std::chrono::seconds>(300ms + dbhelper::Connection::answer_grace);
     EXPECT_EQ(error->message, "The database server did not answer within " + std::to_string(waited.count()) +
                                   " seconds; the connection was closed.");
+}
+
+// Logs anyone in and answers BEGIN; the first other statement gets no
+// answer, only a notice and a parameter change at every `interval`, for as
+// long as the client stays (at most `most` of them). A cancel request is read
+// and let go without stopping anything.
+struct ChattyServer {
+    ChattyServer(std::chrono::milliseconds interval, int most)
+        : server([this, interval, most](plat::TcpStream& stream) {
+              const auto startup = testdb::read_startup(stream);
+              if (!startup) return;
+              if (testdb::big_endian(*startup) == 80877102) return testdb::until_closed(stream);
+              stream.write_all(testdb::server_message('K', testdb::be32(7) + testdb::be32(9)) +
+                               testdb::authentication(0) + testdb::ready_for_query());
+              for (;;) {
+                  const auto message = testdb::read_message(stream);
+                  if (!message || message->type == 'X') return;
+                  if (message->type == 'Q' && message->body.starts_with("BEGIN")) {
+                      stream.write_all(testdb::server_message('C', std::string("BEGIN\0", 6)) + testdb::ready_for_query());
+                      continue;
+                  }
+                  if (message->type == 'Q' || message->type == 'S') break;  // the statement, whole
+              }
+              {
+                  std::lock_guard lock(mutex);
+                  statement_arrived = true;
+                  changed.notify_all();
+              }
+              const std::string notice = testdb::server_message('N', "SNOTICE\0Mstill working\0\0"sv);
+              const std::string status = testdb::server_message('S', "application_name\0busy\0"sv);
+              stream.set_receive_timeout(interval);
+              for (int sent = 0;; ++sent) {
+                  if (sent == most) {
+                      {
+                          std::lock_guard lock(mutex);
+                          ran_out = true;
+                      }
+                      return testdb::until_closed(stream);
+                  }
+                  if (!stream.write_all(notice + status)) break;
+                  std::string rest;
+                  // Data: the client says something more; End: it hung up.
+                  if (stream.receive_some(rest, 4096) == plat::TcpStream::Received::End) break;
+              }
+              std::lock_guard lock(mutex);
+              hung_up = true;
+              changed.notify_all();
+          }) {}
+    bool wait_for_statement() {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, 30s, [&] { return statement_arrived; });
+    }
+    // Whether the client hung up while the notices still came.
+    bool hung_up_while_chatting() {
+        std::lock_guard lock(mutex);
+        return hung_up && !ran_out;
+    }
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool statement_arrived = false;
+    bool hung_up = false;
+    bool ran_out = false;
+    FakeServer server;
+};
+
+TEST(HelperLogin, notices_and_parameter_changes_do_not_stretch_a_statements_wait) {
+    // Far more notices than the wait lasts: a wait that each of them began
+    // again would outlast them all.
+    ChattyServer chatty(100ms, 300);
+    ASSERT_TRUE(chatty.server.listening());
+    auto opened = open_url(url_to("127.0.0.1", chatty.server.port(), "sslmode=disable"));
+    ASSERT_TRUE(opened.has_value()) << opened.error().message;
+    dbhelper::Connection& connection = **opened;
+    connection.set_answer_wait(1s);
+    const auto ran = connection.simple("SELECT pg_sleep(60)");
+    ASSERT_FALSE(ran.has_value());
+    EXPECT_EQ(ran.error().message, "The database server did not answer within 1 second; the connection was closed.");
+    EXPECT_TRUE(connection.lost());
+    connection.abort();
+    // The server sees the hang-up at its next read.
+    {
+        std::unique_lock lock(chatty.mutex);
+        ASSERT_TRUE(chatty.changed.wait_for(lock, 60s, [&] { return chatty.hung_up || chatty.ran_out; }));
+    }
+    EXPECT_TRUE(chatty.hung_up_while_chatting()) << "the wait lasted until the notices ended";
+}
+
+TEST(HelperLogin, a_cancelled_query_whose_server_keeps_talking_is_given_up) {
+    ChattyServer chatty(100ms, 600);
+    ASSERT_TRUE(chatty.server.listening());
+    testdb::HelperPipe helper;
+    ASSERT_FALSE(helper.problem().has_value()) << *helper.problem();
+    const auto opened = helper.ask(db::OpenRequest{url_to("127.0.0.1", chatty.server.port(), "sslmode=disable")}, 1);
+    ASSERT_TRUE(opened.has_value());
+    const auto* handle = std::get_if<db::OpenedBody>(&opened->body);
+    ASSERT_NE(handle, nullptr);
+    // Its own limit is far off: only the cancel can end it soon.
+    ASSERT_TRUE(helper.send(db::RunSqlRequest{handle->handle, "SELECT pg_sleep(600)", true, 300000, 10}, 2));
+    ASSERT_TRUE(chatty.wait_for_statement());
+    ASSERT_TRUE(helper.send(db::CancelQueryRequest{2}, 0));
+    const auto ran = helper.answer(2, std::chrono::duration_cast<std::chrono::seconds>(
+                                          dbhelper::Connection::cancelled_answer_wait * 6));
+    ASSERT_TRUE(ran.has_value()) << "no answer long after the cancel";
+    const auto* error = std::get_if<db::ErrorBody>(&ran->body);
+    ASSERT_NE(error, nullptr);
+    EXPECT_TRUE(error->message.starts_with("The database server did not answer within ")) << error->message;
+    EXPECT_TRUE(error->message.ends_with(" seconds; the connection was closed.")) << error->message;
+    {
+        std::unique_lock lock(chatty.mutex);
+        ASSERT_TRUE(chatty.changed.wait_for(lock, 60s, [&] { return chatty.hung_up || chatty.ran_out; }));
+    }
+    EXPECT_TRUE(chatty.hung_up_while_chatting());
 }
 
 // A silent server that counts the start-ups it has read.
