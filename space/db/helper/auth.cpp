@@ -93,16 +93,26 @@ std::optional<std::string> base64_decode(std::string_view text) {
     return out;
 }
 
-std::string pbkdf2_sha256(std::string_view password, std::string_view salt, std::uint32_t iterations) {
+std::optional<std::string> pbkdf2_sha256(std::string_view password, std::string_view salt, std::uint32_t iterations,
+                                         std::chrono::steady_clock::time_point deadline) {
+    // The clock is read every so many rounds: often enough to stop within
+    // a few milliseconds of the deadline, rarely enough to cost nothing.
+    constexpr std::uint32_t kRoundsPerLook = 1024;
+    if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
     std::string block(salt);
     block += std::string("\0\0\0\1", 4);
     std::string u = hmac(password, block);
     std::string result = u;
     for (std::uint32_t i = 1; i < iterations; ++i) {
+        if (i % kRoundsPerLook == 0 && std::chrono::steady_clock::now() >= deadline) return std::nullopt;
         u = hmac(password, u);
         for (std::size_t k = 0; k < result.size(); ++k) result[k] = static_cast<char>(result[k] ^ u[k]);
     }
     return result;
+}
+
+std::string pbkdf2_sha256(std::string_view password, std::string_view salt, std::uint32_t iterations) {
+    return *pbkdf2_sha256(password, salt, iterations, std::chrono::steady_clock::time_point::max());
 }
 
 std::string md5_password(std::string_view user, std::string_view password, std::string_view salt) {
@@ -117,7 +127,8 @@ ScramClient::ScramClient(std::string_view user, std::string password, std::strin
 
 std::string ScramClient::first() const { return "n,," + first_bare_; }
 
-std::expected<std::string, std::string> ScramClient::final_for(std::string_view server_first) {
+std::expected<std::string, std::string> ScramClient::final_for(std::string_view server_first,
+                                                               std::chrono::steady_clock::time_point deadline) {
     const auto nonce = attribute(server_first, 'r');
     const auto salt_text = attribute(server_first, 's');
     const auto rounds_text = attribute(server_first, 'i');
@@ -131,9 +142,15 @@ std::expected<std::string, std::string> ScramClient::final_for(std::string_view 
         return std::unexpected(std::string(kRefused));
     if (rounds > max_iterations)
         return std::unexpected("The server asks for " + std::string(*rounds_text) +
-                               " password rounds, more than this program will compute.");
+                               " rounds to check the password; the login computes at most " +
+                               std::to_string(max_iterations) + ", so that it ends in time.");
 
-    const std::string salted = pbkdf2_sha256(password_, *salt, rounds);
+    const auto computed = pbkdf2_sha256(password_, *salt, rounds, deadline);
+    if (!computed)
+        return std::unexpected("The server asks for " + std::string(*rounds_text) +
+                               " rounds to check the password, and this machine did not finish them in the "
+                               "login's time.");
+    const std::string& salted = *computed;
     const std::string client_key = hmac(salted, "Client Key");
     const std::string stored_key = to_string(plat::sha256(client_key));
     const std::string without_proof = "c=biws,r=" + std::string(*nonce);

@@ -250,7 +250,8 @@ std::expected<void, Failure> Connection::login(const PgAddress& address) {
                     if (!send(pg::sasl_initial("SCRAM-SHA-256", scram->first()))) return std::unexpected(lost_failure());
                     scram_step = Scram::FirstSent;
                 } else if (auth->code == 11 && scram_step == Scram::FirstSent) {
-                    auto final_message = scram->final_for(auth->data);
+                    // The rounds count against the login's deadline too.
+                    auto final_message = scram->final_for(auth->data, login_deadline_.value_or(Clock::time_point::max()));
                     if (!final_message) return std::unexpected(helper_failure(final_message.error()));
                     if (!send(pg::sasl_response(*final_message))) return std::unexpected(lost_failure());
                     scram_step = Scram::FinalSent;

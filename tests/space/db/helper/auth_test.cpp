@@ -75,6 +75,30 @@ TEST(Scram, refuses_server_messages_it_must_not_answer) {
     }
 }
 
+// The rounds a server asks for count against the login's time: past the
+// most that fit, or past the deadline, the login stops with a plain reason.
+TEST(Scram, rounds_that_do_not_fit_the_logins_time_are_refused) {
+    const std::string salt = "s=W22ZaJ0SNY7soEsUEjb6gQ==";
+    dbhelper::ScramClient many("", "pw", "abc");
+    const auto refused = many.final_for("r=abcdef," + salt + ",i=10000000");
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_EQ(refused.error(), "The server asks for 10000000 rounds to check the password; the login computes at most " +
+                                   std::to_string(dbhelper::ScramClient::max_iterations) + ", so that it ends in time.");
+
+    dbhelper::ScramClient late("", "pw", "abc");
+    const auto past = std::chrono::steady_clock::now();
+    const auto stopped = late.final_for("r=abcdef," + salt + ",i=4096", past);
+    ASSERT_FALSE(stopped.has_value());
+    EXPECT_EQ(stopped.error(),
+              "The server asks for 4096 rounds to check the password, and this machine did not finish them in the "
+              "login's time.");
+    EXPECT_FALSE(late.check_server_final("v=6rriTRBi23WpRR/wtup+mMhUZUn/dB5nLTJRsjl95G4=").has_value());
+
+    EXPECT_EQ(dbhelper::pbkdf2_sha256("passwd", "salt", 1, past), std::nullopt);
+    EXPECT_EQ(dbhelper::pbkdf2_sha256("Password", "NaCl", 80000, std::chrono::steady_clock::now() + std::chrono::hours(1)),
+              dbhelper::pbkdf2_sha256("Password", "NaCl", 80000));
+}
+
 TEST(Md5Login, hashes_password_with_user_then_salt) {
     const std::string salt("\x01\x02\x03\x04", 4);
     EXPECT_EQ(dbhelper::md5_password("u", "p", salt),

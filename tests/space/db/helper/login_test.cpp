@@ -108,6 +108,25 @@ TEST(HelperLogin, scram_is_trusted_only_after_the_server_proved_it_knows_the_pas
     }
 }
 
+TEST(HelperLogin, a_server_asking_for_more_rounds_than_the_login_has_time_for_is_refused_at_once) {
+    FakeServer server([](plat::TcpStream& stream) {
+        if (!testdb::read_startup(stream)) return;
+        stream.write_all(testdb::authentication(10, std::string("SCRAM-SHA-256\0\0", 15)));
+        const auto initial = testdb::read_message(stream);
+        if (!initial) return;
+        const std::size_t nonce_at = initial->body.find("r=");
+        if (nonce_at == std::string::npos) return;
+        const std::string nonce = initial->body.substr(nonce_at + 2) + "server";
+        stream.write_all(testdb::authentication(
+            11, "r=" + nonce + ",s=" + dbhelper::base64_encode(kSalt) + ",i=10000000"));
+        testdb::until_closed(stream);
+    });
+    ASSERT_TRUE(server.listening());
+    EXPECT_EQ(message_of(open_url(url_to("127.0.0.1", server.port(), "sslmode=disable"))),
+              "The server asks for 10000000 rounds to check the password; the login computes at most " +
+                  std::to_string(dbhelper::ScramClient::max_iterations) + ", so that it ends in time.");
+}
+
 // A server that asks for the password in plain text (3) or MD5 (5) and
 // records what it was sent.
 struct PasswordAsker {
