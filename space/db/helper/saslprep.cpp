@@ -196,9 +196,13 @@ std::string saslprep(std::string_view password) {
     if (!decoded) return unchanged;
     std::u32string mapped;
     for (char32_t cp : *decoded) {
-        if (in_ranges(t::dropped, t::dropped_size, cp)) continue;
-        mapped.push_back(in_ranges(t::spaces, t::spaces_size, cp) ? U' ' : cp);
+        // A code point in both lists (U+200B) is a space, as the server
+        // maps it: the spaces are looked at first.
+        if (in_ranges(t::spaces, t::spaces_size, cp)) mapped.push_back(U' ');
+        else if (!in_ranges(t::dropped, t::dropped_size, cp)) mapped.push_back(cp);
     }
+    // Nothing left: the server keeps such a password as it was typed.
+    if (mapped.empty()) return unchanged;
     const std::u32string prepared = nfkc(mapped);
     bool right_to_left = false, left_to_right = false;
     for (char32_t cp : prepared) {

@@ -9,8 +9,9 @@
 
 namespace dbhelper {
 
-// The prepared password; the password itself when it is not UTF-8 or holds
-// what the profile refuses (a SCRAM server then expects it unprepared).
+// The prepared password; the password itself when it is not UTF-8, holds
+// what the profile refuses or maps to nothing at all (a SCRAM server then
+// expects it unprepared).
 std::string saslprep(std::string_view password);
 
 }  // namespace dbhelper

@@ -135,6 +135,29 @@ TEST_F(HelperOnServer, scram_passwords_are_prepared_as_the_server_prepares_them)
     }
     const auto wrong = open(server_->url("prep_user", "IX-cafe"));
     EXPECT_FALSE(wrong.has_value());
+
+    // Each password set by the server and then typed as it was set: the
+    // login holds only where both prepare it alike.
+    const std::vector<std::pair<const char*, std::string>> typed = {
+        {"zero-width space, a space as the server reads it", "a\u200bb"},
+        {"zero-width space alone", "\u200b"},
+        {"soft hyphen alone: nothing left, used as typed", "\u00ad"},
+        {"only characters mapped to nothing", "\u00ad\u200c\ufeff"},
+        {"no-break space", "a\u00a0b"},
+        {"ideographic space", "x\u3000y"},
+        {"combining grave tone mark", "a\u0340"},
+        {"right-to-left", "\u05d0\u05d1"},
+        {"right-to-left with a mark mapped away", "\u05d0\u200d\u05d1"},
+        {"private use", "\u00e9\ue000"},
+        {"ligature", "\ufb01x"},
+        {"Hangul jamo", "\u1112\u1161\u11ab"},
+    };
+    for (const auto& [name, password] : typed) {
+        SCOPED_TRACE(name);
+        script(db, "SET password_encryption = 'scram-sha-256'; ALTER ROLE prep_user PASSWORD '" + password + "'");
+        const auto opened = open(server_->url("prep_user", password));
+        EXPECT_TRUE(opened.has_value()) << password << ": " << (opened ? "" : opened.error().message);
+    }
 }
 
 TEST_F(HelperOnServer, reads_views_partitions_enums_and_keys) {
