@@ -2,36 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <fstream>
-#include <sstream>
-#include <unistd.h>
 
 #include "tests/space/db/client_server.h"
+#include "tests/space/db/linux/helperchildren.h"
 
 using db_test::ClientOnServer;
-
-namespace {
-
-// The ids of this process's children that run the helper program.
-std::vector<pid_t> helper_children() {
-    std::vector<pid_t> out;
-    std::error_code ignored;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc", ignored)) {
-        std::ifstream stat(entry.path() / "stat");
-        std::string line;
-        std::getline(stat, line);
-        const std::size_t close = line.rfind(')');
-        if (close == std::string::npos || line.find("(tessaloo-db)") == std::string::npos) continue;
-        std::istringstream rest(line.substr(close + 2));
-        char state = 0;
-        pid_t parent = 0;
-        rest >> state >> parent;
-        if (parent == ::getpid() && state != 'Z') out.push_back(static_cast<pid_t>(std::stoi(entry.path().filename())));
-    }
-    return out;
-}
-
-}  // namespace
+using db_test::helper_children;
 
 TEST_F(ClientOnServer, a_killed_helper_is_started_again_and_answers) {
     const std::uint32_t connection = open();
