@@ -314,8 +314,12 @@ std::vector<DbEvent> DbHelperClient::take_events() { return std::exchange(events
 
 void DbHelperClient::helper_lost(const std::string& statement_message) {
     process_.reset();
+    // A write whose COMMIT was on its way may have landed: saying it did
+    // not would invite the same write again.
     for (const auto& [id, pending] : pending_)
-        if (pending.kind == pending_statement) events_.push_back(ErrorAnswer{statement_message, std::nullopt, false, id, std::nullopt});
+        if (pending.kind == pending_statement)
+            events_.push_back(ErrorAnswer{pending.committing ? std::string(helper_stopped_committing_text) : statement_message,
+                                          std::nullopt, false, id, std::nullopt});
     pending_.clear();
     for (DbConnection& c : connections_) {
         c.opened = false;
@@ -354,6 +358,11 @@ void DbHelperClient::receive(HelperReport report) {
 void DbHelperClient::apply_answer(Answer answer) {
     auto entry = pending_.find(answer.request_id);
     if (entry == pending_.end()) return;  // cancelled, closed or never asked
+    if (std::holds_alternative<CommittingBody>(answer.body)) {
+        // Word that the answer follows: the request stays pending.
+        if (entry->second.kind == pending_statement) entry->second.committing = true;
+        return;
+    }
     const PendingRequest pending = entry->second;
     pending_.erase(entry);
     const std::uint32_t id = answer.request_id;

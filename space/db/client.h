@@ -43,6 +43,8 @@ inline constexpr std::string_view not_connected_text = "The database isn't conne
 inline constexpr std::string_view gave_up_text = "The database helper keeps stopping. Nothing was changed; try again.";
 inline constexpr std::string_view could_not_start_text = "The database helper could not start: ";
 inline constexpr std::string_view helper_stopped_text = "The database helper stopped before it answered.";
+inline constexpr std::string_view helper_stopped_committing_text =
+    "The database helper stopped while the write was being committed: it may have been written. Reload to see.";
 inline constexpr std::string_view helper_ended_text = "The database helper stopped: ";
 inline constexpr std::string_view connect_cancelled_text = "Connecting was cancelled.";
 
@@ -171,6 +173,7 @@ struct PendingRequest {
     std::uint32_t kind = pending_statement;
     std::uint32_t connection = 0;
     std::uint64_t page = 0;  // for pending_page
+    bool committing = false;  // the helper said the statement's COMMIT is on its way
 };
 
 // A table's rows held in memory, read instead of a connection's.

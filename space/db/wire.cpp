@@ -207,6 +207,9 @@ std::string encode_answer(const Answer& answer) {
                 out.u32(answer.request_id);
                 out.u32(body.handle);
                 out.string(body.server_version);
+            } else if constexpr (std::is_same_v<T, CommittingBody>) {
+                out.u8(answer_committing);
+                out.u32(answer.request_id);
             } else {
                 static_assert(std::is_same_v<T, SchemaBody>);
                 out.u8(answer_schema);
@@ -277,6 +280,7 @@ std::expected<Answer, std::string> decode_answer(std::string_view bytes) {
             break;
         }
         case answer_schema: answer.body = SchemaBody{get_schema(in)}; break;
+        case answer_committing: answer.body = CommittingBody{}; break;
         default: in.fail(); break;
     }
     if (!in.at_end()) return std::unexpected(std::string(answer_not_understood));

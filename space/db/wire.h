@@ -46,6 +46,7 @@ inline constexpr std::uint8_t answer_rows = 2;
 inline constexpr std::uint8_t answer_done = 3;
 inline constexpr std::uint8_t answer_opened = 4;
 inline constexpr std::uint8_t answer_schema = 5;
+inline constexpr std::uint8_t answer_committing = 6;
 
 // A failed request: the server's fields as it gave them, or the helper's
 // own message with an empty SQLSTATE.
@@ -98,7 +99,14 @@ struct SchemaBody {
     bool operator==(const SchemaBody&) const = default;
 };
 
-using AnswerBody = std::variant<ErrorBody, RowsBody, DoneBody, OpenedBody, SchemaBody>;
+// Not an answer but word that one follows: a write's COMMIT (or a statement
+// that commits by itself) goes to the server now. Should the helper end
+// from here on, the write may have landed.
+struct CommittingBody {
+    bool operator==(const CommittingBody&) const = default;
+};
+
+using AnswerBody = std::variant<ErrorBody, RowsBody, DoneBody, OpenedBody, SchemaBody, CommittingBody>;
 
 struct Answer {
     std::uint32_t request_id = 0;

@@ -224,6 +224,9 @@ private:
             return db::OpenedBody{handle_, version};
         }
         if (!session) return helper_error(kNotOpen);
+        // Written out before the COMMIT is sent, so that the workspace
+        // knows of it whenever this program ends after.
+        session->set_commit_notice([&] { answers_->send(job.id, db::CommittingBody{}); });
         db::AnswerBody body = helper_error(kNotOpen);
         std::visit(
             [&](const auto& r) {
@@ -241,6 +244,7 @@ private:
                 else if constexpr (std::is_same_v<T, db::CloseRequest>) body = db::DoneBody{};
             },
             job.request);
+        session->set_commit_notice({});
         if (std::holds_alternative<db::CloseRequest>(job.request) || session->connection().lost()) {
             std::lock_guard lock(mutex_);
             live_ = nullptr;

@@ -119,6 +119,16 @@ bool word_at(const std::vector<SqlToken>& tokens, std::size_t i, std::string_vie
 }
 
 // Statements that the server refuses inside a transaction block (error 25001).
+// Whether a statement of the text begins with COMMIT or END: the text
+// commits on its own, before the wrapper's COMMIT.
+bool commits_itself(const std::vector<SqlToken>& tokens) {
+    for (std::size_t i = 0; i < tokens.size(); ++i)
+        if ((i == 0 || (tokens[i - 1].kind == SqlTokenKind::symbol && tokens[i - 1].text == ";")) &&
+            (word_at(tokens, i, "commit") || word_at(tokens, i, "end")))
+            return true;
+    return false;
+}
+
 bool runs_outside_transaction(const std::vector<SqlToken>& tokens) {
     if (word_at(tokens, 0, "vacuum") || (word_at(tokens, 0, "alter") && word_at(tokens, 1, "system"))) return true;
     for (std::string_view object : {"database", "tablespace", "subscription"})
@@ -477,6 +487,7 @@ db::AnswerBody Session::run_user_sql(const db::RunSqlRequest& request, const std
             (void)connection_->simple("RESET statement_timeout");
             return cancelled_error();
         }
+        committing();
         auto sets = connection_->simple(request.sql, request.row_limit);
         if (!connection_->lost()) (void)connection_->simple("RESET statement_timeout");
         if (!sets) return sets.error();
@@ -488,11 +499,13 @@ db::AnswerBody Session::run_user_sql(const db::RunSqlRequest& request, const std
         (void)connection_->simple("ROLLBACK");
         return cancelled_error();
     }
+    if (commits_itself(tokens)) committing();
     auto sets = connection_->simple(request.sql, request.row_limit);
     if (!sets) {
         if (!connection_->lost()) (void)connection_->simple("ROLLBACK");
         return sets.error();
     }
+    committing();
     if (auto committed = connection_->simple("COMMIT"); !committed) return committed.error();
     if (sets->empty()) return db::DoneBody{};
     // The last statement's answer is the one shown.
@@ -579,17 +592,20 @@ db::AnswerBody Session::write_row(const db::WriteRowRequest& request) {
         (void)connection_->simple("ROLLBACK");
         return helper_error("The key values match " + std::to_string(affected) + " rows; nothing was changed.");
     }
+    committing();
     if (auto committed = connection_->simple("COMMIT"); !committed) return committed.error();
     return db::DoneBody{result->command, affected, std::nullopt, 0, {}};
 }
 
 db::AnswerBody Session::run_script(const db::RunScriptRequest& request) {
     if (auto begun = connection_->simple("BEGIN"); !begun) return begun.error();
+    if (commits_itself(tokenize_sql(request.script))) committing();
     auto sets = connection_->simple(request.script);
     if (!sets) {
         if (!connection_->lost()) (void)connection_->simple("ROLLBACK");
         return sets.error();
     }
+    committing();
     if (auto committed = connection_->simple("COMMIT"); !committed) return committed.error();
     db::DoneBody done;
     for (const ResultSet& set : *sets)

@@ -22,6 +22,9 @@ public:
     explicit Session(std::unique_ptr<Connection> connection) : connection_(std::move(connection)) {}
 
     Connection& connection() { return *connection_; }
+    // Called just before a write's COMMIT, or a statement that commits by
+    // itself, goes to the server.
+    void set_commit_notice(std::function<void()> notice) { commit_notice_ = std::move(notice); }
 
     db::AnswerBody read_schema();
     db::AnswerBody fetch_rows(const db::FetchRowsRequest& request);
@@ -35,7 +38,11 @@ public:
 private:
     db::AnswerBody run_user_sql(const db::RunSqlRequest& request, const std::function<bool()>& cancelled);
     db::RowsBody rows_body(ResultSet set);
+    void committing() {
+        if (commit_notice_) commit_notice_();
+    }
     std::unique_ptr<Connection> connection_;
+    std::function<void()> commit_notice_;
 };
 
 }  // namespace dbhelper

@@ -324,6 +324,31 @@ TEST(DbHelperClient, a_restart_opens_each_connection_once) {
     EXPECT_EQ(requests_of<db::OpenRequest>(fake.last()).size(), 2u);
 }
 
+// Once the helper said a write's COMMIT is on its way, its end leaves the
+// write in doubt; a statement that had not got so far was not written.
+TEST(DbHelperClient, a_helper_lost_while_a_write_commits_says_the_write_may_have_landed) {
+    FakeHelpers fake;
+    DbHelperClient client = fake.client();
+    const std::uint32_t connection = opened(fake, client);
+    const std::uint32_t committing = client.run_sql(connection, "insert into t values (1)", true, 30000, 1000);
+    const std::uint32_t running = client.run_sql(connection, "insert into t values (2)", true, 30000, 1000);
+    client.take_events();
+    client.receive(HelperSaid{fake.last_number(), answer(committing, db::CommittingBody{})});
+    EXPECT_TRUE(client.take_events().empty()) << "word that the answer follows is no answer";
+    EXPECT_EQ(client.pending_count(), 2u);
+
+    client.receive(HelperEnded{fake.last_number(), "killed"});
+    const auto errors = events_of<db::ErrorAnswer>(client.take_events());
+    ASSERT_EQ(errors.size(), 2u);
+    for (const db::ErrorAnswer& error : errors) {
+        SCOPED_TRACE(error.request_id);
+        ASSERT_TRUE(error.request_id == committing || error.request_id == running);
+        EXPECT_EQ(error.message, error.request_id == committing ? db::helper_stopped_committing_text
+                                                                : db::helper_stopped_text);
+    }
+    EXPECT_NE(errors[0].request_id, errors[1].request_id);
+}
+
 TEST(DbHelperClient, an_answer_not_understood_restarts_the_helper) {
     FakeHelpers fake;
     DbHelperClient client = fake.client();

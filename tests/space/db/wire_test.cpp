@@ -96,6 +96,7 @@ TEST(Answers, each_kind_comes_back_as_it_went) {
         {7, db::OpenedBody{9, "15.8"}},
         {8, db::SchemaBody{sample_schema()}},
         {0xffffffff, db::SchemaBody{}},
+        {9, db::CommittingBody{}},
     };
     for (const db::Answer& answer : answers) {
         SCOPED_TRACE(answer.request_id);

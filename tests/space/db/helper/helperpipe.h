@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -91,6 +92,11 @@ public:
         child_.reset();
         return value;
     }
+    // Whether the helper said that the request's COMMIT was on its way.
+    bool said_committing(std::uint32_t id) {
+        std::lock_guard lock(mutex_);
+        return committing_.contains(id);
+    }
     // Answers that could not be decoded.
     int broken_answers() {
         std::lock_guard lock(mutex_);
@@ -111,6 +117,7 @@ private:
                 auto answer = db::decode_answer(**payload);
                 std::lock_guard lock(mutex_);
                 if (!answer) ++broken_;
+                else if (std::holds_alternative<db::CommittingBody>(answer->body)) committing_.insert(answer->request_id);
                 else answers_[answer->request_id] = std::move(*answer);
                 arrived_.notify_all();
             }
@@ -126,6 +133,7 @@ private:
     std::mutex mutex_;
     std::condition_variable arrived_;
     std::map<std::uint32_t, db::Answer> answers_;
+    std::set<std::uint32_t> committing_;
     bool ended_ = false;
     int broken_ = 0;
 };

@@ -160,6 +160,36 @@ TEST_F(HelperOnServer, scram_passwords_are_prepared_as_the_server_prepares_them)
     }
 }
 
+// Word of a COMMIT on its way goes ahead of each write's answer, so that
+// the workspace knows the write may have landed should this program end.
+TEST_F(HelperOnServer, a_write_says_its_commit_is_on_its_way_and_a_read_does_not) {
+    const std::uint32_t db = fresh_database("commit_word");
+    ASSERT_NE(db, 0u);
+    struct Case {
+        const char* name;
+        db::Request request;
+        bool commits;
+    };
+    const std::vector<Case> cases = {
+        {"script", db::RunScriptRequest{db, "CREATE TABLE t (n integer PRIMARY KEY)"}, true},
+        {"statement with writes on", db::RunSqlRequest{db, "INSERT INTO t VALUES (1)", true, 30000, 10}, true},
+        {"statement that commits by itself", db::RunSqlRequest{db, "VACUUM t", true, 30000, 10}, true},
+        {"row write", db::WriteRowRequest{db, {"public", "t"}, db::row_insert, {}, {{"n", "integer", "2"}}, false}, true},
+        {"row write's preview", db::WriteRowRequest{db, {"public", "t"}, db::row_insert, {}, {{"n", "integer", "3"}}, true},
+         false},
+        {"read-only statement", db::RunSqlRequest{db, "SELECT n FROM t", false, 30000, 10}, false},
+        {"page of rows", db::FetchRowsRequest{db, {"public", "t"}, {}, {}, {}, 0, 200, true}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::uint32_t id = next_id_;
+        const db::AnswerBody body = ask(c.request);
+        const auto* error = std::get_if<db::ErrorBody>(&body);
+        EXPECT_EQ(error, nullptr) << error->message;
+        EXPECT_EQ(helper_->said_committing(id), c.commits);
+    }
+}
+
 TEST_F(HelperOnServer, reads_views_partitions_enums_and_keys) {
     const std::uint32_t db = fresh_database("schema_read");
     ASSERT_NE(db, 0u);
