@@ -41,9 +41,9 @@ class Connection {
 public:
     // Connecting, TLS and the login together, from the first try to ready.
     static constexpr std::chrono::milliseconds connect_timeout{10000};
-    // How long a read waits for the server's next bytes while a statement
-    // runs, unless the statement has its own time limit: as long as the
-    // longest limit the workspace gives a statement.
+    // How long a statement waits for its whole answer, unless it has its
+    // own time limit: as long as the longest limit the workspace gives a
+    // statement.
     static constexpr std::chrono::milliseconds answer_timeout{300000};
     // Beyond a statement's own time limit, the time the server is given to
     // report that it stopped the statement.

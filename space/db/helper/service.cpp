@@ -105,6 +105,7 @@ public:
     void stop(Clock::time_point deadline) {
         std::unique_lock lock(mutex_);
         closing_ = true;
+        stopped_ = true;
         queue_.clear();
         if (live_ != nullptr) live_->abort();
         if (opening_ != nullptr) opening_->abort();
@@ -151,7 +152,7 @@ public:
     // the server never answered.
     void give_up_unless_done(std::uint32_t id, Clock::time_point deadline) {
         std::unique_lock lock(mutex_);
-        const bool done = job_ended_.wait_until(lock, deadline, [&] { return closing_ || running_ != id; });
+        const bool done = job_ended_.wait_until(lock, deadline, [&] { return stopped_ || running_ != id; });
         if (!done && live_ != nullptr) live_->give_up();
     }
 
@@ -259,7 +260,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable finished_;
-    std::condition_variable job_ended_;  // running_ changed, or closing_ was set
+    std::condition_variable job_ended_;  // running_ changed, or stopped_ was set
     std::deque<Job> queue_;
     std::set<std::uint32_t> cancelled_;
     std::uint32_t running_ = 0;
@@ -267,6 +268,7 @@ private:
     Connection* live_ = nullptr;
     Connection* opening_ = nullptr;  // the connection an Open is logging in
     bool closing_ = false;
+    bool stopped_ = false;  // stop() ended everything at once
     bool ended_ = false;
 };
 
