@@ -135,6 +135,10 @@ std::expected<void, std::string> start_service(ServicesStore& store, std::uint64
             const ServiceProcessHandle alive = process.lock();
             return alive ? alive->listening_ports() : std::vector<std::uint16_t>();
         };
+        world.holder = [process = std::weak_ptr<ServiceProcess>(entry.process)](std::uint16_t port) {
+            const ServiceProcessHandle alive = process.lock();
+            return alive ? alive->port_holder(port) : plat::PortHolder::another;
+        };
         entry.probe = start_readiness_probe(notifier, entry.id, entry.run, std::move(world));
         // A port set for it beforehand is the first guess, until its output
         // or its sockets say better.
