@@ -143,8 +143,8 @@ TEST(RunService, AConfiguredPortAnotherUserListensOnDoesNotMakeItReady) {
     ServiceEntry& entry = services::add_service(store, record);
     ASSERT_TRUE(services::start_service(store, entry.id, project.dir(), false, events.notifier(project.dir())));
     ASSERT_EQ(entry.known_port, static_cast<std::uint16_t>(taken)) << "the .env's port is the first guess";
-    ASSERT_TRUE(events.apply_until(store, [&] { return entry.ready; })) << "it never turned Ready on its own port";
-    ASSERT_TRUE(project.exists("port"));
+    ASSERT_TRUE(events.apply_until(store, [&] { return entry.ready && project.exists("port"); }))
+        << "it never turned Ready on its own port";
     std::ifstream in(project.file("port"));
     int own = 0;
     in >> own;
