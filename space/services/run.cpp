@@ -52,10 +52,10 @@ std::expected<void, std::string> start_site(ServicesStore& store, ServiceEntry& 
 
 }  // namespace
 
-std::expected<std::string, std::string> browser_address(const ServicesStore& store, std::string_view address) {
-    for (const ServiceEntry& entry : store.entries)
-        if (entry.static_server && entry.url == address) return static_server_ticket_address(*entry.static_server);
-    return std::string(address);
+ServiceEntry* site_showing(ServicesStore& store, std::string_view address) {
+    for (ServiceEntry& entry : store.entries)
+        if (entry.static_server && entry.url == address) return &entry;
+    return nullptr;
 }
 
 void end_all_services(ServicesStore& store, std::chrono::milliseconds limit) {
