@@ -294,7 +294,9 @@ TEST(SitePreview, the_browser_gets_a_page_that_forwards_to_a_new_ticket_never_th
     Fixture fixture;
     ProjectFolder runtime;
     ScopedEnv env;
+    // The user's runtime folder: XDG_RUNTIME_DIR on Linux, the temporary folder (TMP) on Windows.
     env.set("XDG_RUNTIME_DIR", runtime.dir());
+    env.set("TMP", runtime.dir());
     fixture.project.write("public/index.html", "<h1>site</h1>");
     services::ServicesWork work;
     ServiceRecord site = record("Site", "public", "");
@@ -347,7 +349,9 @@ TEST(SitePreview, a_browser_that_did_not_start_is_said_in_the_rows_log_and_a_toa
     Fixture fixture;
     ProjectFolder runtime;
     ScopedEnv env;
+    // The user's runtime folder: XDG_RUNTIME_DIR on Linux, the temporary folder (TMP) on Windows.
     env.set("XDG_RUNTIME_DIR", runtime.dir());
+    env.set("TMP", runtime.dir());
     fixture.project.write("public/index.html", "<h1>site</h1>");
     services::ServicesState state;
     ServiceRecord site = record("Site", "public", "");
