@@ -160,14 +160,13 @@ namespace {
 // every user of the machine could read it and take it first.
 std::optional<core::Toast> open_preview(ServicesStore& store, ServiceEntry& entry, const ServicesHost& host) {
     if (!host.open_page || !entry.static_server) return std::nullopt;
-    auto not_opened = [&](const std::string& words) {
-        const std::string text = browser_failed_text(words);
+    auto not_opened = [&](const std::string& text) {
         append_log_line(entry, kLevelError, text);
         ++store.changes;
         return core::Toast{"The preview was not opened", text, core::ToastLevel::Error};
     };
     auto folder = plat::user_runtime_folder();
-    if (!folder) return not_opened("there is no folder of this user's own for its page: " + folder.error());
+    if (!folder) return not_opened("There is no folder of this user's own for the browser's page: " + folder.error());
     auto page = write_handoff_page(*entry.static_server, *folder);
     if (!page) return not_opened(page.error());
     auto failed = [notifier = host.notifier, id = entry.id, run = entry.run](std::string words) {
@@ -175,7 +174,7 @@ std::optional<core::Toast> open_preview(ServicesStore& store, ServiceEntry& entr
     };
     if (auto opened = host.open_page(*page, std::move(failed)); !opened) {
         entry.static_server->access->page()->remove();
-        return not_opened(opened.error());
+        return not_opened(browser_failed_text(opened.error()));
     }
     return std::nullopt;
 }
