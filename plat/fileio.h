@@ -61,4 +61,12 @@ bool file_names_fold_case();
 // Makes one folder, readable only by its owner where the system has modes.
 std::expected<void, std::string> make_private_folder(const std::filesystem::path& path);
 
+// Takes every other user's access away from the file at `path` (a link is
+// followed) when other users may read it, before a secret is written into
+// it. True when its access was narrowed, false when it was private already.
+// On Linux the group's and others' permission bits are cleared. On Windows
+// a file's access is what its folder's inherited ACL gives, which a
+// program's write does not widen: nothing is changed there (false).
+std::expected<bool, std::string> make_file_private(const std::filesystem::path& path);
+
 }  // namespace plat

@@ -5,6 +5,7 @@
 // its own, so nothing is left behind.
 
 #include <expected>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,5 +23,14 @@ enum class OpenOutcome {
 // opener is written to the standard error stream ("tessaloo: cannot open
 // ...") and handed back.
 std::expected<OpenOutcome, std::string> open_link(const core::Link& link, std::optional<std::string_view> editor);
+
+// Opens a web page file of the program's own (a full path) in the user's
+// browser, so that what the page leads to never stands in a command line.
+// The error is the system's words when the opener could not be started.
+// Where the opener says only later that it found no browser (Linux:
+// xdg-open's exit status), `failed` is called with the words, once, from
+// another thread.
+std::expected<void, std::string> open_page_in_browser(const std::string& page,
+                                                      std::function<void(std::string)> failed);
 
 }  // namespace plat

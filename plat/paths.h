@@ -41,6 +41,12 @@ bool process_alive(std::uint32_t pid);
 // and a unique tail, that only the current user can enter (mode 0700 on
 // Linux). The caller removes it. The error is the system's text.
 std::expected<std::string, std::string> make_private_temp_folder(std::string_view prefix);
+// The user's runtime folder, for short-lived files only this user may
+// read: XDG_RUNTIME_DIR on Linux when it names a folder, else
+// /tmp/tessaloo-UID, made with mode 0700 and used only while it is this
+// user's own and 0700; the user's temporary folder (under the profile) on
+// Windows. The error is the system's text.
+std::expected<std::string, std::string> user_runtime_folder();
 // The current user's home folder; empty when it cannot be found.
 std::string home_dir();
 

@@ -35,6 +35,9 @@ services::ServicesHost services_host(App& app) {
                                core::ToastLevel::Error};
         return std::nullopt;
     };
+    host.open_page = [](const std::string& page, std::function<void(std::string)> failed) {
+        return plat::open_page_in_browser(page, std::move(failed));
+    };
     host.toast = [&app](const core::Toast& toast) { show(app, toast); };
     host.repaint = [&app] {
         app.ui.overlay.dirty = true;

@@ -132,4 +132,12 @@ std::expected<void, std::string> make_private_folder(const std::filesystem::path
     return {};
 }
 
+std::expected<bool, std::string> make_file_private(const std::filesystem::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return std::unexpected(error_text());
+    if ((info.st_mode & 077) == 0) return false;
+    if (::chmod(path.c_str(), info.st_mode & 07700) != 0) return std::unexpected(error_text());
+    return true;
+}
+
 }  // namespace plat

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -27,7 +29,9 @@ namespace {
 // A word that could read as an option is given as a path instead.
 std::string as_operand(const std::string& path) { return path.starts_with('-') ? "./" + path : path; }
 
-std::expected<void, std::string> start_detached(const std::vector<std::string>& words) {
+// `ended` gets the opener's exit status (-1 when it was not a plain exit).
+std::expected<void, std::string> start_detached(const std::vector<std::string>& words,
+                                                std::function<void(int)> ended = {}) {
     std::vector<char*> argv;
     for (const auto& word : words) argv.push_back(const_cast<char*>(word.c_str()));
     argv.push_back(nullptr);
@@ -40,10 +44,12 @@ std::expected<void, std::string> start_detached(const std::vector<std::string>& 
     started::count_child();
     if (error != 0) return std::unexpected(std::string(std::strerror(error)));
     // The opener ends quickly; reaping it keeps it from lingering as a zombie.
-    std::thread([pid] {
+    std::thread([pid, ended = std::move(ended)] {
         int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        pid_t done = 0;
+        while ((done = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
         }
+        if (ended) ended(done == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1);
     }).detach();
     return {};
 }
@@ -77,6 +83,21 @@ std::expected<OpenOutcome, std::string> open_link(const core::Link& link, std::o
         return std::unexpected(line);
     }
     return OpenOutcome::Started;
+}
+
+std::expected<void, std::string> open_page_in_browser(const std::string& page,
+                                                      std::function<void(std::string)> failed) {
+    auto ended = [failed = std::move(failed)](int status) {
+        if (status == 0 || !failed) return;
+        // xdg-open's own numbers: 3 when no tool to open it was found, 4 when opening failed.
+        std::string words = status == 3   ? "xdg-open found no browser to open it with"
+                            : status == 4 ? "xdg-open could not start the browser"
+                                          : "xdg-open ended with exit status " + std::to_string(status);
+        failed(std::move(words));
+    };
+    if (auto started = start_detached({"xdg-open", as_operand(page)}, std::move(ended)); !started)
+        return std::unexpected("xdg-open could not be started: " + started.error());
+    return {};
 }
 
 }  // namespace plat

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <string.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <vector>
@@ -50,6 +51,20 @@ std::expected<std::string, std::string> make_private_temp_folder(std::string_vie
     text.push_back('\0');
     if (!::mkdtemp(text.data())) return std::unexpected(std::string(strerror(errno)));  // made with mode 0700
     return std::string(text.data());
+}
+
+std::expected<std::string, std::string> user_runtime_folder() {
+    if (auto runtime = env("XDG_RUNTIME_DIR"); runtime && !runtime->empty() && (*runtime)[0] == '/') {
+        struct stat info {};
+        if (::stat(runtime->c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return *runtime;
+    }
+    const std::string folder = "/tmp/tessaloo-" + std::to_string(::getuid());
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return std::unexpected(std::string(strerror(errno)));
+    struct stat info {};
+    if (::lstat(folder.c_str(), &info) != 0) return std::unexpected(std::string(strerror(errno)));
+    if (!S_ISDIR(info.st_mode) || info.st_uid != ::getuid() || (info.st_mode & 077) != 0)
+        return std::unexpected(folder + " is not a folder of this user's alone");
+    return folder;
 }
 
 std::string home_dir() {

@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <span>
 #include <utility>
+#include <vector>
 
 #include "plat/linux/procfs.h"
 
@@ -31,9 +33,15 @@ void add_socket_inodes(std::uint32_t process, std::vector<std::uint64_t>& inodes
     }
 }
 
+struct Listener {
+    std::uint16_t port = 0;
+    std::uint64_t inode = 0;
+};
+
 // One table of /proc/net (tcp or tcp6): "sl local_address rem_address st
 // tx:rx tr:when retrnsmt uid timeout inode ...", the local address as HEX:PORT.
-void add_listening(std::string_view table, const std::vector<std::uint64_t>& inodes, std::vector<std::uint16_t>& out) {
+// Every user's sockets are listed, whoever may look into their processes.
+void add_listeners(std::string_view table, std::vector<Listener>& out) {
     bool header = true;
     while (!table.empty()) {
         const std::size_t end = table.find('\n');
@@ -48,16 +56,37 @@ void add_listening(std::string_view table, const std::vector<std::uint64_t>& ino
             at = stop;
         }
         if (fields.size() < 10 || fields[3] != kListenState) continue;
-        std::uint64_t inode = 0;
-        if (std::from_chars(fields[9].data(), fields[9].data() + fields[9].size(), inode).ec != std::errc{}) continue;
-        if (std::ranges::find(inodes, inode) == inodes.end()) continue;
+        Listener listener;
+        if (std::from_chars(fields[9].data(), fields[9].data() + fields[9].size(), listener.inode).ec != std::errc{})
+            continue;
         const std::string_view local = fields[1];
         const std::size_t colon = local.rfind(':');
         if (colon == std::string_view::npos) continue;
-        std::uint16_t port = 0;
-        if (std::from_chars(local.data() + colon + 1, local.data() + local.size(), port, 16).ec == std::errc{} && port)
-            out.push_back(port);
+        if (std::from_chars(local.data() + colon + 1, local.data() + local.size(), listener.port, 16).ec ==
+                std::errc{} &&
+            listener.port)
+            out.push_back(listener);
     }
+}
+
+// The machine's listening sockets, IPv4 and IPv6; `readable` false when
+// neither table could be read.
+std::vector<Listener> all_listeners(bool& readable) {
+    std::vector<Listener> out;
+    readable = false;
+    for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"})
+        if (auto text = procfs::read_path(table)) {
+            readable = true;
+            add_listeners(*text, out);
+        }
+    return out;
+}
+
+std::vector<std::uint64_t> socket_inodes(std::span<const std::uint32_t> processes) {
+    std::vector<std::uint64_t> inodes;
+    for (std::uint32_t process : processes)
+        if (process != 0) add_socket_inodes(process, inodes);
+    return inodes;
 }
 
 }  // namespace
@@ -67,16 +96,29 @@ std::uint32_t process_id(const Child& child) {
 }
 
 std::vector<std::uint16_t> listening_ports(std::span<const std::uint32_t> processes) {
-    std::vector<std::uint64_t> inodes;
-    for (std::uint32_t process : processes)
-        if (process != 0) add_socket_inodes(process, inodes);
+    const std::vector<std::uint64_t> inodes = socket_inodes(processes);
     std::vector<std::uint16_t> out;
     if (inodes.empty()) return out;
-    for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"})
-        if (auto text = procfs::read_path(table)) add_listening(*text, inodes, out);
+    bool readable = false;
+    for (const Listener& listener : all_listeners(readable))
+        if (std::ranges::find(inodes, listener.inode) != inodes.end()) out.push_back(listener.port);
     std::ranges::sort(out);
     out.erase(std::unique(out.begin(), out.end()), out.end());
     return out;
+}
+
+PortHolder port_holder(std::uint16_t port, std::span<const std::uint32_t> processes) {
+    bool readable = false;
+    const std::vector<Listener> listeners = all_listeners(readable);
+    if (!readable) return PortHolder::unknown;
+    const std::vector<std::uint64_t> inodes = socket_inodes(processes);
+    bool listed = false;
+    for (const Listener& listener : listeners) {
+        if (listener.port != port) continue;
+        listed = true;
+        if (std::ranges::find(inodes, listener.inode) == inodes.end()) return PortHolder::another;
+    }
+    return listed ? PortHolder::these : PortHolder::unknown;
 }
 
 }  // namespace plat

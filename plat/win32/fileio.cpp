@@ -184,4 +184,9 @@ std::expected<void, std::string> make_private_folder(const std::filesystem::path
     return {};
 }
 
+std::expected<bool, std::string> make_file_private(const std::filesystem::path& path) {
+    if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) return std::unexpected(error_text(GetLastError()));
+    return false;
+}
+
 }  // namespace plat

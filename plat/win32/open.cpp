@@ -12,6 +12,7 @@
 #include <shellapi.h>
 
 #include <cstdio>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -176,6 +177,26 @@ std::expected<OpenOutcome, std::string> open_link(const core::Link& link, std::o
         return std::unexpected(line);
     }
     return outcome;
+}
+
+std::expected<void, std::string> open_page_in_browser(const std::string& page,
+                                                      std::function<void(std::string)> failed) {
+    // The system answers at once whether it could hand the page to the
+    // program it has for .html files; nothing is said later.
+    (void)failed;
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    const std::wstring file = win32::widen(page);
+    SHELLEXECUTEINFOW info{};
+    info.cbSize = sizeof info;
+    info.fMask = SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
+    info.lpVerb = L"open";
+    info.lpFile = file.c_str();
+    info.nShow = SW_SHOWNORMAL;
+    const BOOL opened = ShellExecuteExW(&info);
+    const DWORD error = opened ? 0 : GetLastError();
+    if (SUCCEEDED(com)) CoUninitialize();
+    if (!opened) return std::unexpected(error_text(error));
+    return {};
 }
 
 }  // namespace plat

@@ -63,6 +63,15 @@ std::expected<std::string, std::string> make_private_temp_folder(std::string_vie
                            std::to_string(GetLastError()) + ")");
 }
 
+std::expected<std::string, std::string> user_runtime_folder() {
+    wchar_t base[MAX_PATH + 1];
+    const DWORD length = GetTempPathW(MAX_PATH + 1, base);
+    if (length == 0 || length > MAX_PATH) return std::unexpected(std::string("the temporary folder is not known"));
+    std::wstring folder(base, length);
+    while (folder.size() > 3 && (folder.back() == L'\\' || folder.back() == L'/')) folder.pop_back();
+    return win32::narrow(folder);
+}
+
 std::string home_dir() {
     if (auto profile = env("USERPROFILE"); profile && !profile->empty()) return *profile;
     auto drive = env("HOMEDRIVE");

@@ -6,7 +6,10 @@
 #include <windows.h>
 #include <iphlpapi.h>
 
+#include "plat/win32/wine.h"
+
 #include <algorithm>
+#include <span>
 #include <vector>
 
 namespace plat {
@@ -45,6 +48,20 @@ void add_rows(ULONG family, std::span<const std::uint32_t> processes, std::vecto
     }
 }
 
+// The owning process of every listener on `port` in one table; false when
+// the table could not be read.
+template <typename Table>
+bool add_owners(ULONG family, std::uint16_t port, std::vector<DWORD>& owners) {
+    const std::vector<unsigned char> buffer = listener_table<Table>(family);
+    if (buffer.empty()) return false;
+    const auto* table = reinterpret_cast<const Table*>(buffer.data());
+    for (DWORD i = 0; i < table->dwNumEntries; ++i) {
+        const auto& row = table->table[i];
+        if (ntohs(static_cast<u_short>(row.dwLocalPort & 0xFFFF)) == port) owners.push_back(row.dwOwningPid);
+    }
+    return true;
+}
+
 }  // namespace
 
 std::uint32_t process_id(const Child& child) {
@@ -59,6 +76,19 @@ std::vector<std::uint16_t> listening_ports(std::span<const std::uint32_t> proces
     std::ranges::sort(out);
     out.erase(std::unique(out.begin(), out.end()), out.end());
     return out;
+}
+
+PortHolder port_holder(std::uint16_t port, std::span<const std::uint32_t> processes) {
+    // Wine's table names wine's own processes at best: who holds a socket
+    // opened elsewhere on the machine cannot be told there.
+    if (win32::under_wine()) return PortHolder::unknown;
+    std::vector<DWORD> owners;
+    const bool v4 = add_owners<MIB_TCPTABLE_OWNER_PID>(AF_INET, port, owners);
+    const bool v6 = add_owners<MIB_TCP6TABLE_OWNER_PID>(AF_INET6, port, owners);
+    if ((!v4 && !v6) || owners.empty()) return PortHolder::unknown;
+    for (DWORD owner : owners)
+        if (std::ranges::find(processes, owner) == processes.end()) return PortHolder::another;
+    return PortHolder::these;
 }
 
 }  // namespace plat

@@ -35,6 +35,16 @@ std::string real_project_file(std::string_view project, const std::string& path)
     return real ? core::path_to_utf8(*real) : path;
 }
 
+// Whether one of the text's lines, trimmed, is `wanted`.
+bool has_line(std::string_view text, std::string_view wanted) {
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        if (core::trim(text.substr(0, end)) == wanted) return true;
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    }
+    return false;
+}
+
 }  // namespace
 
 std::string connection_url(std::string_view password, std::uint16_t port, std::string_view database) {
@@ -173,20 +183,36 @@ std::expected<void, std::string> append_line(std::string_view file, std::string_
     return {};
 }
 
-std::expected<void, std::string> add_to_env(std::string_view project, std::string_view url, bool also_gitignore) {
+std::expected<EnvWritten, std::string> add_to_env(std::string_view project, std::string_view url,
+                                                  bool also_gitignore) {
     const std::string env = joined(project, ".env");
     if (auto refusal = core::project_file_refusal(project, env))
         return std::unexpected(env + ": " + refusal->message);
-    if (env_value(project, "DATABASE_URL")) return {};
+    EnvWritten written;
+    if (env_value(project, "DATABASE_URL")) return written;
     if (also_gitignore) {
         if (auto refusal = core::project_file_refusal(project, joined(project, ".gitignore")))
             return std::unexpected(joined(project, ".gitignore") + ": " + refusal->message);
         const std::string gitignore = real_project_file(project, joined(project, ".gitignore"));
-        if (auto added = append_line(gitignore, ".env", core::NewFileAccess::usual); !added) return added;
+        auto present = core::read_file(gitignore, core::kMaxProjectFileBytes);
+        if (!present || !has_line(*present, ".env"))
+            if (auto added = append_line(gitignore, ".env", core::NewFileAccess::usual); !added)
+                return std::unexpected(added.error());
     }
-    // It holds the superuser's password: only its owner may read a new one.
-    return append_line(real_project_file(project, env), "DATABASE_URL=" + std::string(url),
-                       core::NewFileAccess::owner_only);
+    // It holds the superuser's password: only its owner may read it. A
+    // present file is narrowed before the line goes in, so the password is
+    // never in a file others can read; the rewrite keeps that mode.
+    const std::string real_env = real_project_file(project, env);
+    std::error_code ec;
+    if (std::filesystem::exists(core::path_from_utf8(real_env), ec)) {
+        auto narrowed = plat::make_file_private(core::path_from_utf8(real_env));
+        if (!narrowed) return std::unexpected(real_env + ": " + narrowed.error());
+        written.made_private = *narrowed;
+    }
+    if (auto appended = append_line(real_env, "DATABASE_URL=" + std::string(url), core::NewFileAccess::owner_only);
+        !appended)
+        return std::unexpected(appended.error());
+    return written;
 }
 
 }  // namespace pg

@@ -70,9 +70,19 @@ EnvCheck check_env(std::string_view project, std::string_view url);
 std::expected<void, std::string> append_line(std::string_view file, std::string_view line,
                                              core::NewFileAccess access = core::NewFileAccess::usual);
 
+// What add_to_env changed besides the line itself.
+struct EnvWritten {
+    // A .env that other users could read was made readable by its owner
+    // only before the password went into it.
+    bool made_private = false;
+};
+
 // Adds "DATABASE_URL={url}" to the project's .env (nothing when it has one),
-// after ".env" to .gitignore when `also_gitignore`. A .env that is there but
-// cannot be read is never written to.
-std::expected<void, std::string> add_to_env(std::string_view project, std::string_view url, bool also_gitignore);
+// after ".env" to .gitignore when `also_gitignore` and no line of it, trimmed,
+// is ".env" yet. A .env that is there but cannot be read is never written
+// to; one that others may read is made private first (or, when it cannot
+// be, not written to).
+std::expected<EnvWritten, std::string> add_to_env(std::string_view project, std::string_view url,
+                                                  bool also_gitignore);
 
 }  // namespace pg

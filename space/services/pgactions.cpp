@@ -182,13 +182,14 @@ void add_to_env(ServicesWork& work, std::uint64_t id, const PgHost& host) {
     const auto url = pg_connection_url(work.store, id, host.project);
     if (!url) return password_lost(host);
     const bool gitignore = pg::check_env(host.project, *url).state == pg::EnvState::NoUrlNotIgnored;
-    if (auto added = pg::add_to_env(host.project, *url, gitignore); !added) {
+    auto added = pg::add_to_env(host.project, *url, gitignore);
+    if (!added) {
         host.toast({".env was not changed", added.error(), core::ToastLevel::Error});
         return;
     }
-    host.toast({"Added to .env",
-                gitignore ? "DATABASE_URL is in .env, and .env is in .gitignore." : "DATABASE_URL is in .env.",
-                core::ToastLevel::Success});
+    std::string body = gitignore ? "DATABASE_URL is in .env, and .env is in .gitignore." : "DATABASE_URL is in .env.";
+    if (added->made_private) body += " .env is now readable only by you: it holds the database password.";
+    host.toast({"Added to .env", std::move(body), core::ToastLevel::Success});
 }
 
 std::uint64_t folder_bytes(const fs::path& folder) {

@@ -30,7 +30,8 @@ void readiness_probe(ProbeHandle probe, const ServiceNotifier& notifier, std::ui
             reported = false;
         }
         const auto port16 = static_cast<std::uint16_t>(port);
-        if (port16 != 0 && world.connect(port16, kProbeConnectLimit)) {
+        if (port16 != 0 && world.connect(port16, kProbeConnectLimit) &&
+            !(world.holder && world.holder(port16) == plat::PortHolder::another)) {
             if (!probe->stop.load()) notify(notifier, id, run, Answered{port16});
             return;
         }

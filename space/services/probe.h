@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "plat/ports.h"
 #include "space/services/notify.h"
 #include "space/services/service.h"
 
@@ -30,6 +31,9 @@ struct ProbeWorld {
     // The ports the service's own process tree listens on; left empty when
     // they cannot be known.
     std::function<std::vector<std::uint16_t>()> listening;
+    // Whose listener answers on a port; unset, or unknown, where the system
+    // cannot tell, and then an answer is taken as the service's.
+    std::function<plat::PortHolder(std::uint16_t port)> holder;
 };
 
 // The steady clock, real sleeps and real connections.
@@ -38,7 +42,9 @@ ProbeWorld real_probe_world();
 // Thread body: probes the port in the slot until it answers or the slot's
 // stop flag is set (then it sends nothing more). While the slot's port is
 // unknown or silent, a port the service's own processes listen on that
-// answers is reported instead, as listened.
+// answers is reported instead, as listened. A port that answers from
+// another process's listener (another user there first) is not the
+// service's: it stays unanswered.
 void readiness_probe(ProbeHandle probe, const ServiceNotifier& notifier, std::uint64_t id, std::uint64_t run,
                      const ProbeWorld& world);
 

@@ -44,6 +44,17 @@ std::vector<std::uint16_t> ServiceProcess::listening_ports() const {
     return plat::listening_ports(plat::process_tree(root));
 }
 
+plat::PortHolder ServiceProcess::port_holder(std::uint16_t port) const {
+    std::uint32_t root = 0;
+    {
+        std::lock_guard lock(mutex_);
+        if (reaped_ || job_ended_ || child_.has_ended()) return plat::PortHolder::another;
+        root = plat::process_id(child_);
+    }
+    if (root == 0) return plat::PortHolder::unknown;
+    return plat::port_holder(port, plat::process_tree(root));
+}
+
 std::int32_t ServiceProcess::wait_for_exit() {
     // The wait runs unlocked so that stop() never waits for it; the exit
     // code is taken under the lock, after which stop() leaves the id alone.

@@ -9,6 +9,7 @@
 
 #include "plat/job.h"
 #include "plat/launch.h"
+#include "plat/ports.h"
 
 namespace services {
 
@@ -32,6 +33,9 @@ public:
     // The TCP ports the process and everything it started listen on; empty
     // once it has ended.
     std::vector<std::uint16_t> listening_ports() const;
+    // Whether the listeners on `port` are the tree's own, another process's
+    // (all the more so once the process has ended), or cannot be told.
+    plat::PortHolder port_holder(std::uint16_t port) const;
 
 private:
     mutable std::mutex mutex_;

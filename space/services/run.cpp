@@ -52,10 +52,10 @@ std::expected<void, std::string> start_site(ServicesStore& store, ServiceEntry& 
 
 }  // namespace
 
-std::expected<std::string, std::string> browser_address(const ServicesStore& store, std::string_view address) {
-    for (const ServiceEntry& entry : store.entries)
-        if (entry.static_server && entry.url == address) return static_server_ticket_address(*entry.static_server);
-    return std::string(address);
+ServiceEntry* site_showing(ServicesStore& store, std::string_view address) {
+    for (ServiceEntry& entry : store.entries)
+        if (entry.static_server && entry.url == address) return &entry;
+    return nullptr;
 }
 
 void end_all_services(ServicesStore& store, std::chrono::milliseconds limit) {
@@ -134,6 +134,10 @@ std::expected<void, std::string> start_service(ServicesStore& store, std::uint64
         world.listening = [process = std::weak_ptr<ServiceProcess>(entry.process)] {
             const ServiceProcessHandle alive = process.lock();
             return alive ? alive->listening_ports() : std::vector<std::uint16_t>();
+        };
+        world.holder = [process = std::weak_ptr<ServiceProcess>(entry.process)](std::uint16_t port) {
+            const ServiceProcessHandle alive = process.lock();
+            return alive ? alive->port_holder(port) : plat::PortHolder::another;
         };
         entry.probe = start_readiness_probe(notifier, entry.id, entry.run, std::move(world));
         // A port set for it beforehand is the first guess, until its output

@@ -36,9 +36,8 @@ void stop_service(ServiceEntry& entry);
 // the program leaves.
 void end_all_services(ServicesStore& store, std::chrono::milliseconds limit);
 
-// The address to hand the browser for the entry that shows `address`: a
-// running site's with a new one-use ticket, else `address` itself.
-std::expected<std::string, std::string> browser_address(const ServicesStore& store, std::string_view address);
+// The running site whose shown address is `address`; nothing for any other.
+ServiceEntry* site_showing(ServicesStore& store, std::string_view address);
 
 // The folder a service runs in: `dir` of the project, links and ".."
 // resolved, which must lie inside the project.

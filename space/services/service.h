@@ -59,7 +59,12 @@ struct Answered {
 struct NotAnswering {
     std::uint16_t port = 0;
 };
-using ServiceEventKind = std::variant<OutputLine, OutputEnded, Answered, NotAnswering>;
+// The system's opener said, after it started, that no browser opened the
+// site's page: its words.
+struct BrowserFailed {
+    std::string words;
+};
+using ServiceEventKind = std::variant<OutputLine, OutputEnded, Answered, NotAnswering, BrowserFailed>;
 
 // The envelope every service thread sends: the open project's folder (an
 // event of another project is not applied), the entry's id and the run

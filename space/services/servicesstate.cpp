@@ -49,6 +49,12 @@ void apply_report(ServicesState& state, const ServiceEvent& event, const Service
     const std::uint16_t port_before = before && before->record.postgres ? before->record.postgres->port : 0;
     if (!apply_service_event(store, event.id, event.run, event.event)) return;
     const ServiceEntry* entry = store.find(event.id);
+    if (const auto* browser = std::get_if<BrowserFailed>(&event.event); browser && was_running && entry &&
+                                                                        entry->state == RunState::Running) {
+        show(host, core::Toast{"The preview was not opened", browser_failed_text(browser->words),
+                               core::ToastLevel::Error});
+        return;
+    }
     if (entry && entry->record.postgres && entry->record.postgres->port != port_before)
         postgres_port_moved(state, *entry, port_before, host);
     if (!was_running || !entry || entry->state != RunState::Exited) return;

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "core/fatal.h"
+#include "core/file.h"
 #include "core/path.h"
 #include "core/realpath.h"
 #include "core/sha256.h"
@@ -35,6 +36,10 @@ constexpr std::size_t kLingerBytes = 64 * 1024;
 
 constexpr std::string_view kNotFoundPage =
     "<!doctype html><title>Not found</title><p>Not found in this site's folder.</p>";
+// What a browser that came without the ticket or the cookie is shown.
+constexpr std::string_view kOpenFromPreviewPage =
+    "<!doctype html><title>Open it from tessaloo</title><p>This preview opens only in the browser tessaloo "
+    "started for it. Open the site from tessaloo's Preview button.</p>";
 
 using Clock = std::chrono::steady_clock;
 
@@ -153,6 +158,11 @@ SiteAnswer bad_path(bool send_body) { return plain("400 Bad Request", "Bad path"
 
 SiteAnswer not_found_page(bool send_body) {
     return SiteAnswer{"404 Not Found", "text/html; charset=utf-8", std::string(kNotFoundPage), {}, send_body, {}};
+}
+
+SiteAnswer open_from_preview_page(bool send_body) {
+    return SiteAnswer{"403 Forbidden", "text/html; charset=utf-8", std::string(kOpenFromPreviewPage), {}, send_body,
+                      {}};
 }
 
 std::string hex_of(std::span<const std::uint8_t> bytes) {
@@ -407,9 +417,50 @@ bool is_hidden_site_path(const std::vector<std::string>& segments) {
     return false;
 }
 
+void HandoffPage::keep(const std::shared_ptr<HandoffPage>& slot, std::filesystem::path path,
+                       std::chrono::milliseconds life) {
+    std::uint64_t generation = 0;
+    {
+        std::lock_guard held(slot->mutex_);
+        slot->remove_locked();
+        slot->path_ = std::move(path);
+        generation = slot->generation_;
+    }
+    try {
+        std::thread([slot, generation, life] {
+            std::unique_lock held(slot->mutex_);
+            if (!slot->changed_.wait_for(held, life, [&] { return slot->generation_ != generation; }))
+                slot->remove_locked();
+        }).detach();
+    } catch (const std::system_error&) {
+        // Without the thread the page goes with its ticket or with the site.
+    }
+}
+
+void HandoffPage::remove() {
+    std::lock_guard held(mutex_);
+    remove_locked();
+}
+
+std::filesystem::path HandoffPage::path() const {
+    std::lock_guard held(mutex_);
+    return path_;
+}
+
+void HandoffPage::remove_locked() {
+    ++generation_;
+    changed_.notify_all();
+    if (path_.empty()) return;
+    std::error_code ec;
+    std::filesystem::remove(path_, ec);
+    path_.clear();
+}
+
 bool SiteAccess::issue_ticket(std::string& ticket) {
     auto fresh = random_hex();
     if (!fresh) return false;
+    // The page of the ticket it replaces leads nowhere now.
+    page_->remove();
     std::lock_guard held(mutex_);
     ticket_ = *fresh;
     ticket = std::move(*fresh);
@@ -417,9 +468,12 @@ bool SiteAccess::issue_ticket(std::string& ticket) {
 }
 
 bool SiteAccess::redeem(std::string_view ticket) {
-    std::lock_guard held(mutex_);
-    if (ticket_.empty() || !core::equal_in_constant_time(ticket, ticket_)) return false;
-    ticket_.clear();
+    {
+        std::lock_guard held(mutex_);
+        if (ticket_.empty() || !core::equal_in_constant_time(ticket, ticket_)) return false;
+        ticket_.clear();
+    }
+    page_->remove();
     return true;
 }
 
@@ -460,7 +514,8 @@ SiteAnswer answer_site_request(std::string_view head, std::string_view folder, S
         segments.erase(segments.begin());
     } else if (!access.has_cookie(head)) {
         // The ticket is taken by a GET alone: a HEAD never reaches the browser.
-        if (segments.empty() || request->head_only || !access.redeem(segments.front())) return not_found_page(send_body);
+        if (segments.empty() || request->head_only || !access.redeem(segments.front()))
+            return open_from_preview_page(send_body);
         // The same path without the ticket, never starting "//" (which a
         // browser reads as another host).
         const std::string_view raw = request->raw_path;
@@ -643,8 +698,41 @@ std::expected<std::string, std::string> static_server_ticket_address(const Stati
     return static_server_address(server) + ticket + "/";
 }
 
+std::string handoff_page_text(std::string_view address) {
+    std::string escaped;
+    for (char c : address) {
+        switch (c) {
+            case '&': escaped += "&amp;"; break;
+            case '<': escaped += "&lt;"; break;
+            case '>': escaped += "&gt;"; break;
+            case '"': escaped += "&quot;"; break;
+            default: escaped += c;
+        }
+    }
+    return "<!doctype html>\n<html><head><meta charset=\"utf-8\">\n<meta http-equiv=\"refresh\" content=\"0;url=" +
+           escaped + "\">\n<title>Opening the preview</title></head>\n<body><p><a href=\"" + escaped +
+           "\">Open the preview</a></p></body></html>\n";
+}
+
+std::expected<std::string, std::string> write_handoff_page(const StaticServer& server, std::string_view folder,
+                                                           std::chrono::milliseconds life) {
+    auto address = static_server_ticket_address(server);
+    if (!address) return std::unexpected(address.error());
+    auto name = random_hex();
+    if (!name) return std::unexpected(std::string("The system gave no random bytes for the site's address"));
+    // A name no one can guess ahead, so nothing waits at it.
+    const std::string page = core::path_to_utf8(core::path_from_utf8(folder) /
+                                                ("tessaloo-preview-" + name->substr(0, 16) + ".html"));
+    if (auto written = core::write_file_atomic(page, handoff_page_text(*address), core::NewFileAccess::owner_only);
+        !written)
+        return std::unexpected("The page for the browser could not be written: " + written.error());
+    HandoffPage::keep(server.access->page(), core::path_from_utf8(page), life);
+    return page;
+}
+
 void stop_static_server(const StaticServer& server) {
     if (!server.stop) return;
+    if (server.access) server.access->page()->remove();
     server.stop->store(true);
     // The accept thread wakes for this connection and sees the flag.
     auto wake = plat::connect_loopback(server.port, kWakeConnectTimeout);

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <expected>
@@ -21,13 +22,43 @@
 
 namespace services {
 
+// The page that hands a browser its ticket (see SiteAccess): one file at a
+// time, removed when its ticket is taken, when a newer page replaces it,
+// when the site stops, or once its life has passed, whichever comes first.
+// Shared with the thread that removes it at the end of its life.
+class HandoffPage {
+public:
+    HandoffPage() = default;
+    HandoffPage(const HandoffPage&) = delete;
+    HandoffPage& operator=(const HandoffPage&) = delete;
+    ~HandoffPage() { remove(); }
+
+    // Takes the page at `path` (removing the one before) and removes it
+    // after `life` unless something removed it first.
+    static void keep(const std::shared_ptr<HandoffPage>& slot, std::filesystem::path path,
+                     std::chrono::milliseconds life);
+    // Removes the page held now, if any.
+    void remove();
+    // The page held now; empty when none is.
+    std::filesystem::path path() const;
+
+private:
+    void remove_locked();
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::filesystem::path path_;
+    std::uint64_t generation_ = 0;  // raised by every keep and remove
+};
+
 // Who may read a site: any local user can reach 127.0.0.1, so every
 // request proves itself. The program's own clients put the secret prefix
-// first on the path. A browser is handed a one-use ticket instead, since a
-// command line can be read by every user of the machine while the browser
-// starts: its first request swaps the ticket for a cookie of the site's own
-// and is sent on to the same path without it, and from then on the cookie
-// alone lets it in.
+// first on the path. A browser is handed a one-use ticket instead, through
+// a page of the program's own that only this user can read (a command line
+// can be read by every user of the machine while the browser starts): its
+// first request swaps the ticket for a cookie of the site's own and is sent
+// on to the same path without it, and from then on the cookie alone lets it
+// in. A request with neither is refused with a page that says where the
+// site opens from.
 class SiteAccess {
 public:
     SiteAccess(std::string prefix, std::string cookie_value, std::uint16_t port)
@@ -35,19 +66,24 @@ public:
           cookie_name_("tessaloo-site-" + std::to_string(port)) {}
 
     const std::string& prefix() const { return prefix_; }
-    // Replaces any ticket not yet taken; false when the system gave no random bytes.
+    // Replaces any ticket not yet taken (and removes the page that held it);
+    // false when the system gave no random bytes.
     bool issue_ticket(std::string& ticket);
-    // True once for the ticket issued last, which is then forgotten.
+    // True once for the ticket issued last, which is then forgotten, and its
+    // page removed.
     bool redeem(std::string_view ticket);
     // Whether a request head's Cookie lines carry the site's cookie.
     bool has_cookie(std::string_view head) const;
     // The Set-Cookie value that the ticket is swapped for.
     std::string cookie_line() const;
+    // The page that hands the browser the ticket issued last.
+    const std::shared_ptr<HandoffPage>& page() const { return page_; }
 
 private:
     const std::string prefix_;
     const std::string cookie_value_;  // empty: no browser is ever let in
     const std::string cookie_name_;
+    const std::shared_ptr<HandoffPage> page_ = std::make_shared<HandoffPage>();
     std::mutex mutex_;
     std::string ticket_;  // empty once taken
 };
@@ -100,9 +136,23 @@ std::string static_server_address(const StaticServer& server);
 // new one-use ticket; an error when no random bytes could be had.
 std::expected<std::string, std::string> static_server_ticket_address(const StaticServer& server);
 
+// How long a page that hands the browser its ticket stays, at most.
+inline constexpr std::chrono::milliseconds kHandoffPageLife{60'000};
+
+// The page's text: it sends the browser on to `address` at once (and has a
+// link to it for a browser that does not follow).
+std::string handoff_page_text(std::string_view address);
+
+// Writes a page for a new ticket of the server into `folder` (the user's
+// runtime folder), readable by its owner only, and has the server remove it
+// once the ticket is taken or after `life`. The page's path, or the words
+// of what failed.
+std::expected<std::string, std::string> write_handoff_page(const StaticServer& server, std::string_view folder,
+                                                           std::chrono::milliseconds life = kHandoffPageLife);
+
 // Sets the stop flag and opens (and closes) one connection to the server so
-// that its accept thread sees the flag. Connections being answered finish
-// on their own.
+// that its accept thread sees the flag, and removes a page still waiting
+// for its browser. Connections being answered finish on their own.
 void stop_static_server(const StaticServer& server);
 
 // Body of the accept thread, until the stop flag is set: one loop accepts
@@ -152,14 +202,16 @@ bool is_local_host(std::string_view host_value);
 bool is_hidden_site_path(const std::vector<std::string>& segments);
 
 // The answer to a request head for the files of `folder` (UTF-8) under
-// "/`prefix`/": refusals, 301 for a folder without its final slash, 404 for
-// a path outside the prefix, a hidden one (before or after its links are
-// followed), anything that is no file or whose real path leaves the folder's
-// real path, else 200 with the file.
+// "/`prefix`/": refusals, 403 for a path outside the prefix, 301 for a
+// folder without its final slash, 404 for a hidden path (before or after
+// its links are followed), anything that is no file or whose real path
+// leaves the folder's real path, else 200 with the file.
 SiteAnswer answer_site_request(std::string_view head, std::string_view folder, std::string_view prefix);
 // The same for every client `access` lets in: under the prefix, at the
 // root with the cookie, or a GET of the ticket's path, which takes the
-// ticket and answers 303 to the same path without it, with the cookie.
+// ticket and answers 303 to the same path without it, with the cookie. A
+// request that is none of these gets 403 with a page that says to open the
+// site from tessaloo's Preview button.
 SiteAnswer answer_site_request(std::string_view head, std::string_view folder, SiteAccess& access);
 
 }  // namespace services

@@ -202,10 +202,14 @@ bool apply_service_event(ServicesStore& store, std::uint64_t id, std::uint64_t r
         if (!entry.known_port) entry.known_port = silent->port;
     } else if (const auto* ended = std::get_if<OutputEnded>(&event)) {
         apply_end(entry, ended->exit_code);
+    } else if (const auto* browser = std::get_if<BrowserFailed>(&event)) {
+        append_log_line(entry, kLevelError, browser_failed_text(browser->words));
     }
     ++store.changes;
     return true;
 }
+
+std::string browser_failed_text(std::string_view words) { return "The browser did not start: " + std::string(words); }
 
 void append_log_line(ServiceEntry& entry, std::uint8_t level, std::string_view text) {
     entry.log_time = seconds_since_local_midnight();

@@ -116,6 +116,9 @@ void stop_service_by_id(ServicesStore& store, std::uint64_t id);
 void stop_all_services(ServicesStore& store);
 // False when no entry has the id; an event of another run changes nothing.
 bool apply_service_event(ServicesStore& store, std::uint64_t id, std::uint64_t run, const ServiceEventKind& event);
+
+// "The browser did not start: {words}", in a row's log and its toast.
+std::string browser_failed_text(std::string_view words);
 void append_log_line(ServiceEntry& entry, std::uint8_t level, std::string_view text);
 // Lists the user's own Postgres as "Your Postgres" once, when the project
 // names a database of its own.

@@ -5,10 +5,13 @@
 
 #include "core/text.h"
 #include "plat/cacheserver.h"
+#include "plat/paths.h"
 #include "space/services/approval.h"
 #include "space/services/cacherun.h"
 #include "space/services/items.h"
+#include "space/services/notify.h"
 #include "space/services/pgactions.h"
+#include "space/services/site.h"
 
 namespace services {
 
@@ -150,6 +153,34 @@ std::string command_shown_whole(const ServiceRecord& record, bool build) {
     return text;
 }
 
+namespace {
+
+// The browser is sent to the site through a page that only this user can
+// read, so that its one-use ticket never stands in a command line, where
+// every user of the machine could read it and take it first.
+std::optional<core::Toast> open_preview(ServicesStore& store, ServiceEntry& entry, const ServicesHost& host) {
+    if (!host.open_page || !entry.static_server) return std::nullopt;
+    auto not_opened = [&](const std::string& text) {
+        append_log_line(entry, kLevelError, text);
+        ++store.changes;
+        return core::Toast{"The preview was not opened", text, core::ToastLevel::Error};
+    };
+    auto folder = plat::user_runtime_folder();
+    if (!folder) return not_opened("There is no folder of this user's own for the browser's page: " + folder.error());
+    auto page = write_handoff_page(*entry.static_server, *folder);
+    if (!page) return not_opened(page.error());
+    auto failed = [notifier = host.notifier, id = entry.id, run = entry.run](std::string words) {
+        (void)notify(notifier, id, run, BrowserFailed{std::move(words)});
+    };
+    if (auto opened = host.open_page(*page, std::move(failed)); !opened) {
+        entry.static_server->access->page()->remove();
+        return not_opened(browser_failed_text(opened.error()));
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::vector<core::Toast> apply_service_action(ServicesWork& work, const ServiceAction& action,
                                               const ServicesHost& host) {
     std::optional<core::Toast> toast;
@@ -188,22 +219,17 @@ std::vector<core::Toast> apply_service_action(ServicesWork& work, const ServiceA
         } else
             add_cache_server(work.store, kind);
     } else if (const auto* open = std::get_if<OpenAddress>(&action)) {
-        if (host.open_address) {
-            auto address = browser_address(work.store, open->address);
-            if (address) toast = host.open_address(*address);
-            else toast = core::Toast{"The preview was not opened", address.error(), core::ToastLevel::Error};
+        if (ServiceEntry* site = site_showing(work.store, open->address)) {
+            toast = open_preview(work.store, *site, host);
+        } else if (host.open_address) {
+            toast = host.open_address(open->address);
         }
     } else if (const auto* not_built = std::get_if<NotBuilt>(&action)) {
         toast = core::Toast{not_built->name + ": not built yet", not_built->text, core::ToastLevel::Information};
     } else if (const auto* start = std::get_if<StartServiceRow>(&action)) {
-        const ServiceEntry* entry = work.store.find(start->id);
-        if (entry && entry->record.site && entry->state == RunState::Running && entry->url && host.open_address) {
-            auto address = browser_address(work.store, *entry->url);
-            if (!address)
-                toasts.push_back({"The preview was not opened", address.error(), core::ToastLevel::Error});
-            else if (auto problem = host.open_address(*address))
-                toasts.push_back(std::move(*problem));
-        }
+        ServiceEntry* entry = work.store.find(start->id);
+        if (entry && entry->record.site && entry->state == RunState::Running && entry->static_server)
+            if (auto problem = open_preview(work.store, *entry, host)) toasts.push_back(std::move(*problem));
     }
     if (toast) toasts.push_back(std::move(*toast));
     if (auto unsaved = save_processes_if_changed(work, host.project)) toasts.push_back(std::move(*unsaved));

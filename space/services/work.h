@@ -5,6 +5,7 @@
 // runs in the window and in a test.
 
 #include <cstdint>
+#include <expected>
 #include <functional>
 #include <optional>
 #include <string>
@@ -89,6 +90,12 @@ struct ServicesHost {
     // Shows a toast of the services' own; asks for a new frame.
     std::function<void(const core::Toast&)> toast;
     std::function<void()> repaint;
+    // Opens a page file of the program's own in the browser (plat's
+    // open_page_in_browser): the system's words when it could not, and
+    // `failed` called from another thread when the opener says so later.
+    std::function<std::expected<void, std::string>(const std::string& page,
+                                                   std::function<void(std::string)> failed)>
+        open_page;
 };
 
 // Adds what the project's files say runs and is not listed yet (dropping

@@ -4,7 +4,8 @@
 # picks Database, whose Install Postgres dialog says what the version takes
 # on this PC and installs it; once set up the Connect
 # dialog's "Add to .env" writes DATABASE_URL (and .env to .gitignore, as git
-# does not ignore it); the row's Run serves it, and the URL of .env connects
+# does not ignore it) into a .env others could read, which it makes the
+# user's alone and says so; the row's Run serves it, and the URL of .env connects
 # with its password; Stop stops it; Remove… with its data takes the row and
 # its data folder away. Postgres refuses root: as root this
 # script is skipped, and tools/test runs it as the `postgres` user.
@@ -37,6 +38,8 @@ export XDG_RUNTIME_DIR="$work/runtime" TESSALOO_DIR="$work/settings" SDL_VIDEODR
 export TESSALOO_VIEW_DUMP="$work/views.txt"
 unset TESSALOO_STATS XDG_DATA_HOME
 printf 'PORT=3000\n' >"$project/.env"
+# As a .env copied from .env.example under the usual umask is: others may read it.
+chmod 644 "$project/.env"
 
 plus=$'\xee\x84\xbd'  # U+E13D
 
@@ -93,6 +96,9 @@ wait_for 20 url_written || fail ".env holds no DATABASE_URL: $(cat "$project/.en
 grep -q '^PORT=3000$' "$project/.env" || fail ".env lost its own line: $(cat "$project/.env")"
 grep -qx '.env' "$project/.gitignore" || fail ".gitignore does not name .env: $(cat "$project/.gitignore" 2>&1)"
 wait_for 10 view_shows "Added to .env" || fail "no notice said the URL was added: $(cat "$(view_dump)")"
+[[ $(stat -c %a "$project/.env") == 600 ]] || fail ".env with the password is not the user's alone: $(stat -c %a "$project/.env")"
+view_shows ".env is now readable only by you: it holds the database password." ||
+  fail "the notice does not say .env is private now: $(cat "$(view_dump)")"
 url=$(sed -n 's/^DATABASE_URL=//p' "$project/.env")
 # The password is sealed: no file of the program holds it as it is.
 password=$(python3 -c 'import sys, urllib.parse as u; print(u.urlparse(sys.argv[1]).password)' "$url")
@@ -133,4 +139,4 @@ wait_for 40 data_gone || fail "the data folder stayed after the removal: $(ls "$
 grep -q '"postgres"' "$project/.tessaloo/processes.json" && fail "processes.json still holds the row: $(cat "$project/.tessaloo/processes.json")"
 
 quit_from_menu
-echo "postgres.sh: Database under + installed the project's own Postgres, Add to .env wrote its DATABASE_URL and .gitignore, Run served it at that URL, Stop stopped it and Remove… took the row and its data away"
+echo "postgres.sh: Database under + installed the project's own Postgres, Add to .env wrote its DATABASE_URL and .gitignore and made .env the user's alone, saying so, Run served it at that URL, Stop stopped it and Remove… took the row and its data away"

@@ -10,10 +10,13 @@
 # edit dialog refuses a folder the project lacks, keeps what was typed on a
 # click beside it, and stores a folder typed as \web\ as "web" in
 # processes.json.
-# Then a folder of static files opens: its Preview hands xdg-open an address
-# with a one-use ticket, which curl swaps for the site's cookie and then
-# reads index.html; the ticket a second time, the site's address (shown in
-# its log) without the cookie, and the folder's .env give 404.
+# Then a folder of static files opens: its Preview hands xdg-open a page of
+# the user's runtime folder (mode 0600, no ticket in xdg-open's arguments)
+# that forwards to an address with a one-use ticket, which curl swaps for the
+# site's cookie and then reads index.html, and the page is gone; the ticket a
+# second time and the site's address (shown in its log) without the cookie
+# give 403 with the way in, the folder's .env with the cookie 404. Then
+# xdg-open says it found no browser: a toast and the site's log say so.
 # $1 is the Linux build folder.
 set -uo pipefail
 build=${1:?usage: services.sh <linux build folder>}
@@ -35,7 +38,13 @@ unset TESSALOO_STATS
 
 cat >"$work/bin/xdg-open" <<OPENER
 #!/bin/sh
-printf '%s\n' "\$1" >>"$work/opened"
+# Every argument on one line, and what a page it was handed holds then.
+printf '%s\n' "\$*" >>"$work/opened"
+if [ -f "\$1" ]; then
+  stat -c %a "\$1" >>"$work/page-modes"
+  sed -n 's/.*content="0;url=\\([^"]*\\)".*/\\1/p' "\$1" >>"$work/forwarded"
+fi
+if [ -e "$work/no-browser" ]; then exit 3; fi
 OPENER
 chmod +x "$work/bin/xdg-open"
 export PATH="$work/bin:$PATH"
@@ -125,32 +134,50 @@ wait_for 10 view_shows "web/" || fail "the row does not show its new folder: $(c
 load_another_project "$site"
 wait_for 20 view_shows "Preview" || fail "the static site has no Preview: $(cat "$(view_dump)")"
 click_view $(view_where "Preview")
-served() { grep -q '^http://localhost:[0-9]*/[0-9a-f]\{32\}/$' "$work/opened" 2>/dev/null; }
-wait_for 10 served || fail "Preview opened no address with its one-use ticket: $(cat "$work/opened" 2>&1)"
-ticketed=$(head -n 1 "$work/opened")
+handed() { grep -q "^$work/runtime/tessaloo-preview-[0-9a-f]*\.html\$" "$work/opened" 2>/dev/null && [[ -s "$work/forwarded" ]]; }
+wait_for 10 handed || fail "Preview opened no page of the runtime folder: $(cat "$work/opened" 2>&1)"
+page=$(head -n 1 "$work/opened")
+grep -q '[0-9a-f]\{32\}' "$work/opened" && fail "the ticket stands in xdg-open's arguments: $(cat "$work/opened")"
+[[ $(head -n 1 "$work/page-modes") == 600 ]] || fail "the page for the browser is not the user's alone: $(cat "$work/page-modes")"
+ticketed=$(head -n 1 "$work/forwarded")
+[[ $ticketed =~ ^http://localhost:[0-9]+/[0-9a-f]{32}/$ ]] || fail "the page forwards to no ticket address: $ticketed"
 root=${ticketed%/*/}/
 status_of() { curl -s -o /dev/null -w '%{http_code}' --max-time 5 "$@"; }
 # The ticket goes once, for a cookie that then serves the site at its root.
 jar="$work/cookies.txt"
 curl -s -L -c "$jar" -b "$jar" --max-time 5 "$ticketed" | grep -q "brochure index" ||
   fail "the preview at $ticketed does not serve index.html"
-[[ $(status_of "$ticketed") == 404 ]] || fail "the ticket $ticketed answers a second time: $(status_of "$ticketed")"
-[[ $(status_of "$root") == 404 ]] || fail "the preview answers $root without its cookie: $(status_of "$root")"
+gone() { [[ ! -e "$page" ]]; }
+wait_for 10 gone || fail "the page $page stays after its ticket was taken"
+[[ $(status_of "$ticketed") == 403 ]] || fail "the ticket $ticketed answers a second time: $(status_of "$ticketed")"
+[[ $(status_of "$root") == 403 ]] || fail "the preview answers $root without its cookie: $(status_of "$root")"
+curl -s --max-time 5 "$root" | grep -q "Open the site from tessaloo's Preview button." ||
+  fail "the refusal at $root does not say where the site opens from: $(curl -s --max-time 5 "$root")"
 curl -s -b "$jar" --max-time 5 "$root" | grep -q "brochure index" || fail "the cookie does not serve $root"
 [[ $(status_of -b "$jar" "${root}.env") == 404 ]] || fail "the preview serves ${root}.env: $(status_of -b "$jar" "${root}.env")"
+# An opener that finds no browser: the window says so.
+: >"$work/no-browser"
+click_view $(view_where "$glyph_open")
+wait_for 10 view_shows "The preview was not opened" || fail "no toast said the browser did not start: $(cat "$(view_dump)")"
+view_shows "The browser did not start: xdg-open found no browser to open it with" ||
+  fail "the toast does not say why: $(cat "$(view_dump)")"
+rm -f "$work/no-browser"
 address=$root
 click_view $(view_where "$glyph_more")
 wait_for 10 view_shows "Show logs" || fail "the site row's menu offers no Show logs: $(cat "$(view_dump)")"
 click_view $(view_where "Show logs")
 wait_for 10 view_shows "Site: logs" || fail "Show logs opened no log window for the site: $(cat "$(view_dump)")"
-shown() { xclip -o -selection clipboard 2>/dev/null | grep -q -F "at $address"; }
+shown() {
+  xclip -o -selection clipboard 2>/dev/null | grep -q -F "at $address" &&
+    xclip -o -selection clipboard 2>/dev/null | grep -q -F "The browser did not start: xdg-open found no browser to open it with"
+}
 for try in 1 2 3; do
   click_view $(view_where "$glyph_copy")
   wait_for 5 shown && break
 done
-shown || fail "the site's log does not show its address $address: $(xclip -o -selection clipboard 2>&1)"
+shown || fail "the site's log does not show its address $address and the browser that did not start: $(xclip -o -selection clipboard 2>&1)"
 xdotool key --window "$window" Escape
 wait_for 10 eval '! view_shows "Site: logs"' || fail "Escape did not close the site's log window"
 
 quit_from_menu
-echo "services.sh: the App ran from its row (Running, its log, Ready, its run summary), opened in the browser, stopped (All stopped), its folder \\web\\ was saved as web, and the site's Preview swapped its one-use ticket for a cookie that served its index.html at the address its log shows, and nothing without the cookie, nor the ticket again, nor its .env"
+echo "services.sh: the App ran from its row (Running, its log, Ready, its run summary), opened in the browser, stopped (All stopped), its folder \\web\\ was saved as web, and the site's Preview handed the browser a private page that forwarded to its one-use ticket, swapped for a cookie that served its index.html at the address its log shows, the page then gone, 403 without the cookie or for the ticket again, 404 for its .env, and a browser that did not start said in a toast and the site's log"

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -118,4 +120,38 @@ TEST(OpenLink, a_missing_opener_is_reported_with_the_link) {
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().rfind("tessaloo: cannot open File(\"", 0), 0u);
     EXPECT_NE(result.error().find("x.rs\", Some(\"7\")): "), std::string::npos);
+}
+
+TEST(OpenPage, the_page_goes_to_xdg_open_alone_and_a_failure_it_reports_later_is_said) {
+    FakeOpeners fake;
+    const std::string page = fake.file("tessaloo-preview-1.html");
+    std::mutex lock;
+    std::condition_variable said;
+    std::vector<std::string> failures;
+    auto failed = [&](std::string words) {
+        std::lock_guard held(lock);
+        failures.push_back(std::move(words));
+        said.notify_all();
+    };
+    ASSERT_TRUE(plat::open_page_in_browser(page, failed).has_value());
+    EXPECT_EQ(fake.wait_for("opened.log"), std::vector<std::string>{page});
+
+    // An opener that ends with xdg-open's "no tool found" status.
+    const fs::path opener = fs::path(fake.files_dir()).parent_path() / "bin" / "xdg-open";
+    std::ofstream(opener, std::ios::trunc) << "#!/bin/sh\nexit 3\n";
+    fs::permissions(opener, fs::perms::owner_all);
+    ASSERT_TRUE(plat::open_page_in_browser(page, failed).has_value());
+    std::unique_lock held(lock);
+    ASSERT_TRUE(said.wait_for(held, std::chrono::seconds(20), [&] { return !failures.empty(); }))
+        << "the opener's failure was never said";
+    EXPECT_EQ(failures, std::vector<std::string>{"xdg-open found no browser to open it with"});
+
+    // One that cannot be started at all is said at once.
+    held.unlock();
+    fs::remove(opener);
+    ScopedEnv only;
+    only.set("PATH", fs::path(opener).parent_path().string());
+    const auto missing = plat::open_page_in_browser(page, failed);
+    ASSERT_FALSE(missing.has_value());
+    EXPECT_TRUE(missing.error().starts_with("xdg-open could not be started: ")) << missing.error();
 }

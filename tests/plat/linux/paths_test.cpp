@@ -1,6 +1,10 @@
 #include "plat/paths.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
 
 #include "tests/plat/env_fixture.h"
 
@@ -36,4 +40,22 @@ TEST(LinuxFileNames, bytes_match_exactly) {
     EXPECT_FALSE(plat::same_file_name("-home-Ada", "-home-ada"));
     EXPECT_TRUE(plat::file_name_starts_with("-home-ada-shop-1", "-home-ada-shop"));
     EXPECT_FALSE(plat::file_name_starts_with("-home-Ada-shop-1", "-home-ada-shop"));
+}
+
+TEST(LinuxRuntimeFolder, is_xdg_runtime_dir_else_a_folder_of_this_users_alone_under_tmp) {
+    ScopedEnv env;
+    env.set("XDG_RUNTIME_DIR", "/");
+    EXPECT_EQ(plat::user_runtime_folder(), std::string("/"));
+    // A relative or missing folder is not taken.
+    for (const char* unusable : {"relative/run", "/no/such/runtime/folder"}) {
+        env.set("XDG_RUNTIME_DIR", std::string(unusable));
+        auto folder = plat::user_runtime_folder();
+        ASSERT_TRUE(folder.has_value()) << folder.error();
+        EXPECT_EQ(*folder, "/tmp/tessaloo-" + std::to_string(::getuid())) << unusable;
+        struct stat info {};
+        ASSERT_EQ(::lstat(folder->c_str(), &info), 0);
+        EXPECT_TRUE(S_ISDIR(info.st_mode));
+        EXPECT_EQ(info.st_uid, ::getuid());
+        EXPECT_EQ(info.st_mode & 0777, 0700u);
+    }
 }

@@ -108,6 +108,18 @@ TEST(PostgresUrl, add_to_env_writes_once_and_gitignore_when_asked) {
     EXPECT_EQ(read_all(dir.file(".gitignore")), "node_modules/\n.env\n");
     EXPECT_EQ(pg::env_value(dir.text(), "DATABASE_URL"), "postgresql://x");
 
+    // Asked again once the URL is gone from .env, .gitignore keeps its one line.
+    write(dir.file(".env"), "PORT=3000\n");
+    ASSERT_TRUE(pg::add_to_env(dir.text(), "postgresql://y", true).has_value());
+    EXPECT_EQ(read_all(dir.file(".gitignore")), "node_modules/\n.env\n");
+    EXPECT_EQ(pg::env_value(dir.text(), "DATABASE_URL"), "postgresql://y");
+
+    // A line that is .env between spaces counts too.
+    TempDir spaced;
+    write(spaced.file(".gitignore"), "dist\n  .env \r\nlogs");
+    ASSERT_TRUE(pg::add_to_env(spaced.text(), "postgresql://w", true).has_value());
+    EXPECT_EQ(read_all(spaced.file(".gitignore")), "dist\n  .env \r\nlogs");
+
     TempDir fresh;
     ASSERT_TRUE(pg::add_to_env(fresh.text(), "postgresql://z", false).has_value());
     EXPECT_EQ(read_all(fresh.file(".env")), "DATABASE_URL=postgresql://z\n");

@@ -189,6 +189,31 @@ TEST(PostgresActions, the_set_ups_reports_show_on_the_row_and_its_end_opens_conn
     EXPECT_FALSE(services::project_database_env(f.work.store, f.project));
 }
 
+TEST(PostgresActions, adding_to_an_env_others_can_read_makes_it_private_and_says_so) {
+    PgFixture f;
+    f.act(pg::PgKind::OpenInstall);
+    f.install_row(f.row(0), "Secret24", 5433);
+    const fs::path env = core::path_from_utf8(f.project) / ".env";
+    std::ofstream(env) << "PORT=3000\n";
+    fs::permissions(env, fs::perms(0644));
+    if ((fs::status(env).permissions() & fs::perms::mask) != fs::perms(0644))
+        GTEST_SKIP() << "this system keeps no read permission for other users in a file's mode";
+    f.toasts.clear();
+    f.act(pg::PgKind::AddToEnv, f.row(0).id);
+    ASSERT_EQ(f.toasts.size(), 1u);
+    EXPECT_EQ(f.toasts[0].title, "Added to .env");
+    EXPECT_TRUE(f.toasts[0].detail.ends_with(" .env is now readable only by you: it holds the database password."))
+        << f.toasts[0].detail;
+    EXPECT_EQ(fs::status(env).permissions() & fs::perms::mask, fs::perms(0600));
+
+    // A .env already private gets no such word.
+    std::ofstream(env, std::ios::trunc) << "PORT=3000\n";
+    f.toasts.clear();
+    f.act(pg::PgKind::AddToEnv, f.row(0).id);
+    ASSERT_EQ(f.toasts.size(), 1u);
+    EXPECT_EQ(f.toasts[0].detail.find("readable only by you"), std::string::npos) << f.toasts[0].detail;
+}
+
 TEST(PostgresActions, removing_a_row_drops_it_and_saves) {
     PgFixture f;
     f.act(pg::PgKind::OpenInstall);

@@ -26,6 +26,8 @@ struct FakeWorld {
     // What the service's processes listen on from each moment; none given:
     // the probe cannot know.
     std::vector<std::pair<std::chrono::milliseconds, std::vector<std::uint16_t>>> listens;
+    // Whose listener is on each port, where the system says; none given: it cannot.
+    std::map<std::uint16_t, plat::PortHolder> holders;
     services::ProbeHandle probe = std::make_shared<services::ProbeSlot>();
     std::vector<ServiceEvent> events;
 
@@ -56,6 +58,11 @@ struct FakeWorld {
                 for (const auto& [from, ports] : listens)
                     if (elapsed >= from) now = ports;
                 return now;
+            };
+        if (!holders.empty())
+            w.holder = [this](std::uint16_t port) {
+                auto found = holders.find(port);
+                return found == holders.end() ? plat::PortHolder::unknown : found->second;
             };
         return w;
     }
@@ -170,6 +177,44 @@ TEST(ReadinessProbe, a_port_the_services_processes_listen_on_makes_it_ready_when
         EXPECT_EQ(std::get<Answered>(fake.events[0].event).port, c.answered);
         EXPECT_EQ(std::get<Answered>(fake.events[0].event).listened, c.listened);
         EXPECT_EQ(fake.elapsed, c.after);
+    }
+}
+
+TEST(ReadinessProbe, a_port_that_answers_from_another_process_is_not_the_services) {
+    using plat::PortHolder;
+    struct Case {
+        const char* what;
+        std::map<std::uint16_t, PortHolder> holders;
+        std::vector<std::pair<std::chrono::milliseconds, std::vector<std::uint16_t>>> listens;
+        bool answered;  // else Not answering after the minute
+        std::uint16_t port;
+    };
+    const Case cases[] = {
+        {"another user listens on the configured port", {{3000, PortHolder::another}}, {}, false, 3000},
+        {"the service's own tree holds it", {{3000, PortHolder::these}}, {}, true, 3000},
+        {"the system cannot tell (wine)", {{3000, PortHolder::unknown}}, {}, true, 3000},
+        {"no owners known at all", {}, {}, true, 3000},
+        {"another holds the configured port, the service listens on its own",
+         {{3000, PortHolder::another}, {3001, PortHolder::these}}, {{2000ms, {3001}}}, true, 3001},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeWorld fake;
+        fake.probe->port = 3000;
+        fake.answers_from = {{3000, 0ms}, {3001, 0ms}};
+        fake.holders = c.holders;
+        fake.listens = c.listens;
+        if (!c.answered) fake.at(61'000ms, [&] { fake.probe->stop = true; });
+        fake.run();
+        ASSERT_FALSE(fake.events.empty());
+        if (c.answered) {
+            ASSERT_TRUE(std::holds_alternative<Answered>(fake.events[0].event));
+            EXPECT_EQ(std::get<Answered>(fake.events[0].event).port, c.port);
+        } else {
+            for (const ServiceEvent& event : fake.events) EXPECT_FALSE(std::holds_alternative<Answered>(event.event));
+            ASSERT_TRUE(std::holds_alternative<NotAnswering>(fake.events[0].event));
+            EXPECT_EQ(std::get<NotAnswering>(fake.events[0].event).port, c.port);
+        }
     }
 }
 

@@ -455,7 +455,7 @@ TEST(ServiceRows, run_and_its_menu_run_the_dev_or_the_build_command) {
         ASSERT_EQ(s.count<services::StartServiceRow>(), 1u) << c.pressed;
 
         const services::ServicesHost host{project.dir(), project.dir(), events.notifier(project.dir()), nullptr,
-                                          nullptr,       nullptr,       nullptr};
+                                          nullptr,       nullptr,       nullptr,       nullptr};
         EXPECT_TRUE(services::apply_service_action(s.work, s.actions.back(), host).empty()) << c.pressed;
         const services::ServiceEntry* entry = s.work.store.find(id);
         ASSERT_TRUE(entry);

@@ -64,10 +64,11 @@ TEST_F(SiteFolder, serves_under_its_prefix_and_never_a_hidden_name) {
         {p + "/.GIT/config", "404 Not Found", ""},
         {p + "/.tessaloo/workspace.json", "404 Not Found", ""},
         {p + "/docs/.notes/a.txt", "404 Not Found", ""},
-        {"/", "404 Not Found", ""},
-        {"/index.html", "404 Not Found", ""},
-        {"/.env", "404 Not Found", ""},
-        {"/0123456789abcdef0123456789abcdee/index.html", "404 Not Found", ""},
+        // Outside the prefix, a client that did not prove itself is told where the site opens from.
+        {"/", "403 Forbidden", ""},
+        {"/index.html", "403 Forbidden", ""},
+        {"/.env", "403 Forbidden", ""},
+        {"/0123456789abcdef0123456789abcdee/index.html", "403 Forbidden", ""},
     };
     for (const Case& c : cases) {
         services::SiteAnswer answer = services::answer_site_request(head_for(c.target), folder(), kPrefix);

@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <expected>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 
 #include "core/path.h"
 #include "space/services/approval.h"
 #include "space/services/pgrun.h"
+#include "space/services/servicesstate.h"
 #include "tests/core/project_fixture.h"
+#include "tests/plat/env_fixture.h"
 #include "tests/space/services/pump.h"
 
 namespace {
@@ -35,7 +41,7 @@ struct Fixture {
     ProjectFolder settings;
     ServiceEvents events;
     services::ServicesHost host() const {
-        return {project.dir(), settings.dir(), events.notifier(project.dir()), nullptr, nullptr, nullptr, nullptr};
+        return {project.dir(), settings.dir(), events.notifier(project.dir()), nullptr, nullptr, nullptr, nullptr, nullptr};
     }
 };
 
@@ -263,8 +269,34 @@ TEST(StartService, AFailedStartIsKeptOnItsRowWithItsLog) {
     ASSERT_TRUE(f.events.apply_until(work.store, [&] { return work.store.find(id)->state == RunState::Exited; }));
 }
 
-TEST(SitePreview, the_browser_is_handed_a_new_ticket_each_time_never_the_shown_address) {
+namespace {
+
+// What the browser's opener was handed: page files, each with the address it forwards to.
+struct Opened {
+    std::vector<std::string> pages;
+    std::vector<std::string> addresses;  // read from each page as it was opened
+    std::vector<std::function<void(std::string)>> failed;
+};
+
+std::string forwarded_address(const std::string& page) {
+    std::ifstream in(core::path_from_utf8(page));
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string mark = "content=\"0;url=";
+    const std::size_t at = text.find(mark);
+    if (at == std::string::npos) return {};
+    const std::size_t from = at + mark.size();
+    return text.substr(from, text.find('"', from) - from);
+}
+
+}  // namespace
+
+TEST(SitePreview, the_browser_gets_a_page_that_forwards_to_a_new_ticket_never_the_ticket_itself) {
     Fixture fixture;
+    ProjectFolder runtime;
+    ScopedEnv env;
+    // The user's runtime folder: XDG_RUNTIME_DIR on Linux, the temporary folder (TMP) on Windows.
+    env.set("XDG_RUNTIME_DIR", runtime.dir());
+    env.set("TMP", runtime.dir());
     fixture.project.write("public/index.html", "<h1>site</h1>");
     services::ServicesWork work;
     ServiceRecord site = record("Site", "public", "");
@@ -272,24 +304,108 @@ TEST(SitePreview, the_browser_is_handed_a_new_ticket_each_time_never_the_shown_a
     services::add_service(work.store, site);
     ASSERT_EQ(work.store.entries.size(), 1u);
     const std::uint64_t id = work.store.entries[0].id;
-    std::vector<std::string> opened;
+    Opened opened;
+    std::vector<std::string> addresses_opened;
     services::ServicesHost host = fixture.host();
     host.open_address = [&](std::string_view address) -> std::optional<core::Toast> {
-        opened.emplace_back(address);
+        addresses_opened.emplace_back(address);
         return std::nullopt;
+    };
+    host.open_page = [&](const std::string& page, std::function<void(std::string)> failed)
+        -> std::expected<void, std::string> {
+        opened.pages.push_back(page);
+        opened.addresses.push_back(forwarded_address(page));
+        opened.failed.push_back(std::move(failed));
+        return {};
     };
     EXPECT_TRUE(services::apply_service_action(work, services::StartServiceRow{id, false}, host).empty());
     const services::ServiceEntry& entry = work.store.entries[0];
     ASSERT_TRUE(entry.url && entry.static_server);
     EXPECT_EQ(*entry.url, "http://localhost:" + std::to_string(entry.static_server->port) + "/");
     services::apply_service_action(work, services::OpenAddress{*entry.url}, host);
-    ASSERT_EQ(opened.size(), 2u);
-    for (const std::string& address : opened) {
+    EXPECT_TRUE(addresses_opened.empty()) << "an address went to the opener: " << addresses_opened.front();
+    ASSERT_EQ(opened.pages.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const std::string& address = opened.addresses[i];
+        EXPECT_EQ(core::path_from_utf8(opened.pages[i]).parent_path(), core::path_from_utf8(runtime.dir()));
         EXPECT_TRUE(address.starts_with(*entry.url) && address.size() > entry.url->size()) << address;
         EXPECT_EQ(address.find(entry.static_server->prefix), std::string::npos) << address;
+        EXPECT_EQ(opened.pages[i].find(address.substr(entry.url->size(), 8)), std::string::npos)
+            << "the page's name holds the ticket";
     }
-    EXPECT_NE(opened[0], opened[1]);
+    EXPECT_NE(opened.addresses[0], opened.addresses[1]);
+    EXPECT_FALSE(std::filesystem::exists(core::path_from_utf8(opened.pages[0])))
+        << "the page of a ticket a newer one replaced stays";
+    EXPECT_TRUE(std::filesystem::exists(core::path_from_utf8(opened.pages[1])));
     for (std::size_t i = 0; auto line = entry.log.line(i); ++i)
         EXPECT_EQ(line->text.find(entry.static_server->prefix), std::string_view::npos) << line->text;
+
+    const std::string last_page = opened.pages[1];
     services::stop_service_by_id(work.store, id);
+    EXPECT_FALSE(std::filesystem::exists(core::path_from_utf8(last_page))) << "the page outlives its site";
+}
+
+TEST(SitePreview, a_browser_that_did_not_start_is_said_in_the_rows_log_and_a_toast) {
+    Fixture fixture;
+    ProjectFolder runtime;
+    ScopedEnv env;
+    // The user's runtime folder: XDG_RUNTIME_DIR on Linux, the temporary folder (TMP) on Windows.
+    env.set("XDG_RUNTIME_DIR", runtime.dir());
+    env.set("TMP", runtime.dir());
+    fixture.project.write("public/index.html", "<h1>site</h1>");
+    services::ServicesState state;
+    ServiceRecord site = record("Site", "public", "");
+    site.site = true;
+    services::add_service(state.work.store, site);
+    const std::uint64_t id = state.work.store.entries[0].id;
+    std::vector<core::Toast> shown;
+    std::vector<std::function<void(std::string)>> later;
+    std::string refusal = "no such program";
+    services::ServicesHost host = fixture.host();
+    host.toast = [&](const core::Toast& toast) { shown.push_back(toast); };
+    host.repaint = [] {};
+    host.open_page = [&](const std::string&, std::function<void(std::string)> failed)
+        -> std::expected<void, std::string> {
+        later.push_back(std::move(failed));
+        if (!refusal.empty()) return std::unexpected(refusal);
+        return {};
+    };
+    // The opener cannot be started: the start's own answer says so.
+    const auto toasts = services::apply_service_action(state.work, services::StartServiceRow{id, false}, host);
+    ASSERT_EQ(toasts.size(), 1u);
+    EXPECT_EQ(toasts[0], (core::Toast{"The preview was not opened", "The browser did not start: no such program",
+                                      core::ToastLevel::Error}));
+    const services::ServiceEntry& entry = state.work.store.entries[0];
+    bool logged = false;
+    for (std::size_t i = 0; auto line = entry.log.line(i); ++i)
+        logged = logged || line->text == "The browser did not start: no such program";
+    EXPECT_TRUE(logged) << "the row's log does not say it";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(core::path_from_utf8(runtime.dir())),
+                            std::filesystem::directory_iterator()),
+              0)
+        << "the page of a browser that never started stays";
+
+    // The opener starts, and says later that no browser opened the page.
+    refusal.clear();
+    EXPECT_TRUE(services::apply_service_action(state.work, services::OpenAddress{*entry.url}, host).empty());
+    ASSERT_EQ(later.size(), 2u);
+    later[1]("xdg-open found no browser to open it with");
+    // The failure arrives as the row's event, as from the opener's thread.
+    std::optional<services::ServiceEvent> failure;
+    {
+        std::lock_guard lock(fixture.events.queue->mutex);
+        for (const services::ServiceEvent& event : fixture.events.queue->events)
+            if (std::holds_alternative<services::BrowserFailed>(event.event)) failure = event;
+    }
+    ASSERT_TRUE(failure) << "the later failure was not sent to the row";
+    services::apply_report(state, *failure, host);
+    logged = false;
+    for (std::size_t i = 0; auto line = entry.log.line(i); ++i)
+        logged = logged || line->text == "The browser did not start: xdg-open found no browser to open it with";
+    EXPECT_TRUE(logged) << "the row's log does not say the later failure";
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), (core::Toast{"The preview was not opened",
+                                         "The browser did not start: xdg-open found no browser to open it with",
+                                         core::ToastLevel::Error}));
+    services::stop_service_by_id(state.work.store, id);
 }

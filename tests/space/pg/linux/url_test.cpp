@@ -7,9 +7,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ios>
 #include <iterator>
 
 #include "space/pg/url.h"
+#include "tests/app/other_user.h"
 #include "tests/app/tempdir.h"
 
 namespace {
@@ -20,22 +22,64 @@ fs::perms mode_of(const fs::path& path) { return fs::status(path).permissions() 
 
 }  // namespace
 
-TEST(PostgresEnvFile, a_new_env_is_for_its_owner_only_and_a_present_one_keeps_its_mode) {
+TEST(PostgresEnvFile, the_env_that_gets_the_password_is_for_its_owner_only) {
     TempDir fresh;
-    ASSERT_TRUE(pg::add_to_env(fresh.text(), "postgresql://postgres:pw@127.0.0.1:5433/app", false).has_value());
+    const auto made = pg::add_to_env(fresh.text(), "postgresql://postgres:pw@127.0.0.1:5433/app", false);
+    ASSERT_TRUE(made.has_value()) << made.error();
     EXPECT_EQ(mode_of(fresh.path / ".env"), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_FALSE(made->made_private) << "a new file was never readable by others";
 
+    // A present .env (copied from .env.example under the usual umask, say)
+    // loses every other user's access; one already private is left alone.
     const struct {
         fs::perms before;
-    } cases[] = {{fs::perms(0644)}, {fs::perms(0640)}, {fs::perms(0600)}};
+        fs::perms after;
+        bool narrowed;
+    } cases[] = {
+        {fs::perms(0644), fs::perms(0600), true},
+        {fs::perms(0640), fs::perms(0600), true},
+        {fs::perms(0604), fs::perms(0600), true},
+        {fs::perms(0755), fs::perms(0700), true},
+        {fs::perms(0600), fs::perms(0600), false},
+        {fs::perms(0400), fs::perms(0400), false},
+    };
     for (const auto& c : cases) {
         TempDir dir;
         std::ofstream(dir.path / ".env") << "PORT=3000\n";
         fs::permissions(dir.path / ".env", c.before);
-        ASSERT_TRUE(pg::add_to_env(dir.text(), "postgresql://x", false).has_value());
-        EXPECT_EQ(mode_of(dir.path / ".env"), c.before) << int(c.before);
+        const auto added = pg::add_to_env(dir.text(), "postgresql://x", false);
+        ASSERT_TRUE(added.has_value()) << added.error();
+        EXPECT_EQ(mode_of(dir.path / ".env"), c.after) << std::oct << int(c.before);
+        EXPECT_EQ(added->made_private, c.narrowed) << std::oct << int(c.before);
         EXPECT_EQ(pg::env_value(dir.text(), "DATABASE_URL"), "postgresql://x");
     }
+
+    // A .env that has its URL already is not written, nor its mode touched.
+    TempDir set;
+    std::ofstream(set.path / ".env") << "DATABASE_URL=postgresql://mine\n";
+    fs::permissions(set.path / ".env", fs::perms(0644));
+    const auto kept = pg::add_to_env(set.text(), "postgresql://x", false);
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_FALSE(kept->made_private);
+    EXPECT_EQ(mode_of(set.path / ".env"), fs::perms(0644));
+}
+
+TEST(PostgresEnvFile, another_local_user_cannot_read_the_password_it_added) {
+    auto other = other_local_user();
+    if (!other) GTEST_SKIP() << other.error();
+    TempDir dir;
+    // A project folder others may enter, as a home folder's usually is.
+    fs::permissions(dir.path, fs::perms(0755));
+    std::ofstream(dir.path / ".env") << "PORT=3000\n";
+    fs::permissions(dir.path / ".env", fs::perms(0644));
+    const std::string read_it = "cat " + dir.text() + "/.env >/dev/null 2>&1";
+    ASSERT_EQ(run_as_other_user(*other, read_it), 0) << "the other user cannot read the .env even before";
+
+    const auto added = pg::add_to_env(dir.text(), "postgresql://postgres:secret@127.0.0.1:5433/app", false);
+    ASSERT_TRUE(added.has_value()) << added.error();
+    EXPECT_TRUE(added->made_private);
+    EXPECT_NE(run_as_other_user(*other, read_it), 0) << "the other user reads the superuser's password";
+    EXPECT_EQ(pg::env_value(dir.text(), "DATABASE_URL"), "postgresql://postgres:secret@127.0.0.1:5433/app");
 }
 
 TEST(PostgresEnvFile, a_pipe_in_place_of_env_is_refused_without_waiting_on_it) {
@@ -63,5 +107,6 @@ TEST(PostgresEnvFile, a_link_inside_the_project_stays_a_link_and_its_file_gets_t
     std::ifstream in(dir.path / "config" / "local.env");
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text, "PORT=3000\nDATABASE_URL=postgresql://x\n");
-    EXPECT_EQ(mode_of(dir.path / "config" / "local.env"), fs::perms(0640));
+    // The file the link leads to holds the password: it is the one made private.
+    EXPECT_EQ(mode_of(dir.path / "config" / "local.env"), fs::perms(0600));
 }

@@ -18,6 +18,8 @@
 #include "space/services/detect.h"
 #include "space/services/pgrun.h"
 #include "space/services/store.h"
+#include "plat/piped.h"
+#include "tests/app/other_user.h"
 #include "tests/core/project_fixture.h"
 #include "tests/plat/env_fixture.h"
 #include "tests/space/services/pump.h"
@@ -105,6 +107,51 @@ TEST(RunService, ANodeDevServerRunsIsReadyAndStopEndsItsTree) {
     EXPECT_FALSE(entry.known_port);
     // The tree ends with its job; the pids go once their parent reaped them.
     ASSERT_TRUE(events.apply_until(store, [&] { return !alive(pids[0]) && !alive(pids[1]); })) << "Stop ended the tree";
+}
+
+TEST(RunService, AConfiguredPortAnotherUserListensOnDoesNotMakeItReady) {
+    auto user = other_local_user();
+    if (!user) GTEST_SKIP() << user.error();
+    // The other user listens first on the port the project's .env names.
+    plat::PipedLaunch theirs = launch_as_other_user(
+        *user, "/usr/bin/python3 -c 'import socket, time; s = socket.socket(); s.bind((\"127.0.0.1\", 0)); "
+               "s.listen(); print(s.getsockname()[1], flush=True); time.sleep(60)'");
+    auto listener = plat::start_piped(theirs);
+    ASSERT_TRUE(listener) << listener.error().message;
+    std::string said;
+    char byte = 0;
+    while (said.find('\n') == std::string::npos && plat::read_stream(listener->output, &byte, 1).value_or(0) == 1)
+        said += byte;
+    const int taken = std::atoi(said.c_str());
+    ASSERT_GT(taken, 0) << "the other user's listener said: " << said;
+
+    ProjectFolder project;
+    project.write(".env", "PORT=" + std::to_string(taken) + "\n");
+    // The service listens on a port of its own once it sees the other's.
+    project.write("serve.py", "import socket, time\n"
+                              "s = socket.socket(); s.bind(('127.0.0.1', 0)); s.listen()\n"
+                              "open('port.tmp', 'w').write(str(s.getsockname()[1])); "
+                              "__import__('os').rename('port.tmp', 'port')\n"
+                              "time.sleep(60)\n");
+    ScopedEnv env;
+    env.set("PORT", std::nullopt);
+    ServiceEvents events;
+    services::ServicesStore store;
+    services::ServiceRecord record;
+    record.name = "app";
+    record.cmd = "/usr/bin/python3 serve.py";
+    ServiceEntry& entry = services::add_service(store, record);
+    ASSERT_TRUE(services::start_service(store, entry.id, project.dir(), false, events.notifier(project.dir())));
+    ASSERT_EQ(entry.known_port, static_cast<std::uint16_t>(taken)) << "the .env's port is the first guess";
+    ASSERT_TRUE(events.apply_until(store, [&] { return entry.ready && project.exists("port"); }))
+        << "it never turned Ready on its own port";
+    std::ifstream in(project.file("port"));
+    int own = 0;
+    in >> own;
+    EXPECT_EQ(entry.known_port, static_cast<std::uint16_t>(own)) << "Ready on the other user's port " << taken;
+    services::stop_service(entry);
+    listener->job.end_job();
+    (void)listener->process.wait();
 }
 
 TEST(RunService, ARestartRaisesTheRunTwiceAndDropsTheOldRunsLines) {

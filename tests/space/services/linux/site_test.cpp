@@ -2,7 +2,13 @@
 // paths, links and hosts that lead elsewhere or to hidden files, its
 // prefix, its ports, and its stop.
 #include <cctype>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <thread>
 
+#include "tests/app/other_user.h"
 #include "tests/space/services/linux/site_fixture.h"
 
 using site_test::Answer;
@@ -10,6 +16,14 @@ using site_test::get;
 using site_test::parse_answer;
 
 class SiteServer : public site_test::SiteFixture {};
+
+namespace {
+
+const std::string open_from_tessaloo =
+    "<!doctype html><title>Open it from tessaloo</title><p>This preview opens only in the browser tessaloo "
+    "started for it. Open the site from tessaloo's Preview button.</p>";
+
+}  // namespace
 
 TEST_F(SiteServer, answers_the_table_of_requests) {
     const std::string not_found = "<!doctype html><title>Not found</title><p>Not found in this site's folder.</p>";
@@ -69,7 +83,7 @@ TEST_F(SiteServer, answers_the_table_of_requests) {
     }
 }
 
-TEST_F(SiteServer, hidden_names_and_paths_outside_the_prefix_are_not_found) {
+TEST_F(SiteServer, hidden_names_are_not_found_and_paths_outside_the_prefix_are_refused) {
     const std::string not_found = "<!doctype html><title>Not found</title><p>Not found in this site's folder.</p>";
     const std::string prefix = server_.prefix;
     std::vector<std::pair<std::string, std::string>> targets = {
@@ -99,8 +113,12 @@ TEST_F(SiteServer, hidden_names_and_paths_outside_the_prefix_are_not_found) {
         for (const std::string method : {"GET", "HEAD"}) {
             auto answer = parse_answer(site_test::exchange(port(), get(target, method)));
             ASSERT_TRUE(answer.has_value()) << name;
-            EXPECT_EQ(answer->status, "404 Not Found") << name << " " << method;
-            EXPECT_EQ(answer->body, method == "GET" ? not_found : "") << name << " " << method;
+            // Under the prefix a hidden name is not found; outside it, without
+            // the cookie, the client is told to open the site from tessaloo.
+            const bool under_prefix = target.starts_with("/" + prefix + "/");
+            EXPECT_EQ(answer->status, under_prefix ? "404 Not Found" : "403 Forbidden") << name << " " << method;
+            EXPECT_EQ(answer->body, method != "GET" ? "" : under_prefix ? not_found : open_from_tessaloo)
+                << name << " " << method;
         }
 }
 
@@ -276,14 +294,15 @@ TEST_F(SiteServer, a_browsers_ticket_is_swapped_once_for_a_cookie_that_serves_th
 
     // Then the ticket alone is refused, and the cookie serves the site at its root.
     const std::string not_found = "<!doctype html><title>Not found</title><p>Not found in this site's folder.</p>";
+    const std::string refused = open_from_tessaloo;
     const struct {
         std::string name, request, status, body;
     } cases[] = {
-        {"the ticket again", get(ticket + "docs/"), "404 Not Found", not_found},
-        {"the ticket's root again", get(ticket), "404 Not Found", not_found},
-        {"the root without the cookie", get("/"), "404 Not Found", not_found},
-        {"a wrong cookie", with_cookie("/", cookie.substr(0, cookie.find('=') + 1) + std::string(32, '0')), "404 Not Found",
-         not_found},
+        {"the ticket again", get(ticket + "docs/"), "403 Forbidden", refused},
+        {"the ticket's root again", get(ticket), "403 Forbidden", refused},
+        {"the root without the cookie", get("/"), "403 Forbidden", refused},
+        {"a wrong cookie", with_cookie("/", cookie.substr(0, cookie.find('=') + 1) + std::string(32, '0')), "403 Forbidden",
+         refused},
         {"the root with the cookie", with_cookie("/", cookie), "200 OK", "<h1>home</h1>"},
         {"a folder with the cookie", with_cookie("/docs/", cookie), "200 OK", "<p>docs</p>"},
         {"a relative link's file", with_cookie("/a/b.txt", cookie), "200 OK", "bee"},
@@ -304,8 +323,8 @@ TEST_F(SiteServer, a_browsers_ticket_is_swapped_once_for_a_cookie_that_serves_th
     // A HEAD leaves a ticket for the GET; a newer ticket ends an older one untaken.
     const std::string older = ticket_path();
     const std::string newer = ticket_path();
-    EXPECT_EQ(parse_answer(site_test::exchange(port(), get(older)))->status, "404 Not Found");
-    EXPECT_EQ(parse_answer(site_test::exchange(port(), get(newer, "HEAD")))->status, "404 Not Found");
+    EXPECT_EQ(parse_answer(site_test::exchange(port(), get(older)))->status, "403 Forbidden");
+    EXPECT_EQ(parse_answer(site_test::exchange(port(), get(newer, "HEAD")))->status, "403 Forbidden");
     auto taken = parse_answer(site_test::exchange(port(), get(newer + "/evil.example/x")));
     ASSERT_TRUE(taken.has_value());
     EXPECT_EQ(taken->status, "303 See Other");
@@ -322,6 +341,78 @@ TEST_F(SiteServer, curl_follows_the_ticket_with_its_cookie_and_reads_the_page) {
     EXPECT_EQ(page->output, "<p>docs</p>");
     auto again = site_test::run_curl({"-s", "-o", "/dev/null", "-w", "%{http_code}", *address});
     ASSERT_TRUE(again);
-    EXPECT_EQ(again->output, "404");
+    EXPECT_EQ(again->output, "403");
     std::filesystem::remove_all(jar.parent_path());
+}
+
+namespace {
+
+std::string read_whole(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The address the handing page forwards the browser to.
+std::string forwarded(const std::string& page) {
+    const std::string text = read_whole(page);
+    const std::string mark = "content=\"0;url=";
+    const std::size_t at = text.find(mark);
+    if (at == std::string::npos) return {};
+    const std::size_t from = at + mark.size();
+    return text.substr(from, text.find('"', from) - from);
+}
+
+}  // namespace
+
+TEST_F(SiteServer, the_page_that_hands_over_the_ticket_is_the_owners_alone_and_goes_once_it_is_taken) {
+    const auto runtime = make_unique_temp_folder("site-runtime");
+    auto page = services::write_handoff_page(server_, core::path_to_utf8(runtime));
+    ASSERT_TRUE(page.has_value()) << page.error();
+    EXPECT_EQ(std::filesystem::path(*page).parent_path(), runtime);
+    EXPECT_EQ(std::filesystem::status(*page).permissions() & std::filesystem::perms::mask,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    const std::string address = forwarded(*page);
+    const std::string shown = services::static_server_address(server_);
+    ASSERT_TRUE(address.starts_with(shown) && address.size() == shown.size() + 2 * services::kSitePrefixBytes + 1)
+        << address;
+
+    // A request that is not the ticket leaves the page for the browser.
+    EXPECT_EQ(parse_answer(site_test::exchange(port(), get("/")))->status, "403 Forbidden");
+    EXPECT_TRUE(std::filesystem::exists(*page));
+    auto taken = parse_answer(site_test::exchange(port(), get(address.substr(shown.size() - 1))));
+    ASSERT_TRUE(taken.has_value());
+    EXPECT_EQ(taken->status, "303 See Other");
+    EXPECT_FALSE(std::filesystem::exists(*page)) << "the page stays once its ticket is taken";
+
+    // A page whose ticket nobody takes goes at the end of its life.
+    auto unused = services::write_handoff_page(server_, core::path_to_utf8(runtime), std::chrono::milliseconds(50));
+    ASSERT_TRUE(unused.has_value()) << unused.error();
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::filesystem::exists(*unused) && std::chrono::steady_clock::now() < give_up)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(std::filesystem::exists(*unused)) << "the page outlives its life";
+    std::filesystem::remove_all(runtime);
+}
+
+TEST_F(SiteServer, another_local_user_can_neither_read_the_page_nor_enter_without_the_cookie) {
+    auto other = other_local_user();
+    if (!other) GTEST_SKIP() << other.error();
+    // A runtime folder others may enter, so that the page's own mode is what keeps them out.
+    const auto runtime = make_unique_temp_folder("site-runtime-shared");
+    std::filesystem::permissions(runtime, std::filesystem::perms(0755));
+    auto page = services::write_handoff_page(server_, core::path_to_utf8(runtime));
+    ASSERT_TRUE(page.has_value()) << page.error();
+    EXPECT_NE(run_as_other_user(*other, "cat '" + *page + "' >/dev/null 2>&1"), 0) << "the other user read the ticket";
+    ASSERT_EQ(run_as_other_user(*other, "test -d '" + runtime.string() + "'"), 0) << "the other user cannot reach the folder";
+    // What they can reach is the shown address, which refuses them with the way in.
+    const std::string shown = services::static_server_address(server_);
+    if (std::system("command -v curl >/dev/null 2>&1") != 0) GTEST_SKIP() << "curl is not installed";
+    const std::string out = (runtime / "answer").string();
+    std::filesystem::permissions(runtime, std::filesystem::perms(0777));
+    ASSERT_EQ(run_as_other_user(*other, "curl -s -o '" + out + "' -w '%{http_code}' --max-time 5 " + shown +
+                                            " | grep -qx 403"),
+              0);
+    EXPECT_NE(read_whole(out).find("Open the site from tessaloo's Preview button."), std::string::npos)
+        << read_whole(out);
+    std::filesystem::remove_all(runtime);
 }
