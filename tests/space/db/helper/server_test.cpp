@@ -55,9 +55,9 @@ protected:
         ASSERT_EQ(error, nullptr) << error->message << " in " << sql;
     }
 
-    // The rows of a read-only query.
-    std::vector<db::ResultRow> rows(std::uint32_t handle, const std::string& sql) {
-        const db::AnswerBody body = ask(db::RunSqlRequest{handle, sql, false, 30000, 1000});
+    // The rows of a query, read-only unless `write`.
+    std::vector<db::ResultRow> rows(std::uint32_t handle, const std::string& sql, bool write = false) {
+        const db::AnswerBody body = ask(db::RunSqlRequest{handle, sql, write, 30000, 1000});
         const auto* rows = std::get_if<db::RowsBody>(&body);
         if (rows == nullptr) {
             const auto* error = std::get_if<db::ErrorBody>(&body);
@@ -67,8 +67,8 @@ protected:
         return rows->rows;
     }
 
-    std::string single(std::uint32_t handle, const std::string& sql) {
-        const auto got = rows(handle, sql);
+    std::string single(std::uint32_t handle, const std::string& sql, bool write = false) {
+        const auto got = rows(handle, sql, write);
         if (got.size() != 1 || got[0].size() != 1 || !got[0][0]) return "<none>";
         return *got[0][0];
     }
@@ -99,8 +99,8 @@ TEST_F(HelperOnServer, logins_by_scram_and_md5_and_their_refusals) {
     const auto md5 = open(server_->url(testpg::md5_user, testpg::md5_password));
     ASSERT_TRUE(md5.has_value()) << md5.error().message;
     EXPECT_NE(*scram, *md5);
-    EXPECT_EQ(single(*md5, "SELECT current_user"), testpg::md5_user);
-    EXPECT_EQ(single(*scram, "SELECT current_user"), testpg::scram_user);
+    EXPECT_EQ(single(*md5, "SELECT session_user"), testpg::md5_user);
+    EXPECT_EQ(single(*scram, "SELECT session_user"), testpg::scram_user);
 
     struct Refusal {
         std::string url;
@@ -376,8 +376,10 @@ TEST_F(HelperOnServer, time_limit_cancel_and_row_cut) {
     const auto deadline = std::chrono::steady_clock::now() + 30s;
     bool seen = false;
     while (!seen && std::chrono::steady_clock::now() < deadline)
+        // As the login: a read-only run's role may not see another session's query.
         seen = single(watcher,
-                      "SELECT count(*) FROM pg_stat_activity WHERE state = 'active' AND query LIKE '%AS slow_one'") == "1";
+                      "SELECT count(*) FROM pg_stat_activity WHERE state = 'active' AND query LIKE '%AS slow_one'",
+                      true) == "1";
     ASSERT_TRUE(seen) << "the query never showed as running";
     ASSERT_TRUE(helper_->send(db::CancelQueryRequest{running_id}, 0));
     const auto cancelled = helper_->answer(running_id);
@@ -535,7 +537,7 @@ TEST_F(HelperOnServer, a_shown_key_finds_its_row_whatever_the_database_sets) {
            "CREATE TABLE f8 (k float8 PRIMARY KEY, n int); INSERT INTO f8 VALUES (0.1::float8 + 0.2::float8, 0);"
            "CREATE TABLE f4 (k real PRIMARY KEY, n int); INSERT INTO f4 VALUES (1.2345678, 0);"
            "CREATE TABLE iv (k interval PRIMARY KEY, n int); INSERT INTO iv VALUES ('1 year 2 mons -3 days 04:05:06.5', 0)");
-    for (const char* date_style : {"Postgres, DMY", "German"}) {
+    for (const char* date_style : {"Postgres, DMY", "German, DMY"}) {
         SCOPED_TRACE(date_style);
         script(setup, std::string("ALTER DATABASE text_forms SET DateStyle = '") + date_style +
                           "'; ALTER DATABASE text_forms SET TimeZone = 'Asia/Kolkata';"
@@ -557,8 +559,9 @@ TEST_F(HelperOnServer, a_shown_key_finds_its_row_whatever_the_database_sets) {
             EXPECT_EQ(error, nullptr) << *shown[0][0] << ": " << (error ? error->message : "");
             EXPECT_EQ(single(setup, std::string("SELECT string_agg(n::text, ',') FROM ") + table), "1") << *shown[0][0];
         }
-        EXPECT_EQ(single(*handle, "SELECT k::text FROM tz"), "2024-07-01 07:04:56.789+00");
-        EXPECT_EQ(single(*handle, "SELECT k::text FROM f8"), "0.30000000000000004");
+        // The user's own SQL keeps the database's settings.
+        EXPECT_EQ(single(*handle, "SELECT current_setting('DateStyle') || ' ' || current_setting('TimeZone')"),
+                  std::string(date_style) + " Asia/Kolkata");
     }
     script(setup, "ALTER DATABASE text_forms RESET ALL");
 }
