@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "space/db/helper/session.h"
+#include "plat/loopback.h"
+#include "space/db/helper/message.h"
+#include "tests/space/db/helper/fakeserver.h"
 #include "tests/space/db/helper/helperpipe.h"
 #include "tests/space/db/pgserver.h"
 
@@ -692,3 +695,151 @@ TEST_F(HelperOnServer, write_runs_take_statements_outside_a_transaction_copies_a
 }
 
 }  // namespace
+
+namespace {
+
+// A session of the test's own, as psql opens one: the user and the database
+// at start-up and nothing else, so that the database's and the role's
+// settings hold. It logs in by a password in plain text (plain_user's way).
+class PlainSession {
+public:
+    PlainSession(std::uint16_t port, std::string_view user, std::string_view password, std::string_view database) {
+        auto stream = plat::connect_loopback(port, 10s);
+        if (!stream) {
+            problem_ = "no connection: " + stream.error();
+            return;
+        }
+        stream_ = std::move(*stream);
+        std::string body = testdb::be32(196608) + "user" + '\0' + std::string(user) + '\0' + "database" + '\0' +
+                           std::string(database) + '\0' + '\0';
+        stream_.write_all(testdb::be32(static_cast<std::uint32_t>(body.size() + 4)) + body);
+        while (problem_.empty()) {
+            const auto message = next();
+            if (!message) break;
+            if (message->type == 'R') {
+                const auto auth = dbhelper::pg::parse_authentication(message->body);
+                if (!auth || (auth->code != 0 && auth->code != 3)) problem_ = "a login this session cannot give";
+                else if (auth->code == 3) stream_.write_all(dbhelper::pg::password(password));
+            } else if (message->type == 'E') {
+                problem_ = "login refused: " + error_text(message->body);
+            } else if (message->type == 'Z') {
+                return;
+            }
+        }
+    }
+
+    const std::string& problem() const { return problem_; }
+
+    // The first cell of the last row of `sql`, or the server's error.
+    std::string single(const std::string& sql) {
+        if (!problem_.empty()) return "<" + problem_ + ">";
+        stream_.write_all(dbhelper::pg::query(sql));
+        std::string cell = "<none>";
+        for (;;) {
+            const auto message = next();
+            if (!message) return "<" + problem_ + ">";
+            if (message->type == 'D') {
+                const auto row = dbhelper::pg::parse_data_row(message->body);
+                cell = row && !row->empty() ? (*row)[0].value_or("<NULL>") : "<none>";
+            } else if (message->type == 'E') {
+                cell = "<" + error_text(message->body) + ">";
+            } else if (message->type == 'Z') {
+                return cell;
+            }
+        }
+    }
+
+private:
+    static std::string error_text(std::string_view body) {
+        const auto notice = dbhelper::pg::parse_notice(body);
+        return notice ? notice->message : "an error";
+    }
+
+    std::optional<dbhelper::pg::Message> next() {
+        const auto deadline = std::chrono::steady_clock::now() + 60s;
+        for (;;) {
+            auto message = reader_.next();
+            if (!message) {
+                problem_ = message.error();
+                return std::nullopt;
+            }
+            if (*message) return std::move(**message);
+            std::string bytes;
+            if (stream_.receive_until(bytes, deadline) != plat::TcpStream::Received::Data) {
+                problem_ = "the server stopped answering";
+                return std::nullopt;
+            }
+            reader_.feed(bytes);
+        }
+    }
+
+    plat::TcpStream stream_;
+    dbhelper::pg::MessageReader reader_;
+    std::string problem_;
+};
+
+}  // namespace
+
+TEST_F(HelperOnServer, the_users_sql_runs_under_the_role_settings_as_a_plain_session_does) {
+    const std::uint32_t setup = fresh_database("role_forms");
+    ASSERT_NE(setup, 0u);
+    const std::string user(testpg::plain_user);
+    script(setup, "ALTER ROLE " + user + " IN DATABASE role_forms SET DateStyle = 'SQL, DMY';"
+                  "ALTER ROLE " + user + " IN DATABASE role_forms SET TimeZone = 'America/New_York';"
+                  "ALTER ROLE " + user + " IN DATABASE role_forms SET IntervalStyle = 'sql_standard';"
+                  "CREATE TABLE d (id int PRIMARY KEY, day date, at timestamptz);"
+                  "GRANT USAGE ON SCHEMA public TO " + user + "; GRANT ALL ON d TO " + user);
+    PlainSession plain(server_->port, testpg::plain_user, testpg::plain_password, "role_forms");
+    ASSERT_EQ(plain.problem(), "");
+    const auto opened = open(server_->url(testpg::plain_user, testpg::plain_password, "role_forms"));
+    ASSERT_TRUE(opened.has_value()) << opened.error().message;
+    const std::uint32_t db = *opened;
+    // Dates, zones and intervals whose answers hang on the three settings.
+    const std::vector<std::string> statements = {
+        "SELECT ('01/02/2024'::date = DATE '2024-02-01')::text",
+        "SELECT '01/02/2024'::date::text",
+        "SELECT DATE '2024-02-01'::text",
+        "SELECT '2024-03-10 12:00:00+00'::timestamptz::text",
+        "SELECT '2024-03-10 12:00:00+00'::timestamptz::timestamp::text",
+        "SELECT '2024-03-10 12:00:00'::timestamptz::text",
+        "SELECT date_trunc('day', '2024-03-10 03:00:00+00'::timestamptz)::text",
+        "SELECT ('2024-03-10 03:00:00+00'::timestamptz)::date::text",
+        "SELECT extract(hour FROM '2024-03-10 12:00:00+00'::timestamptz)::text",
+        "SELECT ('2024-03-09 12:00:00'::timestamptz + interval '1 day')::text",
+        "SELECT interval '1 year 2 months 3 days 04:05:06'::text",
+        "SELECT (interval '-1 day' + interval '2 hours')::text",
+        "SELECT (DATE '2024-02-01' - '01/01/2024'::date)::text",
+        "SELECT current_setting('DateStyle') || ' ' || current_setting('TimeZone') || ' ' || "
+        "current_setting('IntervalStyle')",
+    };
+    for (const std::string& sql : statements) {
+        const std::string expected = plain.single(sql);
+        EXPECT_EQ(single(db, sql), expected) << sql;
+        EXPECT_EQ(single(db, sql, true), expected) << sql << " with writes on";
+    }
+    EXPECT_EQ(plain.single("SELECT current_setting('DateStyle')"), "SQL, DMY") << "the role's settings hold";
+
+    // What the user types is read as the plain session reads it.
+    script(setup, "DELETE FROM d");
+    const db::AnswerBody inserted =
+        ask(db::RunSqlRequest{db, "INSERT INTO d VALUES (1, '01/02/2024', '2024-03-10 12:00:00')", true, 300000, 1000});
+    ASSERT_TRUE(std::holds_alternative<db::DoneBody>(inserted)) << std::get<db::ErrorBody>(inserted).message;
+    EXPECT_EQ(plain.single("SELECT (day = DATE '2024-02-01')::text FROM d WHERE id = 1"), "true");
+    EXPECT_EQ(plain.single("SELECT (at = '2024-03-10 16:00:00+00')::text FROM d WHERE id = 1"), "true");
+
+    // The Data tab reads and writes in its fixed forms, times in UTC, and a
+    // shown value written back is the same value.
+    const db::AnswerBody page = ask(db::FetchRowsRequest{db, {"public", "d"}, {"day", "at"}, {}, {}, 0, 200, false});
+    ASSERT_TRUE(std::holds_alternative<db::RowsBody>(page));
+    const auto& shown = std::get<db::RowsBody>(page).rows;
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], (db::ResultRow{"2024-02-01", "2024-03-10 16:00:00+00"}));
+    const db::AnswerBody written = ask(db::WriteRowRequest{db, {"public", "d"}, db::row_update, {{"id", "integer", "1"}},
+                                                           {{"day", "date", "2024-02-03"}, {"at", "timestamptz", shown[0][1]}},
+                                                           false});
+    ASSERT_TRUE(std::holds_alternative<db::DoneBody>(written)) << std::get<db::ErrorBody>(written).message;
+    EXPECT_EQ(plain.single("SELECT (day = DATE '2024-02-03' AND at = '2024-03-10 16:00:00+00')::text FROM d"), "true");
+    // Nothing of the Data tab's forms stays for the user's next statement.
+    EXPECT_EQ(single(db, "SELECT current_setting('DateStyle')"), "SQL, DMY");
+    script(setup, "ALTER ROLE " + user + " IN DATABASE role_forms RESET ALL");
+}
