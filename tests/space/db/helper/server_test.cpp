@@ -843,3 +843,101 @@ TEST_F(HelperOnServer, the_users_sql_runs_under_the_role_settings_as_a_plain_ses
     EXPECT_EQ(single(db, "SELECT current_setting('DateStyle')"), "SQL, DMY");
     script(setup, "ALTER ROLE " + user + " IN DATABASE role_forms RESET ALL");
 }
+
+TEST_F(HelperOnServer, read_only_runs_are_held_by_the_server_under_a_role_that_may_only_read) {
+    const std::uint32_t db = fresh_database("read_role");
+    ASSERT_NE(db, 0u);
+    const auto marker = [&](std::string_view name) {
+        return server_->folder.generic_string() + "/marker-role-" + std::string(name);
+    };
+    for (const char* name : {"function", "export", "rewrite", "bare-cr", "written"})
+        std::filesystem::remove(std::filesystem::path(marker(name)));
+    const auto opened = open(server_->superuser_url("read_role"));
+    ASSERT_TRUE(opened.has_value()) << opened.error().message;
+    const std::uint32_t other = *opened;
+    const std::string other_pid = single(other, "SELECT pg_backend_pid()");
+    // Paths to what reads cannot do that no statement check sees: ordinary
+    // functions and a view, each over something only the login may do.
+    script(db, "CREATE FUNCTION touch(path text) RETURNS int LANGUAGE plpgsql AS $f$ BEGIN "
+               "EXECUTE format('COPY (SELECT 1) TO PROGRAM %L', 'touch ' || path); RETURN 1; END $f$;"
+               "CREATE FUNCTION export_to(path text) RETURNS int LANGUAGE sql AS $f$ "
+               "SELECT lo_export((SELECT min(oid) FROM pg_largeobject_metadata), path) $f$;"
+               "SELECT lo_from_bytea(0, 'x') WHERE NOT EXISTS (SELECT FROM pg_largeobject_metadata);"
+               "CREATE FUNCTION read_conf() RETURNS text LANGUAGE sql AS $f$ SELECT pg_read_file('postgresql.conf') $f$;"
+               "CREATE FUNCTION reload() RETURNS bool LANGUAGE sql AS $f$ SELECT pg_reload_conf() $f$;"
+               "CREATE VIEW stop_other AS SELECT pg_terminate_backend(" + other_pid + ") AS stopped;"
+               "CREATE TABLE notes (owner name, body text); INSERT INTO notes VALUES (current_user, 'a'), (current_user, 'b');"
+               "ALTER TABLE notes ENABLE ROW LEVEL SECURITY; CREATE POLICY own ON notes USING (owner = current_user)");
+    struct Case {
+        std::string sql;
+        std::string marker;  // a file the statement would have made
+    };
+    const std::vector<Case> cases = {
+        {"SELECT touch('" + marker("function") + "')", "function"},
+        {"SELECT export_to('" + marker("export") + "')", "export"},
+        {"SELECT ts_rewrite('a'::tsquery, 'SELECT ''a''::tsquery, ''b''::tsquery WHERE touch(''" + marker("rewrite") +
+             "'') = 1')",
+         "rewrite"},
+        {"SELECT read_conf()", ""},
+        {"SELECT reload()", ""},
+        {"SELECT * FROM stop_other", ""},
+        {"LOAD 'auto_explain'", ""},
+    };
+    for (const Case& c : cases) {
+        const db::AnswerBody body = ask(db::RunSqlRequest{db, c.sql, false, 30000, 1000});
+        const auto* error = std::get_if<db::ErrorBody>(&body);
+        // The server's own refusal, not the statement check's.
+        EXPECT_EQ(error ? error->sqlstate : "it ran", "42501") << c.sql << ": " << (error ? error->message : "");
+        EXPECT_EQ(error ? error->read_only : db::read_only_none, db::read_only_by_server) << c.sql;
+        if (!c.marker.empty()) {
+            EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(marker(c.marker)))) << c.sql;
+        }
+    }
+    EXPECT_EQ(single(other, "SELECT 'still here'"), "still here") << "the other session was left alone";
+    // The library's code did not run: its settings are not there.
+    const std::string loaded = "SELECT coalesce(current_setting('auto_explain.log_min_duration', true), 'not loaded')";
+    EXPECT_EQ(single(db, loaded), "not loaded");
+
+    // What the statement check refuses keeps its words; a first line that
+    // ends at a lone carriage return hides nothing and runs.
+    const db::AnswerBody bare = ask(db::RunSqlRequest{
+        db, "COPY (SELECT 1) --\rTO PROGRAM 'touch " + marker("bare-cr") + "'", false, 30000, 1000});
+    EXPECT_EQ(std::get_if<db::ErrorBody>(&bare) ? std::get<db::ErrorBody>(bare).message : "it ran",
+              "Read-only runs cannot run programs on the server: turn on Allow writes on Local");
+    EXPECT_EQ(std::get_if<db::ErrorBody>(&bare) ? std::get<db::ErrorBody>(bare).read_only : 0, db::read_only_by_server);
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(marker("bare-cr"))));
+    EXPECT_EQ(single(db, "-- the first line\rSELECT 41 + 1"), "42");
+    const db::AnswerBody commit = ask(db::RunSqlRequest{db, "COMMIT", false, 30000, 1000});
+    ASSERT_TRUE(std::holds_alternative<db::ErrorBody>(commit));
+    EXPECT_EQ(std::get<db::ErrorBody>(commit).message,
+              "Read-only runs cannot end or change their own transaction: turn on Allow writes on Local");
+
+    // What a run under the role reads differently from the login: the role
+    // is the current user, and row-level security holds for it.
+    const db::AnswerBody who = ask(db::RunSqlRequest{db, "SELECT current_user::text", false, 30000, 1000});
+    ASSERT_TRUE(std::holds_alternative<db::RowsBody>(who));
+    EXPECT_EQ(std::get<db::RowsBody>(who).rows, (std::vector<db::ResultRow>{{"pg_read_all_data"}}));
+    EXPECT_EQ(std::get<db::RowsBody>(who).read_only, db::read_only_by_server);
+    EXPECT_EQ(single(db, "SELECT session_user::text"), "postgres");
+    EXPECT_EQ(single(db, "SELECT count(*) FROM notes"), "0");
+    EXPECT_EQ(single(db, "SELECT count(*) FROM notes", true), "2");
+    EXPECT_EQ(single(db, "SELECT current_user::text", true), "postgres");
+
+    // With writes on the same paths run as the login: the markers above could have appeared.
+    EXPECT_EQ(single(db, "SELECT touch('" + marker("written") + "')", true), "1");
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(marker("written"))));
+    const db::AnswerBody load = ask(db::RunSqlRequest{db, "LOAD 'auto_explain'", true, 30000, 1000});
+    ASSERT_TRUE(std::holds_alternative<db::DoneBody>(load)) << std::get<db::ErrorBody>(load).message;
+    EXPECT_NE(single(db, loaded), "not loaded");
+
+    // A login that may not take the role: the statement check holds, and says so.
+    const auto plain = open(server_->url(testpg::plain_user, testpg::plain_password));
+    ASSERT_TRUE(plain.has_value()) << plain.error().message;
+    const db::AnswerBody checked = ask(db::RunSqlRequest{*plain, "SELECT current_user::text", false, 30000, 1000});
+    ASSERT_TRUE(std::holds_alternative<db::RowsBody>(checked));
+    EXPECT_EQ(std::get<db::RowsBody>(checked).rows, (std::vector<db::ResultRow>{{std::string(testpg::plain_user)}}));
+    EXPECT_EQ(std::get<db::RowsBody>(checked).read_only, db::read_only_by_statement);
+    const db::AnswerBody refused = ask(db::RunSqlRequest{*plain, "SELECT pg_reload_conf()", false, 30000, 1000});
+    ASSERT_TRUE(std::holds_alternative<db::ErrorBody>(refused));
+    EXPECT_EQ(std::get<db::ErrorBody>(refused).read_only, db::read_only_by_statement);
+}
