@@ -114,6 +114,19 @@ std::expected<void, std::string> add_filters(Statement& statement, const std::ve
     return {};
 }
 
+// Whether the login may take the role that may only read, as SQL. The role
+// came with PostgreSQL 14; a superuser may take any role, and from 16 on a
+// member needs its membership's SET option.
+std::string may_take_read_role() {
+    const std::string oid =
+        "(SELECT oid FROM pg_catalog.pg_roles WHERE rolname = '" + std::string(db::read_only_role) + "')";
+    return "CASE WHEN pg_catalog.current_setting('server_version_num')::int < 140000 THEN false "
+           "WHEN (SELECT rolsuper FROM pg_catalog.pg_roles WHERE rolname = session_user) THEN true "
+           "WHEN pg_catalog.current_setting('server_version_num')::int >= 160000 THEN "
+           "pg_catalog.pg_has_role(session_user, " + oid + ", 'SET') "
+           "ELSE pg_catalog.pg_has_role(session_user, " + oid + ", 'MEMBER') END";
+}
+
 // The fixed text forms for the rest of the transaction: a page's reads and a
 // row's write read and give values in them, whatever the user's SQL runs under.
 std::string local_text_forms() {
@@ -466,31 +479,32 @@ db::AnswerBody Session::run_user_sql(const db::RunSqlRequest& request, const std
         // statement goes out, through the extended protocol, and whatever
         // it did is rolled back.
         const std::size_t statements = count_statements(request.sql);
-        if (statements > 1) return helper_error(std::string(one_statement_please));
-        if (statements == 0) return db::DoneBody{};
-        if (auto refused = read_only_refusal(request.sql)) return helper_error(std::move(*refused));
+        // A run refused before it goes out still says what would have held it.
+        const auto unsent = [&](db::AnswerBody body) {
+            if (!read_role_) {
+                auto asked = connection_->simple("SELECT (" + may_take_read_role() + ")::text");
+                if (asked && !asked->empty() && asked->back().rows.size() == 1)
+                    read_role_ = asked->back().rows[0].size() == 1 && asked->back().rows[0][0] == "true";
+            }
+            return body;
+        };
+        if (statements > 1) return unsent(helper_error(std::string(one_statement_please)));
+        if (statements == 0) return unsent(db::DoneBody{});
+        if (auto refused = read_only_refusal(request.sql)) return unsent(helper_error(std::move(*refused)));
         // The scan above reads strings as standard SQL does; the server must
         // read them the same way, whatever an earlier run set.
         // Where the login may take a role that may only read, the run takes
         // it, and the server itself refuses what reads cannot do, in the
-        // statement and in the views and functions it reaches. The role
-        // came with PostgreSQL 14; a superuser may take any role, and from
-        // 16 on a member needs its membership's SET option. The schemas
+        // statement and in the views and functions it reaches. The schemas
         // the login's names resolve in stay the login's: "$user" would
         // name the role's. One row back: the role was taken.
-        const std::string role(db::read_only_role);
-        const std::string role_oid = "(SELECT oid FROM pg_catalog.pg_roles WHERE rolname = '" + role + "')";
         const std::string begin =
             "BEGIN READ ONLY; " + limit + "; SET LOCAL standard_conforming_strings = on; "
             "SELECT pg_catalog.set_config('search_path', coalesce((SELECT pg_catalog.string_agg("
             "pg_catalog.quote_ident(s.name), ', ' ORDER BY s.n) FROM pg_catalog.unnest("
             "pg_catalog.current_schemas(false)) WITH ORDINALITY AS s(name, n)), ''), true), "
-            "pg_catalog.set_config('role', '" + role + "', true) WHERE CASE "
-            "WHEN pg_catalog.current_setting('server_version_num')::int < 140000 THEN false "
-            "WHEN (SELECT rolsuper FROM pg_catalog.pg_roles WHERE rolname = session_user) THEN true "
-            "WHEN pg_catalog.current_setting('server_version_num')::int >= 160000 THEN "
-            "pg_catalog.pg_has_role(session_user, " + role_oid + ", 'SET') "
-            "ELSE pg_catalog.pg_has_role(session_user, " + role_oid + ", 'MEMBER') END";
+            "pg_catalog.set_config('role', '" + std::string(db::read_only_role) + "', true) WHERE " +
+            may_take_read_role();
         auto begun = connection_->simple(begin);
         if (!begun) {
             if (!connection_->lost()) (void)connection_->simple("ROLLBACK");
