@@ -152,7 +152,8 @@ std::string first_keyword(std::string_view sql) {
     while (true) {
         sql = core::trim_start(sql);
         if (sql.starts_with("--")) {
-            const std::size_t end = sql.find('\n');
+            // Either line break ends it, as the server reads the text.
+            const std::size_t end = sql.find_first_of("\r\n");
             sql = end == std::string_view::npos ? std::string_view() : sql.substr(end + 1);
         } else if (sql.starts_with("/*")) {
             const std::size_t end = sql.find("*/", 2);
