@@ -922,6 +922,11 @@ TEST_F(HelperOnServer, read_only_runs_are_held_by_the_server_under_a_role_that_m
     EXPECT_EQ(single(db, "SELECT count(*) FROM notes"), "0");
     EXPECT_EQ(single(db, "SELECT count(*) FROM notes", true), "2");
     EXPECT_EQ(single(db, "SELECT current_user::text", true), "postgres");
+    // Names resolve in the login's schemas, its own-named one ("$user") among them.
+    script(db, "CREATE SCHEMA IF NOT EXISTS postgres; DROP TABLE IF EXISTS postgres.own_named;"
+               "CREATE TABLE postgres.own_named (n int); INSERT INTO postgres.own_named VALUES (7)");
+    EXPECT_EQ(single(db, "SELECT n FROM own_named"), "7");
+    script(db, "DROP SCHEMA postgres CASCADE");
 
     // With writes on the same paths run as the login: the markers above could have appeared.
     EXPECT_EQ(single(db, "SELECT touch('" + marker("written") + "')", true), "1");
