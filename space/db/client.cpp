@@ -10,7 +10,7 @@ std::atomic<std::uint32_t> start_counter{0};
 
 ErrorAnswer error_event(const ErrorBody& body, std::uint32_t id) {
     return ErrorAnswer{body.message, body.detail, body.cancelled, id,
-                       body.sqlstate.empty() ? std::nullopt : std::optional<std::string>(body.sqlstate)};
+                       body.sqlstate.empty() ? std::nullopt : std::optional<std::string>(body.sqlstate), body.read_only};
 }
 
 // A statement's answer as the views read it.
@@ -27,11 +27,12 @@ DbEvent statement_event(AnswerBody body, std::uint32_t id) {
         answer.elapsed_ms = rows->elapsed_ms;
         answer.request_id = id;
         answer.notices = std::move(rows->notices);
+        answer.read_only = rows->read_only;
         return answer;
     }
     if (auto* done = std::get_if<DoneBody>(&body))
         return DoneAnswer{done->affected, std::move(done->command), std::move(done->statement),
-                          done->elapsed_ms, id, std::move(done->notices)};
+                          done->elapsed_ms, id, std::move(done->notices), done->read_only};
     return ErrorAnswer{std::string(answer_not_understood), std::nullopt, false, id, std::nullopt};
 }
 

@@ -56,6 +56,7 @@ struct ErrorAnswer {
     bool cancelled = false;
     std::uint32_t request_id = 0;
     std::optional<std::string> code;  // the five-character SQLSTATE, when the database gave one
+    std::uint8_t read_only = read_only_none;  // what held a run with writes off
     bool operator==(const ErrorAnswer&) const = default;
 };
 struct RowsAnswer {
@@ -68,6 +69,7 @@ struct RowsAnswer {
     std::uint32_t elapsed_ms = 0;
     std::uint32_t request_id = 0;
     std::vector<std::string> notices;  // the server's notices and warnings
+    std::uint8_t read_only = read_only_none;
     bool operator==(const RowsAnswer&) const = default;
 };
 struct DoneAnswer {
@@ -77,6 +79,7 @@ struct DoneAnswer {
     std::uint32_t elapsed_ms = 0;
     std::uint32_t request_id = 0;
     std::vector<std::string> notices;  // the server's notices and warnings
+    std::uint8_t read_only = read_only_none;
     bool operator==(const DoneAnswer&) const = default;
 };
 // A connection's schema was read again (kind 8).

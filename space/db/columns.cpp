@@ -52,6 +52,14 @@ std::string cut_text(std::string_view text, std::size_t limit) {
     return std::string(text);
 }
 
+bool shown_in_utc(std::string_view type) {
+    const std::size_t first = type.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) return false;
+    type.remove_prefix(first);
+    return type.starts_with("timestamptz") ||
+           (type.starts_with("timestamp") && type.find("with time zone") != std::string_view::npos);
+}
+
 std::string short_type_name(std::string_view type) {
     static constexpr std::array<std::pair<std::string_view, std::string_view>, 12> forms{{
         {"real", "float4"},

@@ -21,6 +21,9 @@ inline constexpr std::size_t short_type_characters = 18;
 inline constexpr float max_column_width = 420;
 
 std::string short_type_name(std::string_view type);
+// Whether the column's values are points in time, which the table view reads
+// and shows in UTC whatever zone the database or the login sets.
+bool shown_in_utc(std::string_view type);
 float column_width_for_type(std::string_view type, std::string_view header);
 bool is_numeric_type(std::string_view type);
 // The first `limit` characters (code points) and "…" when the text is longer.

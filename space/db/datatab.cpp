@@ -675,7 +675,8 @@ void data_tab(quorl::Ctx& ctx, TabFrame& frame) {
     std::vector<std::string> headers;
     headers.reserve(shown.size());
     for (const ColumnInfo* c : shown)
-        headers.push_back(c->name + "  " + short_type_name(c->type) + (c->key_position ? "  · PK" : ""));
+        headers.push_back(c->name + "  " + short_type_name(c->type) + (shown_in_utc(c->type) ? "  · UTC" : "") +
+                          (c->key_position ? "  · PK" : ""));
     std::array<quorl::GridColumn, quorl::kGridColumnSlots> columns{};
     const std::size_t count = std::min(shown.size(), quorl::kMaxGridColumns);
     for (std::size_t k = 0; k < count; ++k) {

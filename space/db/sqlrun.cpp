@@ -102,6 +102,7 @@ std::optional<HistoryEntry> apply_answer(SqlEditor& editor, const DbEvent& event
             result.message = error->message;
             result.detail = error->detail;
             result.code = error->code;
+            result.read_only = error->read_only;
             entry.status = history_error;
             entry.message = error->message;
         }
@@ -115,6 +116,7 @@ std::optional<HistoryEntry> apply_answer(SqlEditor& editor, const DbEvent& event
         result.truncated = rows->truncated;
         result.elapsed_ms = rows->elapsed_ms;
         result.notices = rows->notices;
+        result.read_only = rows->read_only;
         entry.duration = rows->elapsed_ms;
         if (rows->columns.empty()) {
             entry.status = history_affected;
@@ -127,6 +129,7 @@ std::optional<HistoryEntry> apply_answer(SqlEditor& editor, const DbEvent& event
         result.affected = done->affected;
         result.elapsed_ms = measured;
         result.notices = done->notices;
+        result.read_only = done->read_only;
         entry.status = history_affected;
         entry.count = done->affected;
     } else {
@@ -149,7 +152,8 @@ std::string first_keyword(std::string_view sql) {
     while (true) {
         sql = core::trim_start(sql);
         if (sql.starts_with("--")) {
-            const std::size_t end = sql.find('\n');
+            // Either line break ends it, as the server reads the text.
+            const std::size_t end = sql.find_first_of("\r\n");
             sql = end == std::string_view::npos ? std::string_view() : sql.substr(end + 1);
         } else if (sql.starts_with("/*")) {
             const std::size_t end = sql.find("*/", 2);

@@ -41,6 +41,7 @@ struct SqlResult {
     std::optional<std::string> code;  // Error: the SQLSTATE
     bool write = false;               // the statement ran with writes allowed
     std::vector<std::string> notices;  // the server's notices and warnings, shown with the result
+    std::uint8_t read_only = read_only_none;  // what held it, when it ran with writes off
 };
 
 struct QueuedRun {

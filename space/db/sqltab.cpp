@@ -33,6 +33,7 @@ constexpr std::string_view glyph_warning = "\xEE\x81\xB7"; // U+E077
 constexpr std::string_view glyph_done = "\xEE\x88\xA6";    // U+E226
 constexpr std::string_view glyph_stopped = "\xEE\x82\x84"; // U+E084
 constexpr std::string_view read_only_code = "25006";
+constexpr std::string_view outside_transaction_code = "25001";
 
 constexpr auto cell_labels = [] {
     std::array<std::string_view, max_result_columns> labels{};
@@ -112,6 +113,16 @@ ToolbarAsks sql_toolbar(quorl::Ctx& ctx, SqlTabState& state, bool refuses_writes
     if (quorl::label_button(ctx, "History", history)) asks.history = true;
     quorl::end_container(ctx);
     return asks;
+}
+
+void read_only_view(quorl::Ctx& ctx, const SqlResult& result) {
+    const std::optional<ReadOnlyLine> line = read_only_line(result.read_only);
+    if (!line) return;
+    quorl::row(ctx, centred_row("sql-read-only", 6, 0));
+    quorl::text(ctx, glyph_lock, 4, 12, quorl::theme_marker(7), false);
+    quorl::text(ctx, line->text, 0, 12, quorl::theme_marker(7), false);
+    quorl::end_container(ctx);
+    quorl::tooltip_for(ctx, quorl::id_from_label(ctx, "sql-read-only"), line->tooltip);
 }
 
 void status_line_view(quorl::Ctx& ctx, const SqlResult& result) {
@@ -214,6 +225,7 @@ void results_area(quorl::Ctx& ctx, SqlEditor& editor, bool refuses_writes) {
         alert.body = view.detail;
         quorl::alert(ctx, view.title, alert);
         if (!view.note.empty()) quorl::text(ctx, view.note, 0, 12, quorl::theme_marker(7), true);
+        read_only_view(ctx, result);
         return;
     }
     if (result.kind == SqlResultKind::Cancelled) {
@@ -224,6 +236,7 @@ void results_area(quorl::Ctx& ctx, SqlEditor& editor, bool refuses_writes) {
         return;
     }
     status_line_view(ctx, result);
+    read_only_view(ctx, result);
     notices_view(ctx, result);
     results_grid(ctx, editor);
 }
@@ -322,8 +335,29 @@ ErrorView sql_error_view(const SqlResult& result, bool refuses_writes) {
     view.title = "The query failed";
     view.detail = result.message;
     if (result.detail && !trimmed(*result.detail).empty()) view.detail += "\n" + std::string(trimmed(*result.detail));
+    // A statement the server runs only outside a transaction (VACUUM and
+    // the like) runs only with writes on, on its own.
+    if (result.code && *result.code == outside_transaction_code && !result.write)
+        view.detail += refuses_writes ? "\nIt runs only with writes on, which Staging and Prod refuse."
+                                      : "\nOn Local, turn on Allow writes to run it.";
     if (result.code) view.detail += "\n\nSQLSTATE " + *result.code;
     return view;
+}
+
+std::optional<ReadOnlyLine> read_only_line(std::uint8_t read_only) {
+    if (read_only == read_only_by_server)
+        return ReadOnlyLine{"Read-only: held by the server",
+                            "The query ran as " + std::string(read_only_role) +
+                                ", a role that may only read, so the server refuses what reads cannot do. "
+                                "current_user is that role, row-level security policies apply to it rather than "
+                                "to your login, and other sessions' queries are hidden from it. A SECURITY "
+                                "DEFINER function still runs with its owner's rights."};
+    if (read_only == read_only_by_statement)
+        return ReadOnlyLine{"Read-only: checked by statement",
+                            "This login cannot take a role that may only read (" + std::string(read_only_role) +
+                                ", PostgreSQL 14 and later), so the statement was checked before it ran and "
+                                "rolled back after; what the views and functions it calls do is not checked."};
+    return std::nullopt;
 }
 
 bool can_run(std::string_view sql) { return !trimmed(sql).empty(); }

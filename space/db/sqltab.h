@@ -41,6 +41,14 @@ struct ErrorView {
 };
 ErrorView sql_error_view(const SqlResult& result, bool refuses_writes);
 
+// The line under a result that ran with writes off: what held it, and the
+// tooltip that says what that means for what the query read.
+struct ReadOnlyLine {
+    std::string text;
+    std::string tooltip;
+};
+std::optional<ReadOnlyLine> read_only_line(std::uint8_t read_only);
+
 // Run is offered only for SQL that is more than blanks.
 bool can_run(std::string_view sql);
 // The history line's title: the first line that is not blank, trimmed, cut

@@ -176,6 +176,7 @@ std::string encode_answer(const Answer& answer) {
                 out.optional_string(body.hint);
                 put_optional_u32(out, body.position);
                 out.flag(body.cancelled);
+                out.u8(body.read_only);
             } else if constexpr (std::is_same_v<T, RowsBody>) {
                 out.u8(answer_rows);
                 out.u32(answer.request_id);
@@ -194,6 +195,7 @@ std::string encode_answer(const Answer& answer) {
                 out.flag(body.cut);
                 out.u32(body.elapsed_ms);
                 put_strings(out, body.notices);
+                out.u8(body.read_only);
             } else if constexpr (std::is_same_v<T, DoneBody>) {
                 out.u8(answer_done);
                 out.u32(answer.request_id);
@@ -202,6 +204,7 @@ std::string encode_answer(const Answer& answer) {
                 out.optional_string(body.statement);
                 out.u32(body.elapsed_ms);
                 put_strings(out, body.notices);
+                out.u8(body.read_only);
             } else if constexpr (std::is_same_v<T, OpenedBody>) {
                 out.u8(answer_opened);
                 out.u32(answer.request_id);
@@ -235,6 +238,7 @@ std::expected<Answer, std::string> decode_answer(std::string_view bytes) {
             body.hint = in.optional_string();
             body.position = get_optional_u32(in);
             body.cancelled = in.flag();
+            body.read_only = in.u8();
             answer.body = std::move(body);
             break;
         }
@@ -259,6 +263,7 @@ std::expected<Answer, std::string> decode_answer(std::string_view bytes) {
             body.cut = in.flag();
             body.elapsed_ms = in.u32();
             body.notices = get_strings(in);
+            body.read_only = in.u8();
             answer.body = std::move(body);
             break;
         }
@@ -269,6 +274,7 @@ std::expected<Answer, std::string> decode_answer(std::string_view bytes) {
             body.statement = in.optional_string();
             body.elapsed_ms = in.u32();
             body.notices = get_strings(in);
+            body.read_only = in.u8();
             answer.body = std::move(body);
             break;
         }

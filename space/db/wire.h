@@ -48,6 +48,14 @@ inline constexpr std::uint8_t answer_opened = 4;
 inline constexpr std::uint8_t answer_schema = 5;
 inline constexpr std::uint8_t answer_committing = 6;
 
+// What held a run with writes off: the server, its transaction under a role
+// that may only read, or the helper's check of the statement alone.
+inline constexpr std::uint8_t read_only_none = 0;  // writes were on, or not a run
+inline constexpr std::uint8_t read_only_by_server = 1;
+inline constexpr std::uint8_t read_only_by_statement = 2;
+// The role a read-only run takes where the login may take it.
+inline constexpr std::string_view read_only_role = "pg_read_all_data";
+
 // A failed request: the server's fields as it gave them, or the helper's
 // own message with an empty SQLSTATE.
 struct ErrorBody {
@@ -57,6 +65,7 @@ struct ErrorBody {
     std::optional<std::string> hint;
     std::optional<std::uint32_t> position;  // 1-based character in the statement
     bool cancelled = false;                 // stopped by a CancelQuery for this request
+    std::uint8_t read_only = read_only_none;
     bool operator==(const ErrorBody&) const = default;
 };
 
@@ -76,6 +85,7 @@ struct RowsBody {
     bool cut = false;                          // the row limit left rows out
     std::uint32_t elapsed_ms = 0;
     std::vector<std::string> notices;          // the server's notices and warnings, "NOTICE: text"
+    std::uint8_t read_only = read_only_none;
     bool operator==(const RowsBody&) const = default;
 };
 
@@ -85,6 +95,7 @@ struct DoneBody {
     std::optional<std::string> statement;  // a preview's statement text; nothing was written
     std::uint32_t elapsed_ms = 0;
     std::vector<std::string> notices;      // as in RowsBody
+    std::uint8_t read_only = read_only_none;
     bool operator==(const DoneBody&) const = default;
 };
 

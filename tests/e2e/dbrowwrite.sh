@@ -4,7 +4,7 @@
 # settings show dates in German style in the Asia/Kolkata zone, and a
 # project whose .env points DATABASE_URL at it opens from the start page;
 # the App Manager's Database item opens the page. The grid shows the
-# timestamp key in ISO form in UTC; a double click on the row's note, typing
+# timestamp key in ISO form in UTC and its header says so; a double click on the row's note, typing
 # and Enter write it to that row, which psql reads; an edit saved after the
 # row was deleted behind the page's back says so and writes nothing
 # (screenshots of each).
@@ -43,6 +43,7 @@ open_database_page
 wait_for 30 view_shows "Connected" || fail "the page did not connect: $(cat "$(view_dump)")"
 wait_for 20 view_shows "start" || fail "the table's rows do not show: $(cat "$(view_dump)")"
 view_shows "2024-07-01 06:30:00+00" || fail "the key is not shown in ISO form in UTC: $(cat "$(view_dump)")"
+grep -qF -- "at  timestamptz  · UTC" "$(view_dump)" || fail "the column does not say its times are in UTC: $(cat "$(view_dump)")"
 import -window root "$work/rows.png" 2>/dev/null || fail "no screenshot could be taken"
 [[ -s "$work/rows.png" ]] || fail "the screenshot is empty"
 

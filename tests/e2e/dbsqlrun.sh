@@ -6,8 +6,12 @@
 # TO PROGRAM typed in the SQL tab is refused with the reason and the program
 # never runs (its marker file stays absent); a function that raises a notice
 # and a warning shows both above its row; COPY … TO STDOUT shows the table's
-# rows in the grid. With Allow writes on, VACUUM, asked first in "Run this
-# SQL?", runs outside a transaction and ends as done (screenshots of each).
+# rows in the grid. Each run with writes off says "Read-only: held by the
+# server" (the login may take the role that only reads); a query reads dates
+# under the login's own DateStyle as psql does; COMMIT is refused without the
+# wrapper's "no transaction" warning; VACUUM shows the server's refusal and how
+# to run it. With Allow writes on, VACUUM, asked first in "Run this SQL?", runs
+# outside a transaction and ends as done (screenshots of each).
 # $1 is the Linux build folder.
 set -uo pipefail
 build=${1:?usage: dbsqlrun.sh <linux build folder>}
@@ -26,6 +30,10 @@ sql postgres "create database shop" >/dev/null || fail "the database could not b
 sql shop "create table items (id integer primary key, name text); insert into items values (1, 'apple'), (2, 'pear');
   create function noisy() returns int language plpgsql as \$\$ begin raise notice 'stock is low';
   raise warning 'prices are old'; return 7; end \$\$" >/dev/null || fail "the tables could not be made"
+# The login's own settings, which the SQL tab's runs keep.
+sql postgres "alter role postgres in database shop set datestyle = 'SQL, DMY';
+  alter role postgres in database shop set timezone = 'America/New_York'" >/dev/null ||
+  fail "the login's settings could not be made"
 # A file the server may write: the folder is the server's own.
 marker="$pg/copy-ran"
 
@@ -99,8 +107,27 @@ run_until() {
 refused() { view_has "Read-only runs cannot run programs on the server: turn on Allow writes on Local"; }
 run_until refused "copy (select 1) to program 'touch $marker'" || fail "COPY TO PROGRAM with writes off was not refused: $(cat "$(view_dump)")"
 [[ ! -e "$marker" ]] || fail "COPY TO PROGRAM ran its program with writes off"
+view_shows "Read-only: held by the server" || fail "the refusal does not say what holds the run: $(cat "$(view_dump)")"
 import -window root "$work/refused.png" 2>/dev/null || fail "no screenshot could be taken"
 [[ -s "$work/refused.png" ]] || fail "the screenshot is empty"
+
+# Dates read under the login's DateStyle, as psql's own session reads them.
+dates="select ('01/02/2024'::date = date '2024-02-01')::text || ' ' || '2024-03-10 12:00:00+00'::timestamptz::text"
+expected=$(sql shop "$dates") || fail "psql could not read the dates"
+[[ "$expected" == "true 10/03/2024 08:00:00 EDT" ]] || fail "psql read the dates as $expected"
+dated() { view_shows "$expected"; }
+run_until dated "$dates" || fail "the SQL tab did not read the dates as psql does ($expected): $(cat "$(view_dump)")"
+
+# COMMIT would end the run's own transaction: refused, and nothing of the wrapper's shows.
+committed() { view_has "Read-only runs cannot end or change their own transaction: turn on Allow writes on Local"; }
+run_until committed "commit" || fail "COMMIT with writes off was not refused: $(cat "$(view_dump)")"
+view_has "there is no transaction in progress" && fail "COMMIT ended the run's transaction: $(cat "$(view_dump)")"
+import -window root "$work/commit.png" 2>/dev/null || fail "no screenshot could be taken"
+
+# VACUUM with writes off: the server's refusal and the way to run it.
+outside() { view_has "VACUUM cannot run inside a transaction block" && view_has "On Local, turn on Allow writes to run it."; }
+run_until outside "vacuum items" || fail "VACUUM with writes off did not say how to run it: $(cat "$(view_dump)")"
+import -window root "$work/vacuum-off.png" 2>/dev/null || fail "no screenshot could be taken"
 
 # The server's notice and warning stand with the result.
 noticed() { view_has "NOTICE: stock is low" && view_has "WARNING: prices are old" && view_shows "7"; }
@@ -123,4 +150,4 @@ view_has "transaction block" && fail "VACUUM was run inside a transaction block:
 import -window root "$work/vacuum.png" 2>/dev/null || fail "no screenshot could be taken"
 
 quit_from_menu
-echo "dbsqlrun.sh: from the start page the database page's SQL tab refused COPY TO PROGRAM with writes off and its program never ran, showed a function's notice and warning with its row, showed COPY TO STDOUT's rows in the grid, and with Allow writes on ran VACUUM after the question to a done result"
+echo "dbsqlrun.sh: from the start page the database page's SQL tab refused COPY TO PROGRAM with writes off and its program never ran, said the server held the run, read dates under the login's settings as psql does, refused COMMIT, told how to run VACUUM, showed a function's notice and warning with its row, showed COPY TO STDOUT's rows in the grid, and with Allow writes on ran VACUUM after the question to a done result"

@@ -100,13 +100,6 @@ std::string startup(std::string_view user, std::string_view database) {
     put_cstring(body, "tessaloo");
     put_cstring(body, "client_encoding");
     put_cstring(body, "UTF8");
-    // Text forms in which every value reads back as itself, so that a shown
-    // key finds its row. Given here they outrank a database's or a role's
-    // own settings.
-    for (const auto& [name, value] : session_text_forms) {
-        put_cstring(body, name);
-        put_cstring(body, value);
-    }
     body.push_back('\0');
     return without_type(body);
 }

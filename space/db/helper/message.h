@@ -16,8 +16,11 @@
 
 namespace dbhelper::pg {
 
-// Session settings sent at start-up: ISO dates with numeric offsets in one
-// fixed zone, the plain interval form, and floats with every digit they need.
+// The text forms of the workspace's own table reads and row writes: ISO
+// dates with numeric offsets in one fixed zone, the plain interval form,
+// and floats with every digit they need, so that a shown key reads back as
+// itself. Set for each of those transactions alone: the user's own SQL runs
+// under the database's and the role's settings.
 inline constexpr std::pair<std::string_view, std::string_view> session_text_forms[] = {
     {"DateStyle", "ISO"},
     {"IntervalStyle", "postgres"},

@@ -51,7 +51,8 @@ std::size_t count_statements(std::string_view sql) {
     while (i < n) {
         const char c = sql[i];
         if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
-            while (i < n && sql[i] != '\n') ++i;
+            // The server ends a line comment at either line break.
+            while (i < n && sql[i] != '\n' && sql[i] != '\r') ++i;
             continue;
         }
         if (c == '/' && i + 1 < n && sql[i + 1] == '*') {

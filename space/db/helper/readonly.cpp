@@ -48,6 +48,9 @@ constexpr std::array kRefusedFunctions = {
     std::string_view("query_to_xmlschema"),
     std::string_view("query_to_xml_and_xmlschema"),
     std::string_view("ts_stat"),
+    // Sets the role, or the transaction's read-only mode, from inside a
+    // statement.
+    std::string_view("set_config"),
 };
 
 // Families of the same kind: server files (pg_read_file, pg_ls_dir,
@@ -95,6 +98,66 @@ std::optional<std::string> copy_refusal(const std::vector<SqlToken>& tokens) {
     return std::nullopt;
 }
 
+bool word_at(const std::vector<SqlToken>& tokens, std::size_t i, std::string_view word) {
+    return i < tokens.size() && is_word(tokens[i], word);
+}
+
+// Statements that would end the run's own transaction, open another inside
+// it, or change the mode or the role it runs under.
+bool controls_transaction(const std::vector<SqlToken>& tokens) {
+    for (std::string_view first : {"commit", "end", "rollback", "abort", "begin", "savepoint", "release"})
+        if (word_at(tokens, 0, first)) return true;
+    if ((word_at(tokens, 0, "start") || word_at(tokens, 0, "prepare")) && word_at(tokens, 1, "transaction")) return true;
+    if (word_at(tokens, 0, "set") || word_at(tokens, 0, "reset")) {
+        std::size_t at = 1;
+        if (word_at(tokens, at, "session") || word_at(tokens, at, "local")) {
+            if (word_at(tokens, at, "session") &&
+                (word_at(tokens, at + 1, "characteristics") || word_at(tokens, at + 1, "authorization")))
+                return true;
+            ++at;
+        }
+        for (std::string_view setting :
+             {"transaction", "transaction_read_only", "default_transaction_read_only", "role", "session_authorization"})
+            if (word_at(tokens, at, setting)) return true;
+    }
+    return false;
+}
+
+// The index of the ")" that closes the "(" at `open`, or the end.
+std::size_t closing(const std::vector<SqlToken>& tokens, std::size_t open) {
+    int depth = 0;
+    for (std::size_t i = open; i < tokens.size(); ++i) {
+        if (is_symbol(tokens[i], "(")) ++depth;
+        else if (is_symbol(tokens[i], ")") && --depth == 0) return i;
+    }
+    return tokens.size();
+}
+
+// The names a WITH list defines, "name [(columns)] AS [NOT] [MATERIALIZED] (":
+// a name before "(" there is the query's own, not a call.
+std::vector<bool> with_names(const std::vector<SqlToken>& tokens) {
+    std::vector<bool> named(tokens.size(), false);
+    for (std::size_t w = 0; w < tokens.size(); ++w) {
+        if (!is_word(tokens[w], "with")) continue;
+        std::size_t i = w + 1;
+        if (word_at(tokens, i, "recursive")) ++i;
+        while (i < tokens.size() && is_name(tokens[i])) {
+            const std::size_t name = i++;
+            if (i < tokens.size() && is_symbol(tokens[i], "(")) i = closing(tokens, i) + 1;
+            if (!word_at(tokens, i, "as")) break;
+            ++i;
+            if (word_at(tokens, i, "not")) ++i;
+            if (word_at(tokens, i, "materialized")) ++i;
+            if (i >= tokens.size() || !is_symbol(tokens[i], "(")) break;
+            named[name] = true;
+            i = closing(tokens, i) + 1;
+            if (i >= tokens.size() || !is_symbol(tokens[i], ",")) break;
+            ++i;
+        }
+    }
+    return named;
+}
+
 }  // namespace
 
 std::optional<std::string> read_only_refusal(std::string_view sql) {
@@ -102,13 +165,19 @@ std::optional<std::string> read_only_refusal(std::string_view sql) {
     if (tokens.empty()) return std::nullopt;
     // A DO block's body is a string to the scan; what it calls is not seen.
     if (is_word(tokens[0], "do")) return refusal("run DO blocks");
+    if (controls_transaction(tokens)) return refusal("end or change their own transaction");
     if (is_word(tokens[0], "copy"))
         if (auto refused = copy_refusal(tokens)) return refused;
     // A call is a name before "("; a schema in front of it does not change
-    // which function it is.
-    for (std::size_t i = 0; i + 1 < tokens.size(); ++i)
-        if (is_name(tokens[i]) && is_symbol(tokens[i + 1], "(") && refused_function(tokens[i].text))
-            return refusal("call " + tokens[i].text);
+    // which function it is. A name after AS or right after ")" is an alias
+    // with its column names, and a WITH name is the query's own.
+    const std::vector<bool> defined = with_names(tokens);
+    for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
+        if (!is_name(tokens[i]) || !is_symbol(tokens[i + 1], "(") || !refused_function(tokens[i].text)) continue;
+        if (defined[i]) continue;
+        if (i > 0 && (is_word(tokens[i - 1], "as") || is_symbol(tokens[i - 1], ")"))) continue;
+        return refusal("call " + tokens[i].text);
+    }
     return std::nullopt;
 }
 

@@ -114,6 +114,28 @@ std::expected<void, std::string> add_filters(Statement& statement, const std::ve
     return {};
 }
 
+// Whether the login may take the role that may only read, as SQL. The role
+// came with PostgreSQL 14; a superuser may take any role, and from 16 on a
+// member needs its membership's SET option.
+std::string may_take_read_role() {
+    const std::string oid =
+        "(SELECT oid FROM pg_catalog.pg_roles WHERE rolname = '" + std::string(db::read_only_role) + "')";
+    return "CASE WHEN pg_catalog.current_setting('server_version_num')::int < 140000 THEN false "
+           "WHEN (SELECT rolsuper FROM pg_catalog.pg_roles WHERE rolname = session_user) THEN true "
+           "WHEN pg_catalog.current_setting('server_version_num')::int >= 160000 THEN "
+           "pg_catalog.pg_has_role(session_user, " + oid + ", 'SET') "
+           "ELSE pg_catalog.pg_has_role(session_user, " + oid + ", 'MEMBER') END";
+}
+
+// The fixed text forms for the rest of the transaction: a page's reads and a
+// row's write read and give values in them, whatever the user's SQL runs under.
+std::string local_text_forms() {
+    std::string sql;
+    for (const auto& [name, value] : pg::session_text_forms)
+        sql += "; SET LOCAL " + std::string(name) + " = '" + std::string(value) + "'";
+    return sql;
+}
+
 bool word_at(const std::vector<SqlToken>& tokens, std::size_t i, std::string_view word) {
     return i < tokens.size() && tokens[i].kind == SqlTokenKind::word && tokens[i].text == word;
 }
@@ -380,7 +402,9 @@ db::AnswerBody Session::fetch_rows(const db::FetchRowsRequest& request) {
     select.value(std::to_string(request.offset));
 
     // Both reads see one snapshot, and neither can write.
-    if (auto begun = connection_->simple("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"); !begun) return begun.error();
+    if (auto begun = connection_->simple("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY" + local_text_forms());
+        !begun)
+        return begun.error();
     // Execute asks for the page alone, so a server that pays LIMIT no heed
     // still sends no more than that.
     auto rows = connection_->extended(select.sql, select.parameters, request.limit);
@@ -406,7 +430,7 @@ db::AnswerBody Session::count_rows(const db::FilteredTableRequest& request) {
     Statement count;
     count.text("SELECT count(*)::text FROM " + *table);
     if (auto filtered = add_filters(count, request.filters); !filtered) return helper_error(filtered.error());
-    if (auto begun = connection_->simple("BEGIN READ ONLY"); !begun) return begun.error();
+    if (auto begun = connection_->simple("BEGIN READ ONLY" + local_text_forms()); !begun) return begun.error();
     auto counted = connection_->extended(count.sql, count.parameters);
     if (!connection_->lost()) (void)connection_->simple("ROLLBACK");
     if (!counted) return counted.error();
@@ -420,8 +444,20 @@ db::AnswerBody Session::run_sql(const db::RunSqlRequest& request, const std::fun
     (void)connection_->take_notices();
     db::AnswerBody body = run_user_sql(request, cancelled);
     std::vector<std::string> notices = connection_->take_notices();
-    if (auto* rows = std::get_if<db::RowsBody>(&body)) rows->notices = std::move(notices);
-    else if (auto* done = std::get_if<db::DoneBody>(&body)) done->notices = std::move(notices);
+    // The page says what held a run with writes off. A run refused before
+    // it was sent tells what the last one found.
+    const std::uint8_t held = request.write                ? db::read_only_none
+                              : read_role_.value_or(false) ? db::read_only_by_server
+                                                           : db::read_only_by_statement;
+    if (auto* rows = std::get_if<db::RowsBody>(&body)) {
+        rows->notices = std::move(notices);
+        rows->read_only = held;
+    } else if (auto* done = std::get_if<db::DoneBody>(&body)) {
+        done->notices = std::move(notices);
+        done->read_only = held;
+    } else if (auto* error = std::get_if<db::ErrorBody>(&body)) {
+        error->read_only = held;
+    }
     return body;
 }
 
@@ -453,14 +489,39 @@ db::AnswerBody Session::run_user_sql(const db::RunSqlRequest& request, const std
         // statement goes out, through the extended protocol, and whatever
         // it did is rolled back.
         const std::size_t statements = count_statements(request.sql);
-        if (statements > 1) return helper_error(std::string(one_statement_please));
-        if (statements == 0) return db::DoneBody{};
-        if (auto refused = read_only_refusal(request.sql)) return helper_error(std::move(*refused));
+        // A run refused before it goes out still says what would have held it.
+        const auto unsent = [&](db::AnswerBody body) {
+            if (!read_role_) {
+                auto asked = connection_->simple("SELECT (" + may_take_read_role() + ")::text");
+                if (asked && !asked->empty() && asked->back().rows.size() == 1)
+                    read_role_ = asked->back().rows[0].size() == 1 && asked->back().rows[0][0] == "true";
+            }
+            return body;
+        };
+        if (statements > 1) return unsent(helper_error(std::string(one_statement_please)));
+        if (statements == 0) return unsent(db::DoneBody{});
+        if (auto refused = read_only_refusal(request.sql)) return unsent(helper_error(std::move(*refused)));
         // The scan above reads strings as standard SQL does; the server must
         // read them the same way, whatever an earlier run set.
-        if (auto begun = connection_->simple("BEGIN READ ONLY; " + limit + "; SET LOCAL standard_conforming_strings = on");
-            !begun)
+        // Where the login may take a role that may only read, the run takes
+        // it, and the server itself refuses what reads cannot do, in the
+        // statement and in the views and functions it reaches. The schemas
+        // the login's names resolve in stay the login's: "$user" would
+        // name the role's. One row back: the role was taken.
+        const std::string begin =
+            "BEGIN READ ONLY; " + limit + "; SET LOCAL standard_conforming_strings = on; "
+            "SELECT pg_catalog.set_config('search_path', coalesce((SELECT pg_catalog.string_agg("
+            "pg_catalog.quote_ident(s.name), ', ' ORDER BY s.n) FROM pg_catalog.unnest("
+            "pg_catalog.current_schemas(false)) WITH ORDINALITY AS s(name, n)), ''), true), "
+            "pg_catalog.set_config('role', '" + std::string(db::read_only_role) + "', true) WHERE " +
+            may_take_read_role();
+        auto begun = connection_->simple(begin);
+        if (!begun) {
+            if (!connection_->lost()) (void)connection_->simple("ROLLBACK");
+            read_role_.reset();
             return begun.error();
+        }
+        read_role_ = !begun->empty() && begun->back().rows.size() == 1;
         if (cancelled()) {
             (void)connection_->simple("ROLLBACK");
             return cancelled_error();
@@ -575,7 +636,7 @@ db::AnswerBody Session::write_row(const db::WriteRowRequest& request) {
     }
     if (request.first_row) return db::DoneBody{"", 0, statement.shown, 0, {}};
 
-    if (auto begun = connection_->simple("BEGIN"); !begun) return begun.error();
+    if (auto begun = connection_->simple("BEGIN" + local_text_forms()); !begun) return begun.error();
     auto result = connection_->extended(statement.sql, statement.parameters);
     if (!result) {
         if (!connection_->lost()) (void)connection_->simple("ROLLBACK");

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "space/db/helper/connection.h"
 #include "space/db/request.h"
@@ -37,6 +38,8 @@ public:
 
 private:
     db::AnswerBody run_user_sql(const db::RunSqlRequest& request, const std::function<bool()>& cancelled);
+    // Whether the last read-only run took the role that may only read.
+    std::optional<bool> read_role_;
     db::RowsBody rows_body(ResultSet set);
     void committing() {
         if (commit_notice_) commit_notice_();

@@ -100,7 +100,8 @@ private:
             if (is_space(sql_[i_])) {
                 ++i_;
             } else if (sql_[i_] == '-' && peek(1) == '-') {
-                while (i_ < sql_.size() && sql_[i_] != '\n') ++i_;
+                // The server ends a line comment at either line break.
+                while (i_ < sql_.size() && sql_[i_] != '\n' && sql_[i_] != '\r') ++i_;
             } else if (sql_[i_] == '/' && peek(1) == '*') {
                 // Block comments nest.
                 int depth = 1;

@@ -73,6 +73,14 @@ TEST(ColumnTypes, short_names_of_long_forms) {
     EXPECT_EQ(db::short_type_name("timestamp(3) with time zone"), "timestamp(3) with …");
 }
 
+TEST(ColumnTypes, points_in_time_are_shown_in_utc) {
+    for (const char* type : {"timestamp with time zone", "timestamp(3) with time zone", "timestamp with time zone[]",
+                             " timestamptz"})
+        EXPECT_TRUE(db::shown_in_utc(type)) << type;
+    for (const char* type : {"timestamp without time zone", "time with time zone", "date", "text", ""})
+        EXPECT_FALSE(db::shown_in_utc(type)) << type;
+}
+
 TEST(ColumnTypes, cut_text_counts_characters_not_bytes) {
     EXPECT_EQ(db::cut_text("abcd", 4), "abcd");
     EXPECT_EQ(db::cut_text("abcde", 4), "abcd…");

@@ -209,6 +209,7 @@ TEST(SqlRun, first_keyword_skips_blanks_and_comments) {
         {"-- only a comment", ""},
         {"/* never closed", ""},
         {"with x as (select 1) select * from x", "WITH"},
+        {"-- a note\rupdate t", "UPDATE"},
     };
     for (const auto& [sql, word] : cases) EXPECT_EQ(db::first_keyword(sql), word) << sql;
 }

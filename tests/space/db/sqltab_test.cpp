@@ -30,6 +30,19 @@ TEST(SqlTab, error_results_by_code_writes_and_environment) {
          "cannot execute UPDATE in a read-only transaction\n\nSQLSTATE 42601", ""},
         {std::nullopt, false, true, false, "The query failed", "cannot execute UPDATE in a read-only transaction", ""},
     };
+    // A statement that runs only outside a transaction says how to run it.
+    {
+        db::SqlResult vacuum;
+        vacuum.kind = db::SqlResultKind::Error;
+        vacuum.message = "VACUUM cannot run inside a transaction block";
+        vacuum.code = "25001";
+        EXPECT_EQ(db::sql_error_view(vacuum, false).detail,
+                  vacuum.message + "\nOn Local, turn on Allow writes to run it.\n\nSQLSTATE 25001");
+        EXPECT_EQ(db::sql_error_view(vacuum, true).detail,
+                  vacuum.message + "\nIt runs only with writes on, which Staging and Prod refuse.\n\nSQLSTATE 25001");
+        vacuum.write = true;
+        EXPECT_EQ(db::sql_error_view(vacuum, false).detail, vacuum.message + "\n\nSQLSTATE 25001");
+    }
     // The database's detail line stays apart from its message and its code.
     {
         db::SqlResult checked;
@@ -54,6 +67,18 @@ TEST(SqlTab, error_results_by_code_writes_and_environment) {
         EXPECT_EQ(view.detail, c.detail);
         EXPECT_EQ(view.note, c.note);
     }
+}
+
+TEST(SqlTab, a_run_with_writes_off_says_what_held_it) {
+    EXPECT_EQ(db::read_only_line(db::read_only_none), std::nullopt);
+    const auto server = db::read_only_line(db::read_only_by_server);
+    ASSERT_TRUE(server);
+    EXPECT_EQ(server->text, "Read-only: held by the server");
+    EXPECT_NE(server->tooltip.find("current_user is that role, row-level security policies apply to it"),
+              std::string::npos);
+    const auto statement = db::read_only_line(db::read_only_by_statement);
+    ASSERT_TRUE(statement);
+    EXPECT_EQ(statement->text, "Read-only: checked by statement");
 }
 
 TEST(SqlTab, history_titles_take_the_first_written_line_cut_at_70) {
@@ -141,6 +166,29 @@ TEST(SqlTabFrame, blank_sql_runs_nothing_and_a_failed_run_shows_its_message) {
     ASSERT_EQ(s.runs.size(), 1u);
     EXPECT_EQ(s.runs[0].sql, "select 1");
     EXPECT_EQ(s.runs[0].status, db::history_error);
+}
+
+TEST(SqlTabFrame, results_of_runs_with_writes_off_say_what_held_them) {
+    SqlScreen s(0);
+    db::SqlResult rows;
+    rows.columns = {{"n", "integer"}};
+    rows.rows = {{"1"}};
+    rows.read_only = db::read_only_by_server;
+    s.workspace.page.sql.editor.result = rows;
+    s.frames.frames(2);
+    EXPECT_TRUE(s.frames.shows("Read-only: held by the server"));
+    db::SqlResult refused;
+    refused.kind = db::SqlResultKind::Error;
+    refused.message = "Read-only runs cannot end or change their own transaction: turn on Allow writes on Local";
+    refused.read_only = db::read_only_by_statement;
+    s.workspace.page.sql.editor.result = refused;
+    s.frames.frames(2);
+    EXPECT_TRUE(s.frames.shows("Read-only: checked by statement"));
+    EXPECT_FALSE(s.frames.shows("Read-only: held by the server"));
+    rows.read_only = db::read_only_none;
+    s.workspace.page.sql.editor.result = rows;
+    s.frames.frames(2);
+    EXPECT_FALSE(s.frames.shows("Read-only: checked by statement"));
 }
 
 TEST(SqlTabFrame, history_opens_lists_and_a_pick_fills_the_box) {
@@ -404,5 +452,33 @@ TEST(SqlTabFrame, a_closed_sheet_gives_the_box_back_its_keys) {
         s.frames.frame();
         EXPECT_TRUE(editor.running || editor.queued || editor.confirming || editor.result)
             << "Ctrl+Enter runs without a click on the box";
+    }
+}
+
+TEST_F(ClientOnServer, commit_and_vacuum_with_writes_off_on_local_say_what_to_do) {
+    const std::uint32_t connection = open();
+    struct Case {
+        std::string sql, code, detail;
+    };
+    const std::vector<Case> cases = {
+        {"COMMIT", "", "Read-only runs cannot end or change their own transaction: turn on Allow writes on Local"},
+        {"VACUUM", "25001", "VACUUM cannot run inside a transaction block\nOn Local, turn on Allow writes to run it."
+                            "\n\nSQLSTATE 25001"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        db::SqlEditor editor;
+        editor.text = c.sql;
+        db::press_run(editor, false);
+        db::send_runs(editor, *client_, connection, false, std::chrono::steady_clock::now());
+        ASSERT_TRUE(editor.running);
+        const std::uint32_t id = editor.running->request_id;
+        ASSERT_TRUE(pump_until([&] { return answer_to(id) != nullptr; }));
+        ASSERT_TRUE(db::apply_answer(editor, *answer_to(id), std::chrono::steady_clock::now(), 1));
+        ASSERT_TRUE(editor.result);
+        ASSERT_EQ(editor.result->kind, db::SqlResultKind::Error);
+        EXPECT_EQ(editor.result->code.value_or(""), c.code);
+        EXPECT_EQ(db::sql_error_view(*editor.result, false).detail, c.detail);
+        EXPECT_EQ(editor.result->read_only, db::read_only_by_server);
     }
 }

@@ -91,6 +91,9 @@ TEST(Answers, each_kind_comes_back_as_it_went) {
                          12,
                          {"NOTICE: table \"x\" does not exist, skipping"}}},
         {4, db::RowsBody{}},
+        {41, db::RowsBody{{}, {}, {}, {}, false, 0, {}, db::read_only_by_server}},
+        {42, db::DoneBody{"SELECT 0", 0, std::nullopt, 1, {}, db::read_only_by_statement}},
+        {43, db::ErrorBody{"permission denied", "42501", {}, {}, {}, false, db::read_only_by_server}},
         {5, db::DoneBody{"UPDATE 3", 3, std::nullopt, 4, {"WARNING: one", "NOTICE: two"}}},
         {6, db::DoneBody{"", 0, "DELETE FROM \"t\" WHERE \"id\" = 1", 0, {}}},
         {7, db::OpenedBody{9, "15.8"}},
@@ -113,9 +116,11 @@ TEST(Answers, golden_bytes_of_the_small_kinds) {
     EXPECT_EQ(db::encode_answer({7, db::OpenedBody{2, "15"}}),
               bytes({4, 7, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, '1', '5'}));
     EXPECT_EQ(db::encode_answer({1, db::DoneBody{"D", 258, std::nullopt, 5, {}}}),
-              bytes({3, 1, 0, 0, 0, 1, 0, 0, 0, 'D', 2, 1, 0, 0, 0, 0, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0}));
+              bytes({3, 1, 0, 0, 0, 1, 0, 0, 0, 'D', 2, 1, 0, 0, 0, 0, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(db::encode_answer({1, db::ErrorBody{"m", "", std::nullopt, std::nullopt, 3, false}}),
-              bytes({1, 1, 0, 0, 0, 1, 0, 0, 0, 'm', 0, 0, 0, 0, 0, 0, 1, 3, 0, 0, 0, 0}));
+              bytes({1, 1, 0, 0, 0, 1, 0, 0, 0, 'm', 0, 0, 0, 0, 0, 0, 1, 3, 0, 0, 0, 0, 0}));
+    // What held a read-only run is the last byte.
+    EXPECT_EQ(db::encode_answer({1, db::ErrorBody{"m", "", {}, {}, {}, false, db::read_only_by_statement}}).back(), 2);
 }
 
 TEST(Answers, refusals_say_the_answer_was_not_understood) {

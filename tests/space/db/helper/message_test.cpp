@@ -85,6 +85,8 @@ TEST(ClientMessages, layout_of_the_ones_sent_before_a_login) {
     EXPECT_EQ(start.substr(0, 8), be32(static_cast<std::uint32_t>(start.size())) + be32(196608));
     EXPECT_NE(start.find(std::string("user\0u\0database\0d\0", 18)), std::string::npos);
     EXPECT_EQ(start.back(), '\0');
+    // Nothing that would outrank the database's and the role's own settings.
+    for (const auto& [name, value] : pg::session_text_forms) EXPECT_EQ(start.find(name), std::string::npos) << name;
     EXPECT_EQ(pg::bind({std::string("x"), std::nullopt}),
               'B' + be32(4 + 1 + 1 + 2 + 2 + 4 + 1 + 4 + 2) + std::string("\0\0\0\0\0\2", 6) + be32(1) + "x" +
                   be32(0xffffffffu) + std::string("\0\0", 2));

@@ -32,6 +32,8 @@ TEST(HelperQuoting, counts_statements_as_the_server_splits_them) {
         {"SELECT 1 -- ; \n; SELECT 2", 2},
         {"SELECT $1; SELECT 2", 2},
         {"select 1;/* c */", 1},
+        {"-- a comment on a line of its own\rSELECT 1", 1},
+        {"SELECT 1 --\r; SELECT 2", 2},
     };
     for (const auto& [sql, count] : cases) EXPECT_EQ(dbhelper::count_statements(sql), count) << sql;
 }

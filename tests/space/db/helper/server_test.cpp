@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "space/db/helper/session.h"
+#include "plat/loopback.h"
+#include "space/db/helper/message.h"
+#include "tests/space/db/helper/fakeserver.h"
 #include "tests/space/db/helper/helperpipe.h"
 #include "tests/space/db/pgserver.h"
 
@@ -55,9 +58,9 @@ protected:
         ASSERT_EQ(error, nullptr) << error->message << " in " << sql;
     }
 
-    // The rows of a read-only query.
-    std::vector<db::ResultRow> rows(std::uint32_t handle, const std::string& sql) {
-        const db::AnswerBody body = ask(db::RunSqlRequest{handle, sql, false, 30000, 1000});
+    // The rows of a query, read-only unless `write`.
+    std::vector<db::ResultRow> rows(std::uint32_t handle, const std::string& sql, bool write = false) {
+        const db::AnswerBody body = ask(db::RunSqlRequest{handle, sql, write, 30000, 1000});
         const auto* rows = std::get_if<db::RowsBody>(&body);
         if (rows == nullptr) {
             const auto* error = std::get_if<db::ErrorBody>(&body);
@@ -67,8 +70,8 @@ protected:
         return rows->rows;
     }
 
-    std::string single(std::uint32_t handle, const std::string& sql) {
-        const auto got = rows(handle, sql);
+    std::string single(std::uint32_t handle, const std::string& sql, bool write = false) {
+        const auto got = rows(handle, sql, write);
         if (got.size() != 1 || got[0].size() != 1 || !got[0][0]) return "<none>";
         return *got[0][0];
     }
@@ -99,8 +102,8 @@ TEST_F(HelperOnServer, logins_by_scram_and_md5_and_their_refusals) {
     const auto md5 = open(server_->url(testpg::md5_user, testpg::md5_password));
     ASSERT_TRUE(md5.has_value()) << md5.error().message;
     EXPECT_NE(*scram, *md5);
-    EXPECT_EQ(single(*md5, "SELECT current_user"), testpg::md5_user);
-    EXPECT_EQ(single(*scram, "SELECT current_user"), testpg::scram_user);
+    EXPECT_EQ(single(*md5, "SELECT session_user"), testpg::md5_user);
+    EXPECT_EQ(single(*scram, "SELECT session_user"), testpg::scram_user);
 
     struct Refusal {
         std::string url;
@@ -429,8 +432,10 @@ TEST_F(HelperOnServer, time_limit_cancel_and_row_cut) {
     const auto deadline = std::chrono::steady_clock::now() + 30s;
     bool seen = false;
     while (!seen && std::chrono::steady_clock::now() < deadline)
+        // As the login: a read-only run's role may not see another session's query.
         seen = single(watcher,
-                      "SELECT count(*) FROM pg_stat_activity WHERE state = 'active' AND query LIKE '%AS slow_one'") == "1";
+                      "SELECT count(*) FROM pg_stat_activity WHERE state = 'active' AND query LIKE '%AS slow_one'",
+                      true) == "1";
     ASSERT_TRUE(seen) << "the query never showed as running";
     ASSERT_TRUE(helper_->send(db::CancelQueryRequest{running_id}, 0));
     const auto cancelled = helper_->answer(running_id);
@@ -588,7 +593,7 @@ TEST_F(HelperOnServer, a_shown_key_finds_its_row_whatever_the_database_sets) {
            "CREATE TABLE f8 (k float8 PRIMARY KEY, n int); INSERT INTO f8 VALUES (0.1::float8 + 0.2::float8, 0);"
            "CREATE TABLE f4 (k real PRIMARY KEY, n int); INSERT INTO f4 VALUES (1.2345678, 0);"
            "CREATE TABLE iv (k interval PRIMARY KEY, n int); INSERT INTO iv VALUES ('1 year 2 mons -3 days 04:05:06.5', 0)");
-    for (const char* date_style : {"Postgres, DMY", "German"}) {
+    for (const char* date_style : {"Postgres, DMY", "German, DMY"}) {
         SCOPED_TRACE(date_style);
         script(setup, std::string("ALTER DATABASE text_forms SET DateStyle = '") + date_style +
                           "'; ALTER DATABASE text_forms SET TimeZone = 'Asia/Kolkata';"
@@ -610,8 +615,9 @@ TEST_F(HelperOnServer, a_shown_key_finds_its_row_whatever_the_database_sets) {
             EXPECT_EQ(error, nullptr) << *shown[0][0] << ": " << (error ? error->message : "");
             EXPECT_EQ(single(setup, std::string("SELECT string_agg(n::text, ',') FROM ") + table), "1") << *shown[0][0];
         }
-        EXPECT_EQ(single(*handle, "SELECT k::text FROM tz"), "2024-07-01 07:04:56.789+00");
-        EXPECT_EQ(single(*handle, "SELECT k::text FROM f8"), "0.30000000000000004");
+        // The user's own SQL keeps the database's settings.
+        EXPECT_EQ(single(*handle, "SELECT current_setting('DateStyle') || ' ' || current_setting('TimeZone')"),
+                  std::string(date_style) + " Asia/Kolkata");
     }
     script(setup, "ALTER DATABASE text_forms RESET ALL");
 }
@@ -742,3 +748,254 @@ TEST_F(HelperOnServer, write_runs_take_statements_outside_a_transaction_copies_a
 }
 
 }  // namespace
+
+namespace {
+
+// A session of the test's own, as psql opens one: the user and the database
+// at start-up and nothing else, so that the database's and the role's
+// settings hold. It logs in by a password in plain text (plain_user's way).
+class PlainSession {
+public:
+    PlainSession(std::uint16_t port, std::string_view user, std::string_view password, std::string_view database) {
+        auto stream = plat::connect_loopback(port, 10s);
+        if (!stream) {
+            problem_ = "no connection: " + stream.error();
+            return;
+        }
+        stream_ = std::move(*stream);
+        std::string body = testdb::be32(196608) + "user" + '\0' + std::string(user) + '\0' + "database" + '\0' +
+                           std::string(database) + '\0' + '\0';
+        stream_.write_all(testdb::be32(static_cast<std::uint32_t>(body.size() + 4)) + body);
+        while (problem_.empty()) {
+            const auto message = next();
+            if (!message) break;
+            if (message->type == 'R') {
+                const auto auth = dbhelper::pg::parse_authentication(message->body);
+                if (!auth || (auth->code != 0 && auth->code != 3)) problem_ = "a login this session cannot give";
+                else if (auth->code == 3) stream_.write_all(dbhelper::pg::password(password));
+            } else if (message->type == 'E') {
+                problem_ = "login refused: " + error_text(message->body);
+            } else if (message->type == 'Z') {
+                return;
+            }
+        }
+    }
+
+    const std::string& problem() const { return problem_; }
+
+    // The first cell of the last row of `sql`, or the server's error.
+    std::string single(const std::string& sql) {
+        if (!problem_.empty()) return "<" + problem_ + ">";
+        stream_.write_all(dbhelper::pg::query(sql));
+        std::string cell = "<none>";
+        for (;;) {
+            const auto message = next();
+            if (!message) return "<" + problem_ + ">";
+            if (message->type == 'D') {
+                const auto row = dbhelper::pg::parse_data_row(message->body);
+                cell = row && !row->empty() ? (*row)[0].value_or("<NULL>") : "<none>";
+            } else if (message->type == 'E') {
+                cell = "<" + error_text(message->body) + ">";
+            } else if (message->type == 'Z') {
+                return cell;
+            }
+        }
+    }
+
+private:
+    static std::string error_text(std::string_view body) {
+        const auto notice = dbhelper::pg::parse_notice(body);
+        return notice ? notice->message : "an error";
+    }
+
+    std::optional<dbhelper::pg::Message> next() {
+        const auto deadline = std::chrono::steady_clock::now() + 60s;
+        for (;;) {
+            auto message = reader_.next();
+            if (!message) {
+                problem_ = message.error();
+                return std::nullopt;
+            }
+            if (*message) return std::move(**message);
+            std::string bytes;
+            if (stream_.receive_until(bytes, deadline) != plat::TcpStream::Received::Data) {
+                problem_ = "the server stopped answering";
+                return std::nullopt;
+            }
+            reader_.feed(bytes);
+        }
+    }
+
+    plat::TcpStream stream_;
+    dbhelper::pg::MessageReader reader_;
+    std::string problem_;
+};
+
+}  // namespace
+
+TEST_F(HelperOnServer, the_users_sql_runs_under_the_role_settings_as_a_plain_session_does) {
+    const std::uint32_t setup = fresh_database("role_forms");
+    ASSERT_NE(setup, 0u);
+    const std::string user(testpg::plain_user);
+    script(setup, "ALTER ROLE " + user + " IN DATABASE role_forms SET DateStyle = 'SQL, DMY';"
+                  "ALTER ROLE " + user + " IN DATABASE role_forms SET TimeZone = 'America/New_York';"
+                  "ALTER ROLE " + user + " IN DATABASE role_forms SET IntervalStyle = 'sql_standard';"
+                  "CREATE TABLE d (id int PRIMARY KEY, day date, at timestamptz);"
+                  "GRANT USAGE ON SCHEMA public TO " + user + "; GRANT ALL ON d TO " + user);
+    PlainSession plain(server_->port, testpg::plain_user, testpg::plain_password, "role_forms");
+    ASSERT_EQ(plain.problem(), "");
+    const auto opened = open(server_->url(testpg::plain_user, testpg::plain_password, "role_forms"));
+    ASSERT_TRUE(opened.has_value()) << opened.error().message;
+    const std::uint32_t db = *opened;
+    // Dates, zones and intervals whose answers hang on the three settings.
+    const std::vector<std::string> statements = {
+        "SELECT ('01/02/2024'::date = DATE '2024-02-01')::text",
+        "SELECT '01/02/2024'::date::text",
+        "SELECT DATE '2024-02-01'::text",
+        "SELECT '2024-03-10 12:00:00+00'::timestamptz::text",
+        "SELECT '2024-03-10 12:00:00+00'::timestamptz::timestamp::text",
+        "SELECT '2024-03-10 12:00:00'::timestamptz::text",
+        "SELECT date_trunc('day', '2024-03-10 03:00:00+00'::timestamptz)::text",
+        "SELECT ('2024-03-10 03:00:00+00'::timestamptz)::date::text",
+        "SELECT extract(hour FROM '2024-03-10 12:00:00+00'::timestamptz)::text",
+        "SELECT ('2024-03-09 12:00:00'::timestamptz + interval '1 day')::text",
+        "SELECT interval '1 year 2 months 3 days 04:05:06'::text",
+        "SELECT (interval '-1 day' + interval '2 hours')::text",
+        "SELECT (DATE '2024-02-01' - '01/01/2024'::date)::text",
+        "SELECT current_setting('DateStyle') || ' ' || current_setting('TimeZone') || ' ' || "
+        "current_setting('IntervalStyle')",
+    };
+    for (const std::string& sql : statements) {
+        const std::string expected = plain.single(sql);
+        EXPECT_EQ(single(db, sql), expected) << sql;
+        EXPECT_EQ(single(db, sql, true), expected) << sql << " with writes on";
+    }
+    EXPECT_EQ(plain.single("SELECT current_setting('DateStyle')"), "SQL, DMY") << "the role's settings hold";
+
+    // What the user types is read as the plain session reads it.
+    script(setup, "DELETE FROM d");
+    const db::AnswerBody inserted =
+        ask(db::RunSqlRequest{db, "INSERT INTO d VALUES (1, '01/02/2024', '2024-03-10 12:00:00')", true, 300000, 1000});
+    ASSERT_TRUE(std::holds_alternative<db::DoneBody>(inserted)) << std::get<db::ErrorBody>(inserted).message;
+    EXPECT_EQ(plain.single("SELECT (day = DATE '2024-02-01')::text FROM d WHERE id = 1"), "true");
+    EXPECT_EQ(plain.single("SELECT (at = '2024-03-10 16:00:00+00')::text FROM d WHERE id = 1"), "true");
+
+    // The Data tab reads and writes in its fixed forms, times in UTC, and a
+    // shown value written back is the same value.
+    const db::AnswerBody page = ask(db::FetchRowsRequest{db, {"public", "d"}, {"day", "at"}, {}, {}, 0, 200, false});
+    ASSERT_TRUE(std::holds_alternative<db::RowsBody>(page));
+    const auto& shown = std::get<db::RowsBody>(page).rows;
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], (db::ResultRow{"2024-02-01", "2024-03-10 16:00:00+00"}));
+    const db::AnswerBody written = ask(db::WriteRowRequest{db, {"public", "d"}, db::row_update, {{"id", "integer", "1"}},
+                                                           {{"day", "date", "2024-02-03"}, {"at", "timestamptz", shown[0][1]}},
+                                                           false});
+    ASSERT_TRUE(std::holds_alternative<db::DoneBody>(written)) << std::get<db::ErrorBody>(written).message;
+    EXPECT_EQ(plain.single("SELECT (day = DATE '2024-02-03' AND at = '2024-03-10 16:00:00+00')::text FROM d"), "true");
+    // Nothing of the Data tab's forms stays for the user's next statement.
+    EXPECT_EQ(single(db, "SELECT current_setting('DateStyle')"), "SQL, DMY");
+    script(setup, "ALTER ROLE " + user + " IN DATABASE role_forms RESET ALL");
+}
+
+TEST_F(HelperOnServer, read_only_runs_are_held_by_the_server_under_a_role_that_may_only_read) {
+    const std::uint32_t db = fresh_database("read_role");
+    ASSERT_NE(db, 0u);
+    const auto marker = [&](std::string_view name) {
+        return server_->folder.generic_string() + "/marker-role-" + std::string(name);
+    };
+    for (const char* name : {"function", "export", "rewrite", "bare-cr", "written"})
+        std::filesystem::remove(std::filesystem::path(marker(name)));
+    const auto opened = open(server_->superuser_url("read_role"));
+    ASSERT_TRUE(opened.has_value()) << opened.error().message;
+    const std::uint32_t other = *opened;
+    const std::string other_pid = single(other, "SELECT pg_backend_pid()");
+    // Paths to what reads cannot do that no statement check sees: ordinary
+    // functions and a view, each over something only the login may do.
+    script(db, "CREATE FUNCTION touch(path text) RETURNS int LANGUAGE plpgsql AS $f$ BEGIN "
+               "EXECUTE format('COPY (SELECT 1) TO PROGRAM %L', 'touch ' || path); RETURN 1; END $f$;"
+               "CREATE FUNCTION export_to(path text) RETURNS int LANGUAGE sql AS $f$ "
+               "SELECT lo_export((SELECT min(oid) FROM pg_largeobject_metadata), path) $f$;"
+               "SELECT lo_from_bytea(0, 'x') WHERE NOT EXISTS (SELECT FROM pg_largeobject_metadata);"
+               "CREATE FUNCTION read_conf() RETURNS text LANGUAGE sql AS $f$ SELECT pg_read_file('postgresql.conf') $f$;"
+               "CREATE FUNCTION reload() RETURNS bool LANGUAGE sql AS $f$ SELECT pg_reload_conf() $f$;"
+               "CREATE VIEW stop_other AS SELECT pg_terminate_backend(" + other_pid + ") AS stopped;"
+               "CREATE TABLE notes (owner name, body text); INSERT INTO notes VALUES (current_user, 'a'), (current_user, 'b');"
+               "ALTER TABLE notes ENABLE ROW LEVEL SECURITY; CREATE POLICY own ON notes USING (owner = current_user)");
+    struct Case {
+        std::string sql;
+        std::string marker;  // a file the statement would have made
+    };
+    const std::vector<Case> cases = {
+        {"SELECT touch('" + marker("function") + "')", "function"},
+        {"SELECT export_to('" + marker("export") + "')", "export"},
+        {"SELECT ts_rewrite('a'::tsquery, 'SELECT ''a''::tsquery, ''b''::tsquery WHERE touch(''" + marker("rewrite") +
+             "'') = 1')",
+         "rewrite"},
+        {"SELECT read_conf()", ""},
+        {"SELECT reload()", ""},
+        {"SELECT * FROM stop_other", ""},
+        {"LOAD 'auto_explain'", ""},
+    };
+    for (const Case& c : cases) {
+        const db::AnswerBody body = ask(db::RunSqlRequest{db, c.sql, false, 30000, 1000});
+        const auto* error = std::get_if<db::ErrorBody>(&body);
+        // The server's own refusal, not the statement check's.
+        EXPECT_EQ(error ? error->sqlstate : "it ran", "42501") << c.sql << ": " << (error ? error->message : "");
+        EXPECT_EQ(error ? error->read_only : db::read_only_none, db::read_only_by_server) << c.sql;
+        if (!c.marker.empty()) {
+            EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(marker(c.marker)))) << c.sql;
+        }
+    }
+    EXPECT_EQ(single(other, "SELECT 'still here'"), "still here") << "the other session was left alone";
+    // The library's code did not run: its settings are not there.
+    const std::string loaded = "SELECT coalesce(current_setting('auto_explain.log_min_duration', true), 'not loaded')";
+    EXPECT_EQ(single(db, loaded), "not loaded");
+
+    // What the statement check refuses keeps its words; a first line that
+    // ends at a lone carriage return hides nothing and runs.
+    const db::AnswerBody bare = ask(db::RunSqlRequest{
+        db, "COPY (SELECT 1) --\rTO PROGRAM 'touch " + marker("bare-cr") + "'", false, 30000, 1000});
+    EXPECT_EQ(std::get_if<db::ErrorBody>(&bare) ? std::get<db::ErrorBody>(bare).message : "it ran",
+              "Read-only runs cannot run programs on the server: turn on Allow writes on Local");
+    EXPECT_EQ(std::get_if<db::ErrorBody>(&bare) ? std::get<db::ErrorBody>(bare).read_only : 0, db::read_only_by_server);
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(marker("bare-cr"))));
+    EXPECT_EQ(single(db, "-- the first line\rSELECT 41 + 1"), "42");
+    const db::AnswerBody commit = ask(db::RunSqlRequest{db, "COMMIT", false, 30000, 1000});
+    ASSERT_TRUE(std::holds_alternative<db::ErrorBody>(commit));
+    EXPECT_EQ(std::get<db::ErrorBody>(commit).message,
+              "Read-only runs cannot end or change their own transaction: turn on Allow writes on Local");
+
+    // What a run under the role reads differently from the login: the role
+    // is the current user, and row-level security holds for it.
+    const db::AnswerBody who = ask(db::RunSqlRequest{db, "SELECT current_user::text", false, 30000, 1000});
+    ASSERT_TRUE(std::holds_alternative<db::RowsBody>(who));
+    EXPECT_EQ(std::get<db::RowsBody>(who).rows, (std::vector<db::ResultRow>{{"pg_read_all_data"}}));
+    EXPECT_EQ(std::get<db::RowsBody>(who).read_only, db::read_only_by_server);
+    EXPECT_EQ(single(db, "SELECT session_user::text"), "postgres");
+    EXPECT_EQ(single(db, "SELECT count(*) FROM notes"), "0");
+    EXPECT_EQ(single(db, "SELECT count(*) FROM notes", true), "2");
+    EXPECT_EQ(single(db, "SELECT current_user::text", true), "postgres");
+    // Names resolve in the login's schemas, its own-named one ("$user") among them.
+    script(db, "CREATE SCHEMA IF NOT EXISTS postgres; DROP TABLE IF EXISTS postgres.own_named;"
+               "CREATE TABLE postgres.own_named (n int); INSERT INTO postgres.own_named VALUES (7)");
+    EXPECT_EQ(single(db, "SELECT n FROM own_named"), "7");
+    script(db, "DROP SCHEMA postgres CASCADE");
+
+    // With writes on the same paths run as the login: the markers above could have appeared.
+    EXPECT_EQ(single(db, "SELECT touch('" + marker("written") + "')", true), "1");
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(marker("written"))));
+    const db::AnswerBody load = ask(db::RunSqlRequest{db, "LOAD 'auto_explain'", true, 30000, 1000});
+    ASSERT_TRUE(std::holds_alternative<db::DoneBody>(load)) << std::get<db::ErrorBody>(load).message;
+    EXPECT_NE(single(db, loaded), "not loaded");
+
+    // A login that may not take the role: the statement check holds, and says so.
+    const auto plain = open(server_->url(testpg::plain_user, testpg::plain_password));
+    ASSERT_TRUE(plain.has_value()) << plain.error().message;
+    const db::AnswerBody checked = ask(db::RunSqlRequest{*plain, "SELECT current_user::text", false, 30000, 1000});
+    ASSERT_TRUE(std::holds_alternative<db::RowsBody>(checked));
+    EXPECT_EQ(std::get<db::RowsBody>(checked).rows, (std::vector<db::ResultRow>{{std::string(testpg::plain_user)}}));
+    EXPECT_EQ(std::get<db::RowsBody>(checked).read_only, db::read_only_by_statement);
+    const db::AnswerBody refused = ask(db::RunSqlRequest{*plain, "SELECT pg_reload_conf()", false, 30000, 1000});
+    ASSERT_TRUE(std::holds_alternative<db::ErrorBody>(refused));
+    EXPECT_EQ(std::get<db::ErrorBody>(refused).read_only, db::read_only_by_statement);
+}

@@ -36,6 +36,9 @@ TEST(SqlTokens, words_are_folded_and_quotes_comments_skipped) {
         {"select $$ a ' b $$, $tag$ $$ x $tag$, $1", "w:select s: y:, s: y:, p:$1"},
         {"select a$b", "w:select w:a$b"},
         {"select 1 -- pg_sleep(1)\n, 2", "w:select n:1 y:, n:2"},
+        // A lone carriage return ends a line comment too, as the server reads it.
+        {"COPY (SELECT 1) --\rTO PROGRAM 'id'", "w:copy y:( w:select n:1 y:) w:to w:program s:"},
+        {"-- first line\rSELECT pg_read_file('x')", "w:select w:pg_read_file y:( s: y:)"},
         {"select /* a /* nested */ pg_sleep(1) */ 3", "w:select n:3"},
         {"select 1.5e3, .5", "w:select n:1.5e3 y:, n:.5"},
         {"x.y", "w:x y:. w:y"},

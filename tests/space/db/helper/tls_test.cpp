@@ -19,8 +19,10 @@ std::variant<std::uint32_t, std::string> open(testdb::HelperPipe& helper, const 
     return std::get<db::ErrorBody>(answer->body).message;
 }
 
+// With writes on, as the login: a read-only run's role may not read the
+// statistics of the login's sessions.
 std::string single(testdb::HelperPipe& helper, std::uint32_t handle, const std::string& sql, std::uint32_t id) {
-    const auto answer = helper.ask(db::RunSqlRequest{handle, sql, false, 30000, 1000}, id);
+    const auto answer = helper.ask(db::RunSqlRequest{handle, sql, true, 30000, 1000}, id);
     if (!answer || !std::holds_alternative<db::RowsBody>(answer->body)) return "<none>";
     const auto& rows = std::get<db::RowsBody>(answer->body).rows;
     return rows.size() == 1 && rows[0].size() == 1 && rows[0][0] ? *rows[0][0] : "<none>";
