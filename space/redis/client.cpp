@@ -77,17 +77,34 @@ std::expected<std::vector<Reply>, LinkFailure> Connection::run_encoded(std::stri
 
 void Connection::hold(std::string encoded, Reply reply) { held_.emplace(std::move(encoded), std::move(reply)); }
 
+std::chrono::steady_clock::time_point Connection::exchange_deadline() {
+    if (!deadline_) deadline_ = std::chrono::steady_clock::now() + limit_;
+    return *deadline_;
+}
+
 std::expected<void, LinkFailure> Connection::send_encoded(std::string_view bytes) {
     held_.reset();
-    if (!stream_.valid() || !stream_.write_all(bytes))
-        return std::unexpected(LinkFailure{ConnState::Kind::Disconnected, "Sending to Redis failed: " + plat::last_socket_failure().text});
+    if (!stream_.valid()) return std::unexpected(LinkFailure{ConnState::Kind::Disconnected, "Not connected to Redis."});
+    if (!stream_.write_until(bytes, exchange_deadline())) {
+        const plat::SocketFailure failure = plat::last_socket_failure();
+        stream_.close();
+        deadline_.reset();
+        if (failure.kind == plat::SocketFailure::Kind::timed_out)
+            return std::unexpected(LinkFailure{ConnState::Kind::Disconnected, "The Redis server stopped reading what tessaloo sent."});
+        return std::unexpected(LinkFailure{ConnState::Kind::Disconnected, "Sending to Redis failed: " + failure.text});
+    }
     return {};
 }
 
 std::expected<std::vector<Reply>, LinkFailure> Connection::receive_replies(std::size_t count) {
+    // The exchange ends here however it ends: the next send starts a new one.
+    struct EndExchange {
+        std::optional<std::chrono::steady_clock::time_point>& deadline;
+        ~EndExchange() { deadline.reset(); }
+    } end{deadline_};
     std::vector<Reply> replies;
     replies.reserve(count);
-    const auto deadline = std::chrono::steady_clock::now() + limit_;
+    const auto deadline = exchange_deadline();
     std::string received;
     while (replies.size() < count) {
         auto parsed = reader_.next();

@@ -44,7 +44,8 @@ public:
     std::expected<std::vector<Reply>, LinkFailure> run_encoded(std::string_view commands, std::size_t count);
     // The two halves of that, for a caller that sends in parts, so the server
     // works on the first part while the next is built: all sent, then the
-    // replies of all of them.
+    // replies of all of them. The sends and the replies of one exchange
+    // share one time limit, counted from its first send.
     std::expected<void, LinkFailure> send_encoded(std::string_view commands);
     std::expected<std::vector<Reply>, LinkFailure> receive_replies(std::size_t count);
 
@@ -59,7 +60,9 @@ private:
         : stream_(std::move(stream)), limit_(limit) {}
     plat::TcpStream stream_;
     std::chrono::milliseconds limit_;
+    std::chrono::steady_clock::time_point exchange_deadline();
     ReplyReader reader_;
+    std::optional<std::chrono::steady_clock::time_point> deadline_;  // of the exchange under way
     std::optional<std::pair<std::string, Reply>> held_;
 };
 
