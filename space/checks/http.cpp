@@ -366,12 +366,14 @@ std::expected<bool, std::string> AnswerReader::read_heads() {
         std::string_view reason;
         if (space != std::string_view::npos) {
             std::string_view after = status_line.substr(space + 1);
+            while (after.starts_with(' ')) after.remove_prefix(1);  // curl reads "HTTP/1.1  200" as 200
             const std::size_t second = after.find(' ');
             code = after.substr(0, second);
             if (second != std::string_view::npos) reason = core::trim_white_space(after.substr(second + 1));
         }
         const bool is_http = version.size() >= 5 && version.starts_with("HTTP/");
-        if (is_http && space != std::string_view::npos && !is_status_code(code))
+        if (is_http && code.empty()) return std::unexpected("The answer's status line has no status code.");
+        if (is_http && !is_status_code(code))
             return std::unexpected("The answer's status \"" + shown(code) + "\" is not a three-digit code.");
         const std::optional<std::uint64_t> status = is_http ? decimal(code, 999) : std::nullopt;
         if (!status) {

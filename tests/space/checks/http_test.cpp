@@ -177,6 +177,9 @@ TEST(HttpClient, lengths_and_status_codes_curl_refuses_end_the_exchange) {
          "(1) Unsupported response code in HTTP response", "The answer's status \"1000\" is not a three-digit code."},
         {"status_999", "HTTP/1.1 999 OK\r\nContent-Length: 2" + abc, "ab, status 999", "", 999, "ab"},
         {"status_without_reason", "HTTP/1.1 200\r\nContent-Length: 2" + abc, "ab", "", 200, "ab"},
+        {"two_spaces_before_status", "HTTP/1.1  200 OK\r\nContent-Length: 2" + abc, "ab", "", 200, "ab"},
+        {"no_status", "HTTP/1.1\r\nContent-Length: 2" + abc, "(1) Unsupported HTTP version in response",
+         "The answer's status line has no status code."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + ", curl: " + c.curl);
