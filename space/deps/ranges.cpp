@@ -254,11 +254,7 @@ std::optional<std::vector<ComparatorSet>> parse_npm_range(std::string_view text)
             set.push_back({Op::Any, {}});
         } else {
             for (const std::string& word : words) {
-                if (word == "*" || word == "x" || word == "X" || word == "") {
-                    set.push_back({Op::Any, {}});
-                    continue;
-                }
-                // "<=*" and the like, with the star, are any version (">*" none).
+                // ">=*" and the like are any version, "<*" and ">*" none.
                 if (!add_comparator(set, word)) return std::nullopt;
             }
         }
