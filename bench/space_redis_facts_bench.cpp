@@ -3,7 +3,8 @@
 // them all, asking TYPE, PTTL and MEMORY USAGE of each listed name, and
 // fills its record. Beside it, redis-cli --pipe sends the same 3·N commands
 // to the same server. The browser's run reports, as counters, the heap
-// bytes its record holds for each listed key and the names' own bytes.
+// bytes its record holds for each listed key and the names' own bytes;
+// both report the server's own CPU seconds a run.
 //
 // Run: tools/bench --benchmark_filter=facts
 
@@ -121,6 +122,19 @@ private:
     plat::Child child_;
 };
 
+// The server's own CPU seconds so far (user and system), from INFO.
+double server_cpu_seconds(const redis::Endpoint& endpoint) {
+    auto connection = redis::Connection::open(endpoint, std::chrono::seconds(10));
+    if (!connection) return 0;
+    auto info = connection->run(redis::Command{"INFO", "cpu"});
+    if (!info || info->is_error()) return 0;
+    double total = 0;
+    for (std::string_view field : {"used_cpu_user:", "used_cpu_sys:"})
+        if (const std::size_t at = info->text.find(field); at != std::string::npos)
+            total += std::atof(info->text.c_str() + at + field.size());
+    return total;
+}
+
 FilledServer& server() {
     static FilledServer filled(key_count());
     return filled;
@@ -138,6 +152,7 @@ void browser_lists_key_facts(benchmark::State& state) {
     }
     double per_key = 0, name_bytes = 0;
     std::size_t listed = 0;
+    const double cpu_before = server_cpu_seconds(server().endpoint());
     for (auto _ : state) {
         const std::int64_t before = g_live_bytes.load();
         {
@@ -170,6 +185,7 @@ void browser_lists_key_facts(benchmark::State& state) {
             state.ResumeTiming();
         }
     }
+    state.counters["server_cpu_s"] = (server_cpu_seconds(server().endpoint()) - cpu_before) / static_cast<double>(state.iterations());
     state.counters["keys"] = static_cast<double>(listed);
     state.counters["heap_bytes_per_key"] = per_key;
     state.counters["name_bytes_per_key"] = name_bytes;
@@ -195,6 +211,7 @@ void redis_cli_pipe_sends_key_facts(benchmark::State& state) {
         plan.input += redis::encode_command(std::vector<std::string>{"PTTL", name});
         plan.input += redis::encode_command(std::vector<std::string>{"MEMORY", "USAGE", name});
     }
+    const double cpu_before = server_cpu_seconds(server().endpoint());
     for (auto _ : state) {
         auto run = plat::run_captured(plan, std::chrono::seconds(300));
         if (!run || run->exit_code != 0) {
@@ -202,6 +219,7 @@ void redis_cli_pipe_sends_key_facts(benchmark::State& state) {
             return;
         }
     }
+    state.counters["server_cpu_s"] = (server_cpu_seconds(server().endpoint()) - cpu_before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(redis_cli_pipe_sends_key_facts)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

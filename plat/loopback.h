@@ -30,12 +30,18 @@ public:
     // The system's socket, for a layer that runs over it (plat/tls.h).
     std::intptr_t raw() const { return raw_; }
     bool write_all(std::string_view bytes);
+    // Writes all of `bytes` unless the peer stops taking them until
+    // `deadline` (then false, with last_socket_failure() a time-out).
+    bool write_until(std::string_view bytes, std::chrono::steady_clock::time_point deadline);
     // Ends our sending side; the peer then reads the end of the stream.
     bool shutdown_send();
     // A read that waits longer than this fails.
     bool set_receive_timeout(std::chrono::milliseconds timeout);
     // A write that waits longer than this for the peer to take bytes fails.
     bool set_send_timeout(std::chrono::milliseconds timeout);
+    // Asks the system to keep at most about `bytes` of received data
+    // waiting (SO_RCVBUF), so that a peer's writes stall sooner.
+    bool set_receive_buffer(std::size_t bytes);
     // Sends small writes at once instead of gathering them (TCP_NODELAY).
     bool set_no_delay();
     // Reads to the end of the stream, at most `limit` bytes (more is an

@@ -43,6 +43,29 @@ bool TcpStream::write_all(std::string_view bytes) {
     return true;
 }
 
+bool TcpStream::write_until(std::string_view bytes, std::chrono::steady_clock::time_point deadline) {
+    if (raw_ == kNone) return false;
+    while (!bytes.empty()) {
+        ssize_t put = ::send(static_cast<int>(raw_), bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (put > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(put));
+            continue;
+        }
+        if (put < 0 && errno == EINTR) continue;
+        if (put == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) return false;
+        // Rounded up: a wait never ends before the deadline.
+        auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            errno = ETIMEDOUT;
+            return false;
+        }
+        pollfd waiting{static_cast<int>(raw_), POLLOUT, 0};
+        int ready = ::poll(&waiting, 1, static_cast<int>(std::min<std::int64_t>(left.count(), INT_MAX)));
+        if (ready < 0 && errno != EINTR) return false;
+    }
+    return true;
+}
+
 bool TcpStream::shutdown_send() { return raw_ != kNone && ::shutdown(static_cast<int>(raw_), SHUT_WR) == 0; }
 
 namespace {
@@ -107,6 +130,11 @@ TcpStream::Received TcpStream::receive_some(std::string& out, std::size_t most) 
     out.resize(had + static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
     if (got < 0) return Received::Failed;
     return got == 0 ? Received::End : Received::Data;
+}
+
+bool TcpStream::set_receive_buffer(std::size_t bytes) {
+    int size = static_cast<int>(std::min<std::size_t>(bytes, INT_MAX));
+    return raw_ != kNone && ::setsockopt(static_cast<int>(raw_), SOL_SOCKET, SO_RCVBUF, &size, sizeof size) == 0;
 }
 
 bool TcpStream::set_no_delay() {

@@ -43,6 +43,30 @@ bool TcpStream::write_all(std::string_view bytes) {
     return true;
 }
 
+bool TcpStream::write_until(std::string_view bytes, std::chrono::steady_clock::time_point deadline) {
+    if (raw_ == kNone) return false;
+    while (!bytes.empty()) {
+        // Each piece waits at most for what is left of the time: a blocking
+        // send keeps its own time-out, the socket's SO_SNDTIMEO.
+        auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            WSASetLastError(WSAETIMEDOUT);
+            return false;
+        }
+        WSAPOLLFD waiting{native(raw_), POLLWRNORM, 0};
+        int ready = WSAPoll(&waiting, 1, static_cast<INT>(std::min<std::int64_t>(left.count(), INT_MAX)));
+        if (ready < 0) return false;
+        if (ready == 0) continue;
+        DWORD ms = static_cast<DWORD>(std::max<std::int64_t>(left.count(), 1));
+        ::setsockopt(native(raw_), SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&ms), sizeof ms);
+        int chunk = static_cast<int>(std::min<std::size_t>(bytes.size(), 64 << 10));
+        int put = ::send(native(raw_), bytes.data(), chunk, 0);
+        if (put <= 0) return false;
+        bytes.remove_prefix(static_cast<std::size_t>(put));
+    }
+    return true;
+}
+
 bool TcpStream::shutdown_send() { return raw_ != kNone && ::shutdown(native(raw_), SD_SEND) == 0; }
 
 namespace {
@@ -85,6 +109,12 @@ TcpStream::Received TcpStream::receive_some(std::string& out, std::size_t most) 
     out.resize(had + static_cast<std::size_t>(std::max(got, 0)));
     if (got < 0) return Received::Failed;
     return got == 0 ? Received::End : Received::Data;
+}
+
+bool TcpStream::set_receive_buffer(std::size_t bytes) {
+    int size = static_cast<int>(std::min<std::size_t>(bytes, INT_MAX));
+    return raw_ != kNone &&
+           ::setsockopt(native(raw_), SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&size), sizeof size) == 0;
 }
 
 bool TcpStream::set_no_delay() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <span>
 
 #include "core/text.h"
 #include "core/utf8.h"
@@ -51,6 +52,48 @@ std::string shown(std::string_view name) {
     std::string out(name);
     std::replace_if(out.begin(), out.end(), [](char c) { return c == '\r' || c == '\n' || c == '\0'; }, ' ');
     return out;
+}
+
+// Three digits, the first of them 1 to 9: anything else would be guessed at.
+bool is_status_code(std::string_view code) {
+    return code.size() == 3 && code[0] >= '1' && code[0] <= '9' && std::all_of(code.begin(), code.end(), [](char c) {
+               return c >= '0' && c <= '9';
+           });
+}
+
+// The body length the answer declares, if any. Every Content-Length line
+// (and every item of a comma list in one) must be a number, and all of
+// them the same one: with two different lengths, or one that is no
+// number, where the body ends cannot be known, so the answer is refused
+// instead of read with one of them. A length past 64 bits is no limit the
+// body can reach: it reads to the close.
+std::expected<std::optional<std::uint64_t>, std::string> declared_length(std::span<const Header> headers) {
+    std::optional<std::uint64_t> length;
+    bool unbounded = false;
+    for (const auto& [name, value] : headers) {
+        if (!core::ascii_iequals(name, "content-length")) continue;
+        std::string_view rest = value;
+        for (;;) {
+            const std::size_t comma = rest.find(',');
+            const std::string_view item = core::trim_white_space(rest.substr(0, comma));
+            const bool digits = !item.empty() && std::all_of(item.begin() + (item.starts_with('+') ? 1 : 0), item.end(),
+                                                             [](char c) { return c >= '0' && c <= '9'; }) &&
+                                item != "+";
+            if (!digits) return std::unexpected("The answer's length \"" + shown(value) + "\" is not a number of bytes.");
+            if (auto number = decimal(item, std::numeric_limits<std::uint64_t>::max())) {
+                if (length && *length != *number)
+                    return std::unexpected("The answer gives two different lengths, " + std::to_string(*length) + " and " +
+                                           std::to_string(*number) + " bytes.");
+                length = *number;
+            } else {
+                unbounded = true;
+            }
+            if (comma == std::string_view::npos) break;
+            rest.remove_prefix(comma + 1);
+        }
+    }
+    if (unbounded && length) return std::unexpected("The answer gives two different lengths.");
+    return unbounded ? std::nullopt : length;
 }
 
 bool body_looks_like_json(std::string_view body) {
@@ -319,15 +362,21 @@ std::expected<bool, std::string> AnswerReader::read_heads() {
         const std::string_view status_line = lines.empty() ? std::string_view() : lines.front();
         const std::size_t space = status_line.find(' ');
         const std::string_view version = status_line.substr(0, space);
-        std::optional<std::uint64_t> status;
+        std::string_view code;
         std::string_view reason;
         if (space != std::string_view::npos) {
             std::string_view after = status_line.substr(space + 1);
+            while (after.starts_with(' ')) after.remove_prefix(1);  // curl reads "HTTP/1.1  200" as 200
             const std::size_t second = after.find(' ');
-            status = decimal(after.substr(0, second), 65535);
+            code = after.substr(0, second);
             if (second != std::string_view::npos) reason = core::trim_white_space(after.substr(second + 1));
         }
-        if (version.size() < 5 || !version.starts_with("HTTP/") || !status) {
+        const bool is_http = version.size() >= 5 && version.starts_with("HTTP/");
+        if (is_http && code.empty()) return std::unexpected("The answer's status line has no status code.");
+        if (is_http && !is_status_code(code))
+            return std::unexpected("The answer's status \"" + shown(code) + "\" is not a three-digit code.");
+        const std::optional<std::uint64_t> status = is_http ? decimal(code, 999) : std::nullopt;
+        if (!status) {
             // Never an answer: what follows is not kept, and reading waits for the close.
             stage_ = Stage::Never;
             pending_ = std::string();
@@ -352,10 +401,12 @@ std::expected<bool, std::string> AnswerReader::read_heads() {
             framing_ = Framing::Empty;
         } else if (auto encoding = find_header(answer_.headers, "transfer-encoding"); encoding && is_chunked(*encoding)) {
             framing_ = Framing::Chunked;
-        } else if (auto length_text = find_header(answer_.headers, "content-length")) {
-            if (auto length = decimal(*length_text, std::numeric_limits<std::uint64_t>::max())) {
+        } else {
+            auto length = declared_length(answer_.headers);
+            if (!length) return std::unexpected(length.error());
+            if (*length) {
                 framing_ = Framing::Length;
-                length_ = *length;
+                length_ = **length;
             }
         }
         stage_ = Stage::Body;

@@ -10,6 +10,7 @@
 #include "core/text.h"
 #include "plat/paths.h"
 #include "space/deps/curl.h"
+#include "space/deps/ranges.h"
 #include "space/deps/version.h"
 
 namespace deps {
@@ -17,6 +18,8 @@ namespace deps {
 using core::Json;
 using core::JsonArray;
 using core::JsonText;
+using core::JsonMember;
+using core::JsonObject;
 
 namespace {
 
@@ -109,7 +112,37 @@ std::string registry_latest(const Package& package, const Json& answer) {
     }
     if (!text) return {};
     std::string latest = strip_v(text->view());
-    return parse_release_version(latest) ? latest : std::string();
+    return release_version(latest, eco) ? latest : std::string();
+}
+
+// The versions a registry's answer lists as published: a PyPI release
+// whose every file was yanked is left out.
+std::vector<std::string> published_versions(const Package& package, const Json& answer) {
+    std::vector<std::string> out;
+    const JsonObject* list = nullptr;
+    if (package.eco == "npm") {
+        if (const Json* versions = member(&answer, "versions")) list = versions->as_object();
+    } else if (package.eco == "pypi") {
+        if (const Json* releases = member(&answer, "releases")) list = releases->as_object();
+    }
+    if (!list) return out;
+    for (const JsonMember& item : *list) {
+        if (const JsonArray* files = item.value.as_array(); files && !files->empty() && package.eco == "pypi")
+            if (std::all_of(files->begin(), files->end(), [](const Json& file) {
+                    const Json* yanked = file.get("yanked");
+                    return yanked && yanked->as_bool() == true;
+                }))
+                continue;
+        out.emplace_back(item.key.view());
+    }
+    return out;
+}
+
+// npm's answer of a package's versions: the short form the installers read.
+std::string npm_versions_url(const Package& package, const CheckSources& sources) {
+    std::string escaped;
+    for (char c : package.name) escaped += c == '/' ? std::string("%2f") : std::string(1, c);
+    return sources.npm + "/" + escaped;
 }
 
 std::string first_line(std::string_view text) {
@@ -311,6 +344,30 @@ std::expected<DepsCheck, std::string> run_dependency_check(const std::vector<Pac
             ++check.failed;
         else
             check.entries[i].latest = std::move(latest);
+        if (answer && packages[i].eco == "pypi")
+            check.entries[i].allowed =
+                newest_allowed(packages[i].version, "pypi", published_versions(packages[i], *answer)).value_or("");
+    }
+
+    // npm's latest comes without the version list: a range that is no one
+    // exact version asks for that list too, to show the newest it allows.
+    std::vector<CurlRequest> lists;
+    std::vector<std::size_t> listed;
+    for (const std::size_t i : asked) {
+        const Package& package = packages[i];
+        if (package.eco != "npm" || check.entries[i].latest.empty() || parse_semver(package.version) ||
+            !is_version_range(package.version, "npm"))
+            continue;
+        lists.push_back({npm_versions_url(package, sources), work.file("v" + std::to_string(i) + ".json")});
+        listed.push_back(i);
+    }
+    static const std::string kShortForm[] = {"-H", "Accept: application/vnd.npm.install-v1+json; q=1.0, application/json; q=0.8"};
+    if (auto batch = run_curl_batch(folder, lists, kShortForm); !batch) return std::unexpected(batch.error());
+    for (std::size_t r = 0; r < lists.size(); ++r) {
+        const std::size_t i = listed[r];
+        if (auto answer = read_json(lists[r].output))
+            check.entries[i].allowed =
+                newest_allowed(packages[i].version, "npm", published_versions(packages[i], *answer)).value_or("");
     }
 
     // Vulnerabilities: one batch query for every pinned package.
@@ -319,7 +376,11 @@ std::expected<DepsCheck, std::string> run_dependency_check(const std::vector<Pac
     std::vector<std::string> pins;
     for (std::size_t i = 0; i < packages.size(); ++i) {
         const auto osv_name = osv_ecosystem_name(packages[i].eco);
-        const auto pinned = osv_name ? pinned_version(packages[i].version, packages[i].eco) : std::nullopt;
+        // A range is checked at the version it stands for now: the newest it allows.
+        const std::string& allowed = check.entries[i].allowed;
+        const auto pinned = !osv_name          ? std::nullopt
+                            : !allowed.empty() ? std::optional<std::string>(allowed)
+                                               : pinned_version(packages[i].version, packages[i].eco);
         if (!pinned) continue;
         Json named = Json::object();
         named.set("name", Json::string(packages[i].name));

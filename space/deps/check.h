@@ -36,6 +36,9 @@ struct PackageCheck {
     std::string checked;  // the package's version as listed
     std::string latest;   // without leading "v"; empty when unknown
     std::vector<Vuln> vulns;  // highest severity first, then by id
+    // The newest published version the range `checked` allows (npm, PyPI);
+    // empty when unknown, or when `checked` is one exact version.
+    std::string allowed{};
     friend bool operator==(const PackageCheck&, const PackageCheck&) = default;
 };
 

@@ -52,6 +52,7 @@ std::string dependency_check_text(const DepsCheck& check) {
         item.set("name", Json::string(entry.name));
         item.set("checked", Json::string(entry.checked));
         item.set("latest", Json::string(entry.latest));
+        if (!entry.allowed.empty()) item.set("allowed", Json::string(entry.allowed));
         Json vulns = Json::array();
         for (const Vuln& vuln : entry.vulns) {
             Json v = Json::object();
@@ -94,6 +95,7 @@ std::optional<DepsCheck> parse_dependency_check(std::string_view text) {
         entry.name = string_or_empty(item, "name");
         entry.checked = string_or_empty(item, "checked");
         entry.latest = string_or_empty(item, "latest");
+        entry.allowed = string_or_empty(item, "allowed");
         const Json* vulns = item.get("vulns");
         if (const JsonArray* list = vulns ? vulns->as_array() : nullptr)
             for (const Json& v : *list) {

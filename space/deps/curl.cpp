@@ -64,13 +64,15 @@ std::expected<void, std::string> run_curl(const CurlCommand& command) {
     return {};
 }
 
-std::expected<void, std::string> run_curl_batch(const std::string& work_folder, const std::vector<CurlRequest>& requests) {
+std::expected<void, std::string> run_curl_batch(const std::string& work_folder, const std::vector<CurlRequest>& requests,
+                                                std::span<const std::string> options) {
     if (requests.empty()) return {};
     const std::string config = (std::filesystem::path(work_folder) / "curl.cfg").string();
     if (auto written = core::write_file_atomic(config, curl_config(requests)); !written)
         return std::unexpected(written.error());
     auto command = curl_command();
     if (!command) return std::unexpected(command.error());
+    command->args.insert(command->args.end(), options.begin(), options.end());
     command->args.insert(command->args.end(),
                          {"--parallel", "--parallel-max", std::to_string(kCurlParallel), "-K", config});
     return run_curl(*command);

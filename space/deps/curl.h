@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <expected>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,9 @@ bool fits_curl_config(std::string_view text);
 std::string curl_config(const std::vector<CurlRequest>& requests);
 
 // Success says only that curl ran; failed transfers show as missing files.
-std::expected<void, std::string> run_curl_batch(const std::string& work_folder, const std::vector<CurlRequest>& requests);
+// `options` go to every transfer of the batch.
+std::expected<void, std::string> run_curl_batch(const std::string& work_folder, const std::vector<CurlRequest>& requests,
+                                                std::span<const std::string> options = {});
 
 // Runs one prepared curl command, waiting at most the batch limit; the error
 // only when curl could not start.

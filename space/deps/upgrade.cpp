@@ -25,7 +25,8 @@ UpdateKind update_kind(std::string_view current, std::string_view target, std::s
         break;
     }
     if (differs == length) {
-        if (!from->prerelease) return UpdateKind::None;
+        // A post-release of the same release is the smallest step there is.
+        if (!from->prerelease) return to->post > from->post ? UpdateKind::Patch : UpdateKind::None;
         // The release of the current pre-release: the step is the one that
         // release makes (2.0.0 a major one, 1.2.0 a minor one).
         differs = 0;
@@ -41,6 +42,11 @@ UpdateKind update_kind(std::string_view current, std::string_view target, std::s
     return differs == 1 ? UpdateKind::Minor : UpdateKind::Patch;
 }
 
+std::string_view current_version(const PackageCheck* entry, std::string_view requirement) {
+    if (entry && !entry->allowed.empty() && entry->checked == requirement) return entry->allowed;
+    return requirement;
+}
+
 std::optional<UpgradeSuggestion> suggested_upgrade(const std::optional<DepsCheck>& check, std::string_view eco,
                                                    std::string_view name, std::string_view current) {
     if (!check) return std::nullopt;
@@ -52,11 +58,11 @@ std::optional<UpgradeSuggestion> suggested_upgrade(const std::optional<DepsCheck
     if (entry->checked == current)
         for (const Vuln& vuln : entry->vulns) {
             if (vuln.fixed.empty()) continue;
-            if (fixed.empty() || compare_versions(fixed, vuln.fixed) != 1) fixed = vuln.fixed;
+            if (fixed.empty() || compare_releases(fixed, vuln.fixed, eco) != 1) fixed = vuln.fixed;
         }
     UpgradeSuggestion suggestion;
     if (!fixed.empty()) {
-        const bool fix_unreleased = !latest.empty() && compare_versions(fixed, latest) == 1;
+        const bool fix_unreleased = !latest.empty() && compare_releases(fixed, latest, eco) == 1;
         suggestion.target = fix_unreleased ? latest : fixed;
         suggestion.fixes = !fix_unreleased;
     } else if (!latest.empty()) {
@@ -66,7 +72,7 @@ std::optional<UpgradeSuggestion> suggested_upgrade(const std::optional<DepsCheck
     } else {
         return std::nullopt;
     }
-    suggestion.kind = update_kind(current, suggestion.target, eco);
+    suggestion.kind = update_kind(current_version(&*entry, current), suggestion.target, eco);
     if (suggestion.kind == UpdateKind::None) return std::nullopt;
     return suggestion;
 }

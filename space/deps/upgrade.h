@@ -19,6 +19,11 @@ enum class UpdateKind : std::uint8_t { Patch = 0, Minor = 1, Major = 2, None = 2
 // for 0.0.x the third.
 UpdateKind update_kind(std::string_view current, std::string_view target, std::string_view eco);
 
+// The version shown as current while nothing says which one is
+// installed: the newest published version the requirement allows, once the
+// check found it for this very requirement; until then the requirement.
+std::string_view current_version(const PackageCheck* entry, std::string_view requirement);
+
 struct UpgradeSuggestion {
     std::string target;
     UpdateKind kind = UpdateKind::Patch;  // never None

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/text.h"
+#include "space/deps/ranges.h"
 
 namespace deps {
 
@@ -133,12 +134,29 @@ std::optional<OrderedVersion> requirement_version(std::string_view requirement, 
     if (!release) return std::nullopt;
     version.release = std::move(*release);
     version.prerelease = marks_prerelease(found->token.substr(from + run.size()), eco);
+    if (eco == "pypi" && !version.prerelease)
+        if (auto whole = parse_pep440(found->token.substr(from)); whole && whole->post) version.post = whole->post;
+    // The first version of a range it does not allow is not its version.
+    if (is_version_range(requirement, eco)) {
+        std::string candidate(core::trim_white_space(found->token.substr(found->run)));
+        if (eco == "npm" && !parse_semver(candidate)) {
+            ReleaseVersion padded = version.release;
+            while (padded.size() < 3) padded.push_back(0);
+            candidate = version_text(padded);
+        }
+        if (range_allows(requirement, eco, candidate) == false) return std::nullopt;
+    }
     return version;
 }
 
 std::optional<OrderedVersion> release_version(std::string_view text, std::string_view eco) {
     text = core::trim_white_space(text);
     OrderedVersion version;
+    if (eco == "pypi") {
+        auto parsed = parse_pep440(text);
+        if (parsed && parsed->post && !parsed->is_prerelease() && !parsed->local)
+            return OrderedVersion{parsed->epoch, std::move(parsed->release), false, parsed->post};
+    }
     if (eco == "pypi") {
         std::size_t from = 0;
         while (from < text.size() && (text[from] == 'v' || text[from] == 'V')) ++from;
@@ -151,6 +169,21 @@ std::optional<OrderedVersion> release_version(std::string_view text, std::string
     if (!release) return std::nullopt;
     version.release = std::move(*release);
     return version;
+}
+
+std::int8_t compare_releases(std::string_view a, std::string_view b, std::string_view eco) {
+    const auto x = release_version(a, eco);
+    const auto y = release_version(b, eco);
+    if (!x || !y) return kNotComparable;
+    if (x->epoch != y->epoch) return x->epoch < y->epoch ? -1 : 1;
+    const std::size_t length = std::max(x->release.size(), y->release.size());
+    for (std::size_t i = 0; i < length; ++i) {
+        const std::uint64_t p = i < x->release.size() ? x->release[i] : 0;
+        const std::uint64_t q = i < y->release.size() ? y->release[i] : 0;
+        if (p != q) return p < q ? -1 : 1;
+    }
+    if (x->post != y->post) return x->post < y->post ? -1 : 1;  // none before any
+    return 0;
 }
 
 std::string version_text(const ReleaseVersion& version) {
@@ -167,7 +200,9 @@ std::optional<std::string> pinned_version(std::string_view requirement, std::str
     if (!base) return std::nullopt;
     if (eco != "pypi")
         while (base->size() < 3) base->push_back(0);
-    return version_text(*base);
+    std::string pin = version_text(*base);
+    if (is_version_range(requirement, eco) && range_allows(requirement, eco, pin) == false) return std::nullopt;
+    return pin;
 }
 
 }  // namespace deps

@@ -34,17 +34,25 @@ struct OrderedVersion {
     std::uint64_t epoch = 0;
     ReleaseVersion release;
     bool prerelease = false;
+    // A PyPI post-release's number ("1.0.post1" is newer than 1.0).
+    std::optional<std::uint64_t> post;
     friend bool operator==(const OrderedVersion&, const OrderedVersion&) = default;
 };
 
 // The version a requirement is based on (requirement_base_version, with
 // its epoch and pre-release mark).
 std::optional<OrderedVersion> requirement_version(std::string_view requirement, std::string_view eco);
-// A published release; pre-releases are none.
+// A published release; pre-releases are none. On PyPI a post-release is
+// a release too.
 std::optional<OrderedVersion> release_version(std::string_view text, std::string_view eco);
+// Two published releases in their ecosystem's order: -1, 0, 1, or
+// kNotComparable when either is no release.
+std::int8_t compare_releases(std::string_view a, std::string_view b, std::string_view eco);
 
 // The exact version a requirement stands for, at least three parts except
-// for "pypi", which keeps its own length.
+// for "pypi", which keeps its own length. On npm and PyPI a range stands
+// for no version it does not allow: "<2" is not 2.0.0, "!=1.4.9,>=1.4" not
+// 1.4.9.
 std::optional<std::string> pinned_version(std::string_view requirement, std::string_view eco);
 
 std::string version_text(const ReleaseVersion& version);

@@ -76,7 +76,7 @@ bool is_missing(const std::vector<PackageKey>& not_installed, const Declared& d)
 
 bool has_newer_version(const UpdatesState& state, const Declared& d) {
     const PackageCheck* entry = check_entry(state, d.eco, d.name);
-    return entry && update_kind(d.version, entry->latest, d.eco) != UpdateKind::None;
+    return entry && update_kind(current_version(entry, d.version), entry->latest, d.eco) != UpdateKind::None;
 }
 
 bool has_known_vulnerability(const UpdatesState& state, const Declared& d) {
@@ -277,14 +277,16 @@ void actions_cell(quorl::Ctx& ctx, const UpdatesState& state, const Declared& d,
 void dependency_row(quorl::Ctx& ctx, const UpdatesState& state, const Declared& d, bool missing, bool busy,
                     std::vector<Request>& asks) {
     const PackageCheck* entry = check_entry(state, d.eco, d.name);
-    const UpdateKind kind = entry ? update_kind(d.version, entry->latest, d.eco) : UpdateKind::None;
+    const std::string_view current = current_version(entry, d.version);
+    const UpdateKind kind = entry ? update_kind(current, entry->latest, d.eco) : UpdateKind::None;
     const auto upgrade = suggested_upgrade(state.check, d.eco, d.name, d.version);
     quorl::table_row(ctx, false);
     quorl::table_next_cell(ctx);
     package_cell(ctx, d, missing);
     quorl::table_next_cell(ctx);
-    hinted_text(ctx, "current", d.version.empty() ? kDash : std::string_view(d.version), 12.5f,
-                "The version the manifest asks for");
+    const std::string hint = current == d.version ? std::string("The version the manifest asks for")
+                                                  : "The newest published version that " + d.version + " allows";
+    hinted_text(ctx, "current", current.empty() ? kDash : current, 12.5f, hint);
     quorl::table_next_cell(ctx);
     newest_cell(ctx, state, entry, kind);
     quorl::table_next_cell(ctx);

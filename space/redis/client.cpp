@@ -1,5 +1,7 @@
 #include "space/redis/client.h"
 
+#include <utility>
+
 #include "plat/tcp.h"
 
 namespace redis {
@@ -75,19 +77,79 @@ std::expected<std::vector<Reply>, LinkFailure> Connection::run_encoded(std::stri
     return receive_replies(count);
 }
 
-void Connection::hold(std::string encoded, Reply reply) { held_.emplace(std::move(encoded), std::move(reply)); }
+std::chrono::steady_clock::time_point Connection::exchange_deadline() {
+    if (!deadline_) deadline_ = std::chrono::steady_clock::now() + limit_;
+    return *deadline_;
+}
 
 std::expected<void, LinkFailure> Connection::send_encoded(std::string_view bytes) {
-    held_.reset();
-    if (!stream_.valid() || !stream_.write_all(bytes))
-        return std::unexpected(LinkFailure{ConnState::Kind::Disconnected, "Sending to Redis failed: " + plat::last_socket_failure().text});
+    if (auto dropped = drop_ahead(); !dropped) return dropped;
+    return send_now(bytes);
+}
+
+std::expected<void, LinkFailure> Connection::send_ahead(std::string tag, std::string_view encoded, std::size_t count,
+                                                        Reply context) {
+    // Its own exchange: the time limit of the replies taken before it
+    // does not run on for it.
+    const auto deadline = std::exchange(deadline_, std::nullopt);
+    auto sent = send_now(encoded);
+    deadline_ = deadline;
+    if (!sent) return sent;
+    ahead_.push_back({std::move(tag), count, std::move(context), std::chrono::steady_clock::now()});
+    return {};
+}
+
+const Reply* Connection::ahead_context(std::string_view tag, std::chrono::steady_clock::time_point since) const {
+    for (const Ahead& ahead : ahead_)
+        if (ahead.tag == tag) return ahead.sent >= since ? &ahead.context : nullptr;
+    return nullptr;
+}
+
+std::expected<std::pair<Reply, std::vector<Reply>>, LinkFailure> Connection::take_ahead(std::string_view tag) {
+    if (ahead_.empty() || ahead_.front().tag != tag)
+        return std::unexpected(LinkFailure{ConnState::Kind::Disconnected, "The replies came in another order than asked."});
+    Ahead front = std::move(ahead_.front());
+    ahead_.pop_front();
+    auto replies = receive_replies(front.count);
+    if (!replies) {
+        ahead_.clear();
+        return std::unexpected(replies.error());
+    }
+    return std::pair{std::move(front.context), std::move(*replies)};
+}
+
+std::expected<void, LinkFailure> Connection::drop_ahead() {
+    std::size_t owed = 0;
+    for (const Ahead& ahead : ahead_) owed += ahead.count;
+    ahead_.clear();
+    if (owed == 0) return {};
+    auto replies = receive_replies(owed);
+    if (!replies) return std::unexpected(replies.error());
+    return {};
+}
+
+std::expected<void, LinkFailure> Connection::send_now(std::string_view bytes) {
+    if (!stream_.valid()) return std::unexpected(LinkFailure{ConnState::Kind::Disconnected, "Not connected to Redis."});
+    if (!stream_.write_until(bytes, exchange_deadline())) {
+        const plat::SocketFailure failure = plat::last_socket_failure();
+        stream_.close();
+        deadline_.reset();
+        if (failure.kind == plat::SocketFailure::Kind::timed_out)
+            return std::unexpected(LinkFailure{ConnState::Kind::Disconnected, "The Redis server stopped reading what tessaloo sent."});
+        return std::unexpected(LinkFailure{ConnState::Kind::Disconnected, "Sending to Redis failed: " + failure.text});
+    }
     return {};
 }
 
 std::expected<std::vector<Reply>, LinkFailure> Connection::receive_replies(std::size_t count) {
+    // The exchange ends here however it ends: the next send starts a new one.
+    struct EndExchange {
+        std::optional<std::chrono::steady_clock::time_point>& deadline;
+        ~EndExchange() { deadline.reset(); }
+    } end{deadline_};
     std::vector<Reply> replies;
     replies.reserve(count);
-    const auto deadline = std::chrono::steady_clock::now() + limit_;
+    const auto deadline = exchange_deadline();
     std::string received;
     while (replies.size() < count) {
         auto parsed = reader_.next();
@@ -123,11 +185,6 @@ std::expected<std::vector<Reply>, LinkFailure> Connection::receive_replies(std::
 }
 
 std::expected<Reply, LinkFailure> Connection::run(const Command& command) {
-    if (held_ && held_->first == encode_command(command)) {
-        Reply reply = std::move(held_->second);
-        held_.reset();
-        return reply;
-    }
     auto replies = run(std::vector<Command>{command});
     if (!replies) return std::unexpected(replies.error());
     return std::move(replies->front());

@@ -3,6 +3,7 @@
 // commands (one, or many sent together), each reply within a time limit.
 
 #include <chrono>
+#include <deque>
 #include <expected>
 #include <optional>
 #include <utility>
@@ -44,13 +45,27 @@ public:
     std::expected<std::vector<Reply>, LinkFailure> run_encoded(std::string_view commands, std::size_t count);
     // The two halves of that, for a caller that sends in parts, so the server
     // works on the first part while the next is built: all sent, then the
-    // replies of all of them.
+    // replies of all of them. The sends and the replies of one exchange
+    // share one time limit, counted from its first send.
     std::expected<void, LinkFailure> send_encoded(std::string_view commands);
     std::expected<std::vector<Reply>, LinkFailure> receive_replies(std::size_t count);
 
-    // Keeps the reply of a command sent ahead of its time, for the next
-    // `run` of exactly that command; any other command drops it.
-    void hold(std::string encoded, Reply reply);
+    // Commands sent ahead of their asking, so that the server works on them
+    // while the caller is busy: their replies wait in order, under a tag,
+    // with what the caller keeps beside them (`context`). They are read
+    // only by take_ahead, front first; sending anything else first reads
+    // and drops them all, so no reply is ever taken for another's.
+    std::expected<void, LinkFailure> send_ahead(std::string tag, std::string_view encoded, std::size_t count,
+                                                Reply context = {});
+    // The tag of the replies that come next, if any were sent ahead.
+    const std::string* ahead_front() const { return ahead_.empty() ? nullptr : &ahead_.front().tag; }
+    // What was kept beside the replies under `tag` if they wait, sent no
+    // earlier than `since`.
+    const Reply* ahead_context(std::string_view tag, std::chrono::steady_clock::time_point since) const;
+    // The front replies, which must carry `tag`, and their context.
+    std::expected<std::pair<Reply, std::vector<Reply>>, LinkFailure> take_ahead(std::string_view tag);
+    // Reads and drops every reply sent ahead.
+    std::expected<void, LinkFailure> drop_ahead();
 
     void close() { stream_.close(); }
 
@@ -59,8 +74,17 @@ private:
         : stream_(std::move(stream)), limit_(limit) {}
     plat::TcpStream stream_;
     std::chrono::milliseconds limit_;
+    std::chrono::steady_clock::time_point exchange_deadline();
     ReplyReader reader_;
-    std::optional<std::pair<std::string, Reply>> held_;
+    std::optional<std::chrono::steady_clock::time_point> deadline_;  // of the exchange under way
+    struct Ahead {
+        std::string tag;
+        std::size_t count = 0;
+        Reply context;
+        std::chrono::steady_clock::time_point sent;
+    };
+    std::expected<void, LinkFailure> send_now(std::string_view bytes);
+    std::deque<Ahead> ahead_;
 };
 
 }  // namespace redis

@@ -34,9 +34,6 @@ Command scan_command(const Scan& scan, const std::string& cursor) {
     return command;
 }
 
-// Names whose facts are encoded and sent together.
-constexpr std::size_t kFactsPart = 50;
-
 // TYPE, PTTL and MEMORY USAGE of one name, its bulk string encoded once.
 void append_facts(std::string& out, std::string_view name) {
     static constexpr std::string_view kType = "*2\r\n$4\r\nTYPE\r\n";
@@ -58,46 +55,112 @@ bool is_cursor(std::string_view text) {
 
 }  // namespace
 
-std::expected<ScanBatch, ReadFailure> scan_batch(Connection& connection, const Scan& scan) {
-    if (!is_cursor(scan.cursor)) return std::unexpected(ReadFailure{std::nullopt, "The scan lost its place: scan again."});
-    auto reply = connection.run(scan_command(scan, scan.cursor));
-    if (!reply) return std::unexpected(failure_of(reply.error()));
-    if (reply->is_error()) return std::unexpected(failure_of(*reply));
-    if (reply->kind != Reply::Kind::Array || reply->items.size() != 2 || reply->items[0].kind != Reply::Kind::Bulk ||
-        reply->items[1].kind != Reply::Kind::Array || !is_cursor(reply->items[0].text))
-        return std::unexpected(malformed());
+namespace {
 
-    ScanBatch batch;
-    batch.generation = scan.generation;
-    if (reply->items[0].text != "0") batch.cursor = reply->items[0].text;
+// A SCAN step's reply as the list reads it: its next cursor and its names.
+struct StepReply {
+    std::optional<std::string> cursor;  // none: the scan is done
+    std::uint64_t examined = 0;
+};
+
+std::expected<StepReply, ReadFailure> read_step(const Reply& reply) {
+    if (reply.is_error()) return std::unexpected(failure_of(reply));
+    if (reply.kind != Reply::Kind::Array || reply.items.size() != 2 || reply.items[0].kind != Reply::Kind::Bulk ||
+        reply.items[1].kind != Reply::Kind::Array || !is_cursor(reply.items[0].text))
+        return std::unexpected(malformed());
+    for (const Reply& name : reply.items[1].items)
+        if (name.kind != Reply::Kind::Bulk) return std::unexpected(malformed());
+    StepReply step;
+    if (reply.items[0].text != "0") step.cursor = reply.items[0].text;
     // COUNT is how many entries a step looks at, more or less; a step that
     // returns more names than that looked at at least as many.
-    batch.examined = std::max<std::uint64_t>(kScanCount, reply->items[1].items.size());
-    std::vector<Reply>& names = reply->items[1].items;
-    for (const Reply& name : names)
-        if (name.kind != Reply::Kind::Bulk) return std::unexpected(malformed());
-    if (names.empty()) return batch;
-    // The three facts of every name go out a part at a time, so that the
-    // server answers the first names while the next are encoded. The next
-    // step's SCAN goes after them: its answer is waiting when the list asks
-    // for that step, instead of a round trip later.
-    const std::string next_scan = batch.cursor ? encode_command(scan_command(scan, *batch.cursor)) : std::string();
-    std::string facts;
-    for (std::size_t from = 0; from < names.size(); from += kFactsPart) {
-        facts.clear();
-        const std::size_t to = std::min(names.size(), from + kFactsPart);
-        for (std::size_t i = from; i < to; ++i) append_facts(facts, names[i].text);
-        if (to == names.size()) facts += next_scan;
-        if (auto sent = connection.send_encoded(facts); !sent) return std::unexpected(failure_of(sent.error()));
+    step.examined = std::max<std::uint64_t>(kScanCount, reply.items[1].items.size());
+    return step;
+}
+
+std::string facts_tag(const std::string& scan_encoded) { return "facts " + scan_encoded; }
+
+// Sends the facts of the names a step's reply lists (none, for a step
+// that found none), and first the next step's SCAN: its reply comes back
+// before those facts, so the step after can go out while they are still
+// being answered. The reply is kept beside its facts.
+std::expected<void, ReadFailure> send_step(Connection& connection, const Scan& scan, const std::string& scan_encoded,
+                                           Reply reply, const StepReply& step) {
+    if (step.cursor) {
+        const std::string next = encode_command(scan_command(scan, *step.cursor));
+        if (auto sent = connection.send_ahead(next, next, 1); !sent) return std::unexpected(failure_of(sent.error()));
     }
-    auto replies = connection.receive_replies(names.size() * 3 + (next_scan.empty() ? 0 : 1));
-    if (!replies) return std::unexpected(failure_of(replies.error()));
-    if (!next_scan.empty()) connection.hold(next_scan, std::move(replies->back()));
+    const std::vector<Reply>& names = reply.items[1].items;
+    std::string facts;
+    facts.reserve(names.size() * 64);
+    for (const Reply& name : names) append_facts(facts, name.text);
+    const std::size_t count = names.size() * 3;
+    if (auto sent = connection.send_ahead(facts_tag(scan_encoded), facts, count, std::move(reply)); !sent)
+        return std::unexpected(failure_of(sent.error()));
+    return {};
+}
+
+}  // namespace
+
+std::expected<ScanBatch, ReadFailure> scan_batch(Connection& connection, const Scan& scan) {
+    if (!is_cursor(scan.cursor)) return std::unexpected(ReadFailure{std::nullopt, "The scan lost its place: scan again."});
+    const std::string encoded = encode_command(scan_command(scan, scan.cursor));
+    const std::string tag = facts_tag(encoded);
+
+    // This step's SCAN reply: kept beside its facts already sent, waiting
+    // as the next reply, or asked for now. Facts sent long ago are not
+    // shown as today's: they are dropped and asked again.
+    std::optional<StepReply> step;
+    if (const Reply* kept = connection.ahead_context(tag, std::chrono::steady_clock::now() - kAheadFresh)) {
+        auto read = read_step(*kept);
+        if (!read) return std::unexpected(read.error());
+        step = *read;
+    } else {
+        Reply reply;
+        if (const std::string* front = connection.ahead_front(); front && *front == encoded) {
+            auto taken = connection.take_ahead(encoded);
+            if (!taken) return std::unexpected(failure_of(taken.error()));
+            reply = std::move(taken->second.front());
+        } else {
+            auto asked = connection.run(scan_command(scan, scan.cursor));
+            if (!asked) return std::unexpected(failure_of(asked.error()));
+            reply = std::move(*asked);
+        }
+        auto read = read_step(reply);
+        if (!read) return std::unexpected(read.error());
+        step = *read;
+        if (auto sent = send_step(connection, scan, encoded, std::move(reply), *step); !sent) return std::unexpected(sent.error());
+    }
+
+    // One step ahead, bounded: once the next step's SCAN reply is in, its
+    // facts go out before this step's are read, so the server is never
+    // left waiting while these are taken apart.
+    if (step->cursor) {
+        const std::string next = encode_command(scan_command(scan, *step->cursor));
+        if (const std::string* front = connection.ahead_front(); front && *front == next) {
+            auto taken = connection.take_ahead(next);
+            if (!taken) return std::unexpected(failure_of(taken.error()));
+            Reply next_reply = std::move(taken->second.front());
+            // A bad reply is left for its own step to ask again and report.
+            if (auto next_step = read_step(next_reply))
+                if (auto sent = send_step(connection, scan, next, std::move(next_reply), *next_step); !sent)
+                    return std::unexpected(sent.error());
+        }
+    }
+
+    auto taken = connection.take_ahead(tag);
+    if (!taken) return std::unexpected(failure_of(taken.error()));
+    std::vector<Reply>& names = taken->first.items[1].items;
+    const std::vector<Reply>& replies = taken->second;
+    ScanBatch batch;
+    batch.generation = scan.generation;
+    batch.cursor = step->cursor;
+    batch.examined = step->examined;
     batch.keys.reserve(names.size());
     for (std::size_t i = 0; i < names.size(); ++i) {
-        const Reply& type = (*replies)[i * 3];
-        const Reply& ttl = (*replies)[i * 3 + 1];
-        const Reply& size = (*replies)[i * 3 + 2];
+        const Reply& type = replies[i * 3];
+        const Reply& ttl = replies[i * 3 + 1];
+        const Reply& size = replies[i * 3 + 2];
         if (type.is_error()) return std::unexpected(failure_of(type));
         if (type.text == "none" || (ttl.kind == Reply::Kind::Integer && ttl.integer == -2)) continue;  // gone since
         KeyRow& row = batch.keys.emplace_back();

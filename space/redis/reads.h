@@ -2,6 +2,7 @@
 // The worker's reads over one connection: a batch of a key scan, and a part
 // of one key's value. Only commands that read.
 
+#include <chrono>
 #include <expected>
 #include <optional>
 #include <string>
@@ -16,6 +17,9 @@ namespace redis {
 inline constexpr std::size_t kScanCount = 500;
 inline constexpr std::size_t kRowsPerRead = 200;
 inline constexpr std::size_t kTextPerRead = 256u << 10;
+// A scan step's facts sent ahead are shown only when asked for within this
+// long; later they are asked again.
+inline constexpr std::chrono::milliseconds kAheadFresh{2000};
 
 // A read that failed: the link (then the browser changes state), or only
 // the command (then its words show where it was asked).

@@ -123,6 +123,84 @@ TEST(HttpClient, heads_with_bare_line_feeds_read_as_curl_reads_them) {
     EXPECT_EQ((*parsed)->headers, (std::vector<checks::Header>{{"X-A", "1"}, {"X-B", "2"}}));
 }
 
+// Lengths and status codes as curl 7.88.1 reads them: the "curl" column is
+// what `curl -sS` printed for the same bytes from a loopback server. An
+// answer whose body end cannot be known, or whose status is not three
+// digits, ends the exchange with a plain error. Two rows part from curl on
+// purpose: curl takes the last of two different lengths, and the leading
+// digits of "2x"; both leave the body's end a guess, so they are refused.
+TEST(HttpClient, lengths_and_status_codes_curl_refuses_end_the_exchange) {
+    const std::string abc = "\r\n\r\nabc";
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* curl;
+        std::string error;  // empty: the answer is read
+        std::uint16_t status = 0;
+        std::string body{};
+    } cases[] = {
+        {"two_lengths", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Length: 3" + abc, "abc (the last length)",
+         "The answer gives two different lengths, 2 and 3 bytes."},
+        {"two_lengths_other_order", "HTTP/1.1 200 OK\r\nContent-Length: 3\r\ncontent-length: 2" + abc, "ab (the last length)",
+         "The answer gives two different lengths, 3 and 2 bytes."},
+        {"two_lengths_in_one_line", "HTTP/1.1 200 OK\r\nContent-Length: 2, 3" + abc, "ab",
+         "The answer gives two different lengths, 2 and 3 bytes."},
+        {"same_length_twice", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Length: 2" + abc, "ab", "", 200, "ab"},
+        {"same_length_listed", "HTTP/1.1 200 OK\r\nContent-Length: 2, 2" + abc, "ab", "", 200, "ab"},
+        {"negative", "HTTP/1.1 200 OK\r\nContent-Length: -1" + abc, "(8) Invalid Content-Length: value",
+         "The answer's length \"-1\" is not a number of bytes."},
+        {"not_a_number", "HTTP/1.1 200 OK\r\nContent-Length: abc" + abc, "(8) Invalid Content-Length: value",
+         "The answer's length \"abc\" is not a number of bytes."},
+        {"empty_length", "HTTP/1.1 200 OK\r\nContent-Length:" + abc, "(8) Invalid Content-Length: value",
+         "The answer's length \"\" is not a number of bytes."},
+        {"digits_then_letters", "HTTP/1.1 200 OK\r\nContent-Length: 2x" + abc, "ab (the leading digits)",
+         "The answer's length \"2x\" is not a number of bytes."},
+        {"plus_sign", "HTTP/1.1 200 OK\r\nContent-Length: +2" + abc, "ab", "", 200, "ab"},
+        {"leading_zeros", "HTTP/1.1 200 OK\r\nContent-Length: 002" + abc, "ab", "", 200, "ab"},
+        {"past_64_bits_reads_to_close", "HTTP/1.1 200 OK\r\nContent-Length: 99999999999999999999999" + abc, "abc", "", 200,
+         "abc"},
+        {"chunks_win_over_length", "HTTP/1.1 200 OK\r\nContent-Length: 9\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nab\r\n0\r\n\r\n",
+         "ab", "", 200, "ab"},
+        {"status_four_digits", "HTTP/1.1 2000 OK\r\nContent-Length: 2" + abc, "(1) Unsupported response code in HTTP response",
+         "The answer's status \"2000\" is not a three-digit code."},
+        {"status_two_digits", "HTTP/1.1 20 OK\r\nContent-Length: 2" + abc, "(1) Unsupported response code in HTTP response",
+         "The answer's status \"20\" is not a three-digit code."},
+        {"status_with_letter", "HTTP/1.1 2x0 OK\r\nContent-Length: 2" + abc, "(1) Unsupported response code in HTTP response",
+         "The answer's status \"2x0\" is not a three-digit code."},
+        {"status_with_plus", "HTTP/1.1 +200 OK\r\nContent-Length: 2" + abc, "(1) Unsupported response code in HTTP response",
+         "The answer's status \"+200\" is not a three-digit code."},
+        {"status_below_100", "HTTP/1.1 099 OK\r\nContent-Length: 2" + abc, "(1) Unsupported response code in HTTP response",
+         "The answer's status \"099\" is not a three-digit code."},
+        {"status_past_16_bits", "HTTP/1.1 70000 Odd\r\nContent-Length: 2" + abc, "(1) Unsupported response code in HTTP response",
+         "The answer's status \"70000\" is not a three-digit code."},
+        {"interim_four_digits", "HTTP/1.1 1000 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 2" + abc,
+         "(1) Unsupported response code in HTTP response", "The answer's status \"1000\" is not a three-digit code."},
+        {"status_999", "HTTP/1.1 999 OK\r\nContent-Length: 2" + abc, "ab, status 999", "", 999, "ab"},
+        {"status_without_reason", "HTTP/1.1 200\r\nContent-Length: 2" + abc, "ab", "", 200, "ab"},
+        {"two_spaces_before_status", "HTTP/1.1  200 OK\r\nContent-Length: 2" + abc, "ab", "", 200, "ab"},
+        {"no_status", "HTTP/1.1\r\nContent-Length: 2" + abc, "(1) Unsupported HTTP version in response",
+         "The answer's status line has no status code."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + ", curl: " + c.curl);
+        // The server holds the connection open: the error comes from the
+        // head, not from a close.
+        ScriptedServer server([&](const std::string&) { return Reply{c.bytes, !c.error.empty()}; });
+        auto target = checks::resolve_url(server.url("/"), true, 0);
+        ASSERT_TRUE(target) << target.error();
+        auto answer = checks::send_http(target->host, target->port, target->path, {"GET", "/"}, checks::kCheckBudget);
+        if (!c.error.empty()) {
+            ASSERT_FALSE(answer) << answer->status << " " << answer->body;
+            EXPECT_EQ(answer.error(), c.error);
+        } else {
+            ASSERT_TRUE(answer) << answer.error();
+            EXPECT_EQ(answer->status, c.status);
+            EXPECT_EQ(answer->body, c.body);
+            EXPECT_FALSE(answer->truncated);
+        }
+    }
+}
+
 // Interim answers are dropped, but only so many: a peer that sends nothing
 // else is told off instead of read until the time runs out.
 TEST(HttpClient, interim_answers_are_bounded) {
@@ -290,12 +368,10 @@ TEST(HttpClient, answers_complete_by_their_own_rules) {
         {"not_modified", "HTTP/1.1 304 Not Modified\r\nContent-Length: 4\r\n\r\n", false, false, ""},
         {"length_waits", "HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nab", false, false, std::nullopt},
         {"length_extra_bytes_dropped", "HTTP/1.1 200 OK\r\ncontent-length: 2\r\n\r\nabcd", false, false, "ab"},
-        {"bad_length_reads_to_close", "HTTP/1.1 200 OK\r\nContent-Length: -1\r\n\r\nabc", false, true, "abc"},
         {"no_length_waits_for_close", "HTTP/1.1 200 OK\r\n\r\nabc", false, false, std::nullopt},
         {"broken_chunks_at_close", "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip, Chunked\r\n\r\n5\r\nhel", false, true, "hel", true},
         {"chunked_waits", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n", false, false, std::nullopt},
         {"no_head_end", "HTTP/1.1 200 OK\r\n", false, true, std::nullopt},
-        {"status_past_16_bits", "HTTP/1.1 70000 Odd\r\n\r\n", false, true, std::nullopt},
         {"short_version", "HTTP 200 OK\r\n\r\n", false, true, std::nullopt},
     };
     for (const Case& c : cases) {

@@ -220,6 +220,45 @@ TEST(DependencyCheck, asks_every_registry_and_osv_through_curl) {
     EXPECT_EQ(posted[0].find("junit"), std::string::npos);
 }
 
+// A range stands for the newest published version it allows: npm's list
+// of versions is asked for in its short form, PyPI's comes with the
+// answer; that version is the one checked for vulnerabilities, and no
+// version outside the range ever is.
+TEST(DependencyCheck, a_range_is_checked_at_the_newest_version_it_allows) {
+    NEEDS_CURL();
+    RecordedServer server({
+        {"/-/package/left-pad/dist-tags", R"({"latest":"2.1.0"})"},
+        {"/left-pad", R"({"name":"left-pad","dist-tags":{"latest":"2.1.0"},"versions":{"1.2.0":{},"1.4.9":{},)"
+                      R"("1.9.0-rc.1":{},"2.0.0":{},"2.1.0":{}}})"},
+        {"/-/package/exact/dist-tags", R"({"latest":"3.0.0"})"},
+        {"/pypi/flask/json", R"({"info":{"version":"2.0.1"},"releases":{"1.4":[{"yanked":false}],"1.4.9":[],)"
+                             R"("1.5":[{"yanked":true}],"1.5rc1":[],"1.4.9.post1":[{"yanked":false}],"2.0.1":[]}})"},
+        {"/pypi/outside/json", R"({"info":{"version":"3.0"},"releases":{"2.0":[],"3.0":[]}})"},
+        {"/v1/querybatch", R"({"results":[{},{},{}]})"},
+    });
+    const std::vector<deps::Package> packages = {
+        {"left-pad", "npm", "<2"},
+        {"exact", "npm", "1.0.0"},
+        {"flask", "pypi", "!=1.4.9,>=1.4,<2"},
+        {"outside", "pypi", "<2"},
+    };
+    auto check = deps::run_dependency_check(packages, 1, sources_at(server.base()));
+    ASSERT_TRUE(check) << check.error();
+    ASSERT_EQ(check->entries.size(), 4u);
+    EXPECT_EQ(check->entries[0].allowed, "1.4.9");
+    EXPECT_EQ(check->entries[1].allowed, "") << "an exact version needs no list";
+    EXPECT_EQ(server.hits("/exact"), 0);
+    EXPECT_EQ(check->entries[2].allowed, "1.4.9.post1") << "1.5 was yanked, 1.5rc1 is a pre-release";
+    EXPECT_EQ(check->entries[3].allowed, "") << "no published version below 2";
+    EXPECT_EQ(check->entries[0].latest, "2.1.0");
+
+    const auto posted = server.posted();
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0], R"({"queries":[{"package":{"name":"left-pad","ecosystem":"npm"},"version":"1.4.9"},)"
+                         R"({"package":{"name":"exact","ecosystem":"npm"},"version":"1.0.0"},)"
+                         R"({"package":{"name":"flask","ecosystem":"PyPI"},"version":"1.4.9.post1"}]})");
+}
+
 TEST(DependencyCheck, the_fixed_version_is_the_lowest_fix_above_the_pin) {
     NEEDS_CURL();
     const struct {

@@ -12,7 +12,8 @@ TEST(DependencyCheckFile, writes_every_member_and_reads_back_the_same) {
     const auto project = make_unique_temp_folder("tessaloo-deps-file");
     const deps::DepsCheck check{{{"npm", "left-pad", "^1.2.0", "1.3.0",
                                   {{"GHSA-1", "Bad \"quote\"", "1.2.5", deps::Severity::Critical},
-                                   {"GHSA-2", "", "", deps::Severity::Unknown}}},
+                                   {"GHSA-2", "", "", deps::Severity::Unknown}},
+                                  "1.9.4"},
                                  {"pypi", "flask", "==3.0", "", {}}},
                                 1700000000,
                                 2,

@@ -59,6 +59,66 @@ TEST(UpdateKind, orders_versions_as_their_ecosystem_does) {
         EXPECT_EQ(deps::update_kind(c.current, c.target, c.eco), c.want) << c.eco << " " << c.current << " -> " << c.target;
 }
 
+// A post-release is newer than its release (packaging 23.0:
+// Version("1.0.post1") > Version("1.0")), so it is offered as an update.
+TEST(UpdateKind, a_pypi_post_release_is_an_update) {
+    const struct {
+        const char* current;
+        const char* target;
+        UpdateKind want;
+    } cases[] = {
+        {"1.0", "1.0.post1", UpdateKind::Patch},
+        {"==1.0", "1.0.post1", UpdateKind::Patch},
+        {"1.0.0", "1.0.post1", UpdateKind::Patch},
+        {"1.0.post1", "1.0.post2", UpdateKind::Patch},
+        {"1.0.post2", "1.0.post10", UpdateKind::Patch},
+        {"2.3", "2.3.rev4", UpdateKind::Patch},
+        {"2.3", "2.3-4", UpdateKind::Patch},
+        {"1!1.0", "1!1.0.post1", UpdateKind::Patch},
+        {"1.0rc1", "1.0.post1", UpdateKind::Major},
+        {"1.0.post1", "1.1", UpdateKind::Minor},
+        {"1.0.post1", "1.0.1", UpdateKind::Patch},
+        {"1.0.post1", "1.0", UpdateKind::None},
+        {"1.0.post2", "1.0.post2", UpdateKind::None},
+        {"1.0.post2", "1.0.post1", UpdateKind::None},
+        {"1.0", "1.0.post1.dev1", UpdateKind::None},  // a dev release is never offered
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(deps::update_kind(c.current, c.target, "pypi"), c.want) << c.current << " -> " << c.target;
+    const deps::DepsCheck check{{{"pypi", "lib", "==1.0", "1.0.post1", {}}}, 1, 0, true};
+    EXPECT_EQ(deps::suggested_upgrade(check, "pypi", "lib", "==1.0"),
+              (deps::UpgradeSuggestion{"1.0.post1", UpdateKind::Patch, false}));
+    // A fix released as a post-release is at or past every fix below it.
+    deps::PackageCheck fixed{"pypi", "lib", "==1.0", "1.1", {}};
+    fixed.vulns = {{"PYSEC-1", "", "1.0.post1", deps::Severity::High}, {"PYSEC-2", "", "1.0", deps::Severity::Low}};
+    EXPECT_EQ(deps::suggested_upgrade(deps::DepsCheck{{fixed}, 1, 0, true}, "pypi", "lib", "==1.0"),
+              (deps::UpgradeSuggestion{"1.0.post1", UpdateKind::Patch, true}));
+}
+
+// A range's first version is its current one only when the range allows
+// it: "<2" is not at 2, "!=1.4.9,>=1.4" not at 1.4.9.
+TEST(UpdateKind, a_range_is_never_read_as_a_version_it_excludes) {
+    const struct {
+        const char* eco;
+        const char* current;
+        const char* target;
+        UpdateKind want;
+    } cases[] = {
+        {"npm", "<2", "2.1.0", UpdateKind::None},
+        {"npm", ">1.2.3", "1.3.0", UpdateKind::None},
+        {"npm", "<1.0.0 || >=2.0.0", "2.0.1", UpdateKind::None},
+        {"pypi", "!=1.4.9,>=1.4", "1.5", UpdateKind::None},
+        {"pypi", "<2", "2.0", UpdateKind::None},
+        {"pypi", ">1.0", "1.1", UpdateKind::None},
+        {"npm", "^1.2.3", "1.3.0", UpdateKind::Minor},
+        {"npm", ">=1.4 <2", "2.0.0", UpdateKind::Major},
+        {"pypi", ">=1.4,!=1.4.9", "1.5", UpdateKind::Minor},
+        {"pypi", "~=1.4", "2.0", UpdateKind::Major},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(deps::update_kind(c.current, c.target, c.eco), c.want) << c.eco << " " << c.current << " -> " << c.target;
+}
+
 TEST(UpgradeSuggestion, offers_the_release_of_a_prerelease_and_nothing_older_than_an_epoch) {
     deps::PackageCheck rc{"npm", "lib", "2.0.0-rc.1", "2.0.0", {}};
     deps::PackageCheck epoch{"pypi", "lib", "1!1.0", "2.0", {}};

@@ -516,3 +516,43 @@ TEST(DependencyRow, the_newest_columns_dash_says_why_it_shows_no_version) {
     for (const auto& c : cases)
         EXPECT_EQ(deps::newest_dash_hint(*c.state, c.entry, c.kind), c.hint) << c.hint.value_or("(none)");
 }
+
+// Nothing says which version is installed: a range shows itself until the
+// check answers, then the newest published version it allows, and the
+// change offered is measured from there.
+TEST(DependenciesCard, a_range_shows_the_newest_version_it_allows_once_checked) {
+    const std::vector<deps::Declared> declared = {{"npm", "lib", "<2", "package.json", false, false},
+                                                  {"pypi", "tool", "!=1.4.9,>=1.4", "requirements.txt", false, false}};
+    deps::DepsState state;
+    deps::DepsViewInputs in;
+    in.declared = &declared;
+    in.state = &state;
+    in.summary = "2 declared";
+    in.checked_ago = "just now";
+    std::string search;
+    std::uint8_t filter = 2;
+    std::vector<deps::Request> asks;
+    {
+        Frames f;
+        f.view = [&] { deps::dependencies_sheet(f.ctx, in, search, filter, asks); };
+        f.frames(20);
+        EXPECT_TRUE(f.shows("<2"));
+        EXPECT_TRUE(f.shows("!=1.4.9,>=1.4"));
+    }
+    deps::PackageCheck lib{"npm", "lib", "<2", "2.1.0", {}};
+    lib.allowed = "1.9.9";
+    deps::PackageCheck tool{"pypi", "tool", "!=1.4.9,>=1.4", "1.5.post1", {}};
+    tool.allowed = "1.5";
+    state.updates.check = deps::DepsCheck{{lib, tool}, 1, 0, true};
+    Frames f;
+    f.view = [&] { deps::dependencies_sheet(f.ctx, in, search, filter, asks); };
+    f.frames(20);
+    EXPECT_TRUE(f.shows("1.9.9"));
+    EXPECT_FALSE(f.shows("<2"));
+    EXPECT_TRUE(f.shows("1.5"));
+    EXPECT_FALSE(f.shows("!=1.4.9,>=1.4"));
+    // 1.9.9 to 2.1.0 breaks; 1.5 to its post-release only fixes.
+    EXPECT_TRUE(f.shows("Big update"));
+    EXPECT_TRUE(f.shows("Bug fixes"));
+    EXPECT_EQ(deps::deps_filter(DepsFilter::Outdated, declared, state.updates), (std::vector<std::size_t>{0, 1}));
+}

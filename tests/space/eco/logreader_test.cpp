@@ -81,6 +81,40 @@ TEST(EcoLogReader, a_codex_log_of_another_folder_is_ignored_for_good) {
     EXPECT_TRUE(eco::read_agent_logs(h.reader, kNow).empty());
 }
 
+// A Codex session is the project's when its folder is the project's
+// folder, one inside it, or one of its worktrees: a folder whose name only
+// begins with the project's is another project.
+TEST(EcoLogReader, a_codex_log_counts_for_the_project_folder_and_what_is_inside_it) {
+    const struct {
+        const char* cwd;
+        bool counted;
+    } cases[] = {
+        {"/work/my app", true},
+        {"/work/my app/", true},
+        {"/work/my app/web/src", true},
+        {"/WORK/My App", true},
+        {"/work/trees/my app/task-1", true},
+        {"/work/my app2", false},
+        {"/work/my app2/web", false},
+        {"/work/my apple", false},
+        {"/work/my ap", false},
+        {"/work/my app-old", false},
+        {"/work/trees/my app2/task-1", false},
+        {"/work/trees/my app", false},
+        {"/work", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cwd);
+        TempDir dir;
+        eco::LogReader reader = eco::new_log_reader("/work/my app", "/work/trees/my app", {dir.at("claude"), dir.at("codex")});
+        dir.write("codex/sessions/2026/12/20/rollout-1.jsonl",
+                  std::string(R"({"type":"session_meta","timestamp":"2026-12-20T10:00:00Z","payload":{"id":"c1","cwd":")") +
+                      c.cwd + R"("}})" "\n" R"({"type":"turn_context","payload":{"model":"gpt-5"}})" "\n");
+        const auto records = eco::read_agent_logs(reader, kNow);
+        EXPECT_EQ(records.size(), c.counted ? 1u : 0u);
+    }
+}
+
 TEST(EcoLogReader, a_codex_log_of_the_project_is_read) {
     Homes h;
     h.dir.write(h.codex_log,

@@ -192,3 +192,81 @@ TEST(PackServerProgram, peers_holding_every_place_cannot_lock_the_workspace_out)
     listener->close();
     serving.join();
 }
+
+// Only the token proves a connection: a peer refused for another token is
+// as unproven as a silent one, so such peers cannot hold every place.
+TEST(PackServerProgram, peers_refused_their_token_cannot_lock_the_workspace_out) {
+    constexpr std::size_t kPlaces = 4;
+    const std::string token = "0123456789abcdef0123456789abcdef";
+    auto listener = plat::TcpListener::open();
+    ASSERT_TRUE(listener);
+    auto places = std::make_shared<pack::Places>(kPlaces);
+    std::thread serving([&] { pack::serve_listener(*listener, std::make_shared<const std::string>(token), places); });
+
+    const std::string wrong[] = {"auth 0123456789abcdef0123456789abcdee", "auth " + token + "0", "auth ",
+                                 "auth " + token.substr(1)};
+    std::vector<plat::TcpStream> peers;
+    for (std::size_t i = 0; i < 2 * kPlaces; ++i) {
+        auto peer = plat::connect_loopback(listener->port(), 1s);
+        ASSERT_TRUE(peer);
+        // Each is answered before the next comes, so each is served in its place first.
+        std::string seen;
+        if (peer->write_all(wrong[i % std::size(wrong)] + "\n")) {
+            const auto deadline = std::chrono::steady_clock::now() + 5s;
+            while (seen.find('\n') == std::string::npos &&
+                   peer->receive_until(seen, deadline) == plat::TcpStream::Received::Data) {
+            }
+        }
+        if (!seen.empty()) {
+            EXPECT_EQ(seen, "refused\n");
+        }
+        peers.push_back(std::move(*peer));
+    }
+    pack::PackServer server;
+    server.port = listener->port();
+    server.token = token;
+    auto ping = pack::ping_pack_server(server, pack::kLoopbackRoute);
+    EXPECT_TRUE(ping) << (ping ? "" : ping.error());
+
+    listener->close();
+    serving.join();
+}
+
+TEST(PackServerProgram, a_connection_is_proven_by_its_token_alone) {
+    const std::string token = "the-token";
+    const struct {
+        std::string lines;
+        bool proven;
+    } cases[] = {
+        {"auth the-token\n", true},
+        {"ping 00ff\nauth the-token\r\n", true},
+        {"auth the-tokex\n", false},
+        {"auth the-token \n", false},
+        {"auth \n", false},
+        {"ping 00ff\n", false},
+        {"auth\n", false},
+        {"the-token\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        auto listener = plat::TcpListener::open();
+        ASSERT_TRUE(listener);
+        int proven = 0;
+        std::thread serving([&] {
+            if (auto stream = listener->accept()) pack::serve_connection(*stream, token, {}, [&] { ++proven; });
+        });
+        {
+            auto peer = plat::connect_loopback(listener->port(), 1s);
+            ASSERT_TRUE(peer);
+            ASSERT_TRUE(peer->write_all(c.lines));
+            // Every line is answered before the peer goes.
+            std::string seen;
+            const auto deadline = std::chrono::steady_clock::now() + 5s;
+            const auto lines = std::count(c.lines.begin(), c.lines.end(), '\n');
+            while (std::count(seen.begin(), seen.end(), '\n') < lines)
+                ASSERT_EQ(peer->receive_until(seen, deadline), plat::TcpStream::Received::Data) << seen;
+        }
+        serving.join();
+        EXPECT_EQ(proven, c.proven ? 1 : 0);
+    }
+}

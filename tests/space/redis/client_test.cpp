@@ -71,7 +71,85 @@ private:
     std::thread thread_;
 };
 
+// Answers PING, then takes what the client sends at most `piece` bytes at
+// a time with `pause` between reads (never, for a piece of 0), on a small
+// receive buffer, so that the client's writes stall soon. It goes when the
+// client does, or when the test ends.
+class StalledServer {
+public:
+    StalledServer(std::size_t piece, std::chrono::milliseconds pause) : piece_(piece), pause_(pause) {
+        auto listener = plat::TcpListener::open(0);
+        if (!listener) return;
+        listener_ = std::move(*listener);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~StalledServer() {
+        listener_.close();
+        stop_ = true;
+        stop_.notify_all();
+        if (thread_.joinable()) thread_.join();
+    }
+    bool listening() const { return thread_.joinable(); }
+    Endpoint endpoint() const { return Endpoint{"127.0.0.1", listener_.port(), "", std::nullopt, 0}; }
+
+private:
+    void serve() {
+        auto stream = listener_.accept();
+        if (!stream) return;
+        stream->set_receive_buffer(4096);
+        std::string seen;
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (seen.find("PING\r\n") == std::string::npos)
+            if (stream->receive_until(seen, deadline) != plat::TcpStream::Received::Data) return;
+        if (!stream->write_all("+PONG\r\n")) return;
+        if (piece_ == 0) {
+            stop_.wait(false);  // reads nothing until the test ends
+            return;
+        }
+        while (!stop_) {
+            std::string got;
+            stream->set_receive_timeout(100ms);
+            if (stream->receive_some(got, piece_) == plat::TcpStream::Received::End) return;
+            std::this_thread::sleep_for(pause_);
+        }
+    }
+
+    std::size_t piece_;
+    std::chrono::milliseconds pause_;
+    plat::TcpListener listener_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
 }  // namespace
+
+// A server that stops reading, or reads too slowly for the command to go
+// out within the limit, costs the one limit: the writes share it with the
+// reply, and the message says what happened.
+TEST(RedisClient, a_server_that_stops_reading_costs_the_command_limit) {
+    const struct {
+        const char* name;
+        std::size_t piece;
+        std::chrono::milliseconds pause;
+    } cases[] = {
+        {"never_reads", 0, 0ms},
+        {"reads_a_trickle", 1024, 5ms},
+    };
+    // Far more than the buffers on both sides hold, and than the trickle
+    // takes within the limit.
+    const std::string value(16u << 20, 'v');
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StalledServer server(c.piece, c.pause);
+        if (!server.listening()) GTEST_SKIP() << "no loopback listener here";
+        auto connection = Connection::open(server.endpoint(), 300ms);
+        ASSERT_TRUE(connection) << connection.error().message;
+        auto reply = connection->run(Command{"SET", "big", value});
+        ASSERT_FALSE(reply) << "the command went out to a server that does not read it";
+        EXPECT_EQ(reply.error().message, "The Redis server stopped reading what tessaloo sent.");
+        EXPECT_EQ(reply.error().kind, ConnState::Kind::Disconnected);
+    }
+}
 
 TEST(RedisClient, a_reply_that_keeps_coming_past_the_limit_fails_in_time) {
     // Pieces come faster than a client that parses everything again after

@@ -126,6 +126,37 @@ TEST_F(LiveRedis, a_scan_step_after_another_command_asks_the_server_again) {
     EXPECT_EQ(steps, 1u);
 }
 
+// Steps go out ahead of their asking; a read between two steps still
+// gets its own replies, and the scan still lists every name once.
+TEST_F(LiveRedis, reads_between_scan_steps_get_their_own_replies) {
+    Connection connection = open();
+    std::set<std::string> names;
+    std::size_t listed = 0, steps = 0;
+    Scan scan{"0", "*", std::nullopt, 1};
+    while (true) {
+        auto batch = scan_batch(connection, scan);
+        ASSERT_TRUE(batch) << batch.error().message;
+        ++steps;
+        listed += batch->keys.size();
+        for (const KeyRow& key : batch->keys) names.insert(key.name);
+        if (steps % 2 == 0) {
+            auto read = read_value(connection, ReadKey{"greeting", std::nullopt, 0, steps});
+            ASSERT_TRUE(read) << read.error().message;
+            const auto* text = std::get_if<TextValue>(&read->detail.value);
+            ASSERT_NE(text, nullptr);
+            EXPECT_EQ(text->text, "hello");
+            auto size = connection.run(Command{"STRLEN", "doc"});
+            ASSERT_TRUE(size) << size.error().message;
+            EXPECT_EQ(size->integer, 11);
+        }
+        if (!batch->cursor) break;
+        scan.cursor = *batch->cursor;
+    }
+    EXPECT_GT(steps, 4u);
+    EXPECT_EQ(names.size(), kAllKeys);
+    EXPECT_EQ(listed, kAllKeys);
+}
+
 TEST_F(LiveRedis, the_type_filter_and_pattern_reach_the_server) {
     Connection connection = open();
     std::set<std::string> names;

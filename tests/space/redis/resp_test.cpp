@@ -105,6 +105,43 @@ TEST(RedisReplyReader, limits_hold_across_pieces_and_a_failure_stays) {
     EXPECT_FALSE(nested.next());
 }
 
+// The item limit is one reply's: a connection that reads many lists reads
+// far more items than that in all, list after list.
+TEST(RedisReplyReader, the_item_limit_counts_each_reply_afresh) {
+    // The largest reply allowed, a list in a pair the way SCAN answers: the
+    // pair's two items and the list's count together.
+    constexpr std::size_t kListed = ReplyLimits::kMaxItems - 2;
+    std::string largest = "*2\r\n$1\r\n0\r\n*" + std::to_string(kListed) + "\r\n";
+    for (std::size_t i = 0; i < kListed; ++i) largest += ":1\r\n";
+    ReplyReader reader;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        reader.feed(largest);
+        auto reply = reader.next();
+        ASSERT_TRUE(reply) << reply.error();
+        ASSERT_TRUE(*reply);
+        ASSERT_EQ((*reply)->items.size(), 2u);
+        EXPECT_EQ((*reply)->items[1].items.size(), kListed);
+    }
+    // Then many small lists, together past the limit many times over.
+    std::string small = "*3\r\n+a\r\n+b\r\n+c\r\n";
+    std::string many;
+    for (int i = 0; i < 1000; ++i) many += small;
+    for (int round = 0; round < 5; ++round) {
+        reader.feed(many);
+        for (int i = 0; i < 1000; ++i) {
+            auto reply = reader.next();
+            ASSERT_TRUE(reply) << reply.error();
+            ASSERT_TRUE(*reply);
+        }
+    }
+    // One list one past the limit is still refused.
+    ReplyReader fresh;
+    std::string over = "*2\r\n*" + std::to_string(ReplyLimits::kMaxItems) + "\r\n";
+    fresh.feed(over);
+    EXPECT_FALSE(fresh.next());
+}
+
 TEST(RedisResp, commands_are_arrays_of_bulk_strings) {
     const std::string args[] = {"GET", "a b", ""};
     EXPECT_EQ(encode_command(args), "*3\r\n$3\r\nGET\r\n$3\r\na b\r\n$0\r\n\r\n");
