@@ -74,7 +74,7 @@ TableQuery row_query(const DbPage& page) {
     TableQuery query;
     query.table = TableRef{page.table->schema, page.table->name};
     query.columns = page.shown_names;
-    query.order = page.sort;
+    query.order = row_order(*page.table, page.sort);
     query.filters = page.filters;
     return query;
 }
@@ -571,6 +571,18 @@ bool is_long_cell(std::string_view type, std::string_view value) {
     const std::string_view trimmed = core::trim(value);
     return trimmed.size() >= 2 && ((trimmed.front() == '{' && trimmed.back() == '}') ||
                                    (trimmed.front() == '[' && trimmed.back() == ']'));
+}
+
+std::vector<OrderItem> row_order(const TableInfo& table, const std::vector<OrderItem>& sort) {
+    std::vector<OrderItem> order = sort;
+    std::vector<const ColumnInfo*> key;
+    for (const ColumnInfo& column : table.columns)
+        if (column.key_position) key.push_back(&column);
+    std::ranges::stable_sort(key, {}, [](const ColumnInfo* c) { return *c->key_position; });
+    for (const ColumnInfo* column : key)
+        if (std::ranges::none_of(sort, [&](const OrderItem& item) { return item.column == column->name; }))
+            order.push_back(OrderItem{column->name, order_ascending});
+    return order;
 }
 
 std::string hidden_columns_text(std::size_t table_columns, std::size_t shown) {

@@ -40,6 +40,10 @@ bool note_cell_click(CellClick& last, std::int32_t row, std::int32_t column, dou
 // The column F2 edits: the selected one taken modulo the shown columns;
 // nothing when no column is shown.
 std::optional<std::int32_t> f2_column(std::int32_t selected, std::size_t shown);
+// The order the rows are read in: the user's sort keys, then the primary
+// key's columns not among them, so that an updated row keeps its place and
+// the windows of one page never overlap or leave a row out.
+std::vector<OrderItem> row_order(const TableInfo& table, const std::vector<OrderItem>& sort);
 // "{n} more columns" (or "1 more column") for the table's columns the grid
 // leaves out; empty when it shows them all.
 std::string hidden_columns_text(std::size_t table_columns, std::size_t shown);

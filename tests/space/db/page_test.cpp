@@ -549,9 +549,10 @@ TEST(DataTabFrame, a_header_sort_goes_to_the_helper_and_its_chip_clears_it) {
     for (const db::DecodedRequest& r : s.requests)
         if (const auto* fetch = std::get_if<db::FetchRowsRequest>(&r.request)) last = fetch;
     ASSERT_TRUE(last);
-    ASSERT_EQ(last->order.size(), 1u);
+    ASSERT_EQ(last->order.size(), 2u);
     EXPECT_EQ(last->order[0].column, "name");
     EXPECT_EQ(last->order[0].direction, db::order_descending);
+    EXPECT_EQ(last->order[1], (db::OrderItem{"c0", db::order_ascending})) << "the key breaks ties";
     ASSERT_TRUE(s.frames.click("Sorted by name ↓"));
     s.settle();
     EXPECT_TRUE(s.workspace.page.sort.empty());
@@ -587,4 +588,37 @@ TEST(DatabasePageFrame, cancel_gives_up_connecting_and_offers_retry) {
     EXPECT_FALSE(frames.shows("Connecting…"));
     EXPECT_TRUE(frames.shows("Connecting was cancelled."));
     EXPECT_TRUE(frames.shows("Retry"));
+}
+
+TEST(DataTab, rows_are_read_in_key_order_after_the_users_sort) {
+    db::TableInfo two_part = table("public", "lines", 3);
+    two_part.columns[0].key_position = 2;
+    two_part.columns[2].key_position = 1;
+    const db::OrderItem c0_up{"c0", db::order_ascending}, c1_down{"c1", db::order_descending},
+        c2_up{"c2", db::order_ascending}, c2_down{"c2", db::order_descending};
+    struct Case {
+        db::TableInfo table;
+        std::vector<db::OrderItem> sort, order;
+    };
+    const std::vector<Case> cases = {
+        {table("public", "t", 2), {}, {c0_up}},
+        {table("public", "t", 2), {c1_down}, {c1_down, c0_up}},
+        {table("public", "t", 2, false), {}, {}},
+        {table("public", "t", 2, false), {c1_down}, {c1_down}},
+        {two_part, {}, {c2_up, c0_up}},
+        {two_part, {c2_down}, {c2_down, c0_up}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(db::row_order(c.table, c.sort), c.order) << c.table.name << " " << c.sort.size();
+}
+
+TEST(DataTabFrame, an_unsorted_table_is_read_in_key_order) {
+    FedPage s(items(db::table_kind_ordinary), {{"1", "apple"}, {"2", "plum"}});
+    ASSERT_TRUE(s.frames.shows("apple"));
+    std::size_t fetches = 0;
+    for (const db::DecodedRequest& r : s.requests)
+        if (const auto* fetch = std::get_if<db::FetchRowsRequest>(&r.request)) {
+            ++fetches;
+            EXPECT_EQ(fetch->order, (std::vector<db::OrderItem>{{"c0", db::order_ascending}}));
+        }
+    EXPECT_GT(fetches, 0u);
 }
