@@ -259,6 +259,52 @@ TEST(DataGrid, left_and_right_move_the_current_column_and_the_view_follows) {
     EXPECT_EQ(s.current, 3);
 }
 
+TEST(DataGrid, right_stops_at_the_last_value_column_before_the_row_actions) {
+    for (const bool selecting : {false, true}) {
+        Screen s;
+        s.selecting = selecting;
+        s.selection.assign(std::size_t(s.rows), 0);
+        make_wide(s, 5);
+        s.columns.push_back({"", 56, 0, false, true});  // a row's actions
+        s.frames(3);
+        s.ctx.focused_id = s.id();
+        GridState& st = state<GridState>(s.ctx, s.id());
+        for (int i = 0; i < 9; ++i) s.key(kKeyRight);
+        EXPECT_EQ(st.current_column, 4) << "selecting " << selecting;
+        // Presses that come together stop there too.
+        for (int i = 0; i < 4; ++i) key_press(s.ctx, kKeyRight, 0);
+        s.frame();
+        EXPECT_EQ(st.current_column, 4) << "selecting " << selecting;
+        s.key(kKeyLeft);
+        EXPECT_EQ(st.current_column, 3) << "selecting " << selecting;
+    }
+}
+
+TEST(DataGrid, a_click_near_a_cells_right_edge_makes_that_column_current) {
+    for (const bool selecting : {false, true}) {
+        Screen s;
+        s.selecting = selecting;
+        s.selection.assign(std::size_t(s.rows), 0);
+        s.columns = {{"Name", 200, 0, true, false}, {"Size", 120, 2, true, false}, {"Kind", 120, 0, true, false}};
+        s.frames(3);
+        GridState& st = state<GridState>(s.ctx, s.id());
+        const Rect row = s.row_rect(2);
+        for (std::uint32_t k = 0; k < 2; ++k) {
+            const Rect head = rect_of(s.ctx, grid_index_id(s.id(), kGridHeaderSalt, k));
+            // Anywhere across the last tick column's width of the cell.
+            for (const float inside : {1.0f, kGridCheckWidth / 2, kGridCheckWidth - 1}) {
+                const float x = head.x + head.width - inside;
+                s.click({x, row.y + row.height / 2, 0, 0});
+                EXPECT_EQ(st.current_column, std::int32_t(k))
+                    << "selecting " << selecting << ", " << inside << " px inside column " << k;
+            }
+            const float x = head.x + 1;
+            s.click({x, row.y + row.height / 2, 0, 0});
+            EXPECT_EQ(st.current_column, std::int32_t(k)) << "selecting " << selecting << ", left edge of " << k;
+        }
+    }
+}
+
 TEST(DataGrid, the_wheel_moves_sideways_right_for_right_and_shift_turns_it) {
     struct Case {
         float dx, dy;
