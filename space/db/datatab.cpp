@@ -585,6 +585,17 @@ std::vector<OrderItem> row_order(const TableInfo& table, const std::vector<Order
     return order;
 }
 
+std::int32_t key_column(const std::vector<const ColumnInfo*>& shown) {
+    std::int32_t best = shown.empty() ? -1 : 0;
+    std::optional<std::uint32_t> best_position;
+    for (std::size_t k = 0; k < shown.size() && k < quorl::kMaxGridColumns; ++k)
+        if (shown[k]->key_position && (!best_position || *shown[k]->key_position < *best_position)) {
+            best = std::int32_t(k);
+            best_position = shown[k]->key_position;
+        }
+    return best;
+}
+
 std::string hidden_columns_text(std::size_t table_columns, std::size_t shown) {
     if (shown >= table_columns) return {};
     const std::size_t hidden = table_columns - shown;
@@ -709,6 +720,7 @@ void data_tab(quorl::Ctx& ctx, TabFrame& frame) {
     options.selection = writable ? &page.ticks : nullptr;
     options.height = 1;
     options.height_kind = 0;
+    options.pinned_column = key_column(shown);
 
     auto& palette = ctx.theme.palette;
     const quorl::Colour kept = palette[2];
@@ -737,18 +749,13 @@ void data_tab(quorl::Ctx& ctx, TabFrame& frame) {
         const bool clicked = quorl::grid_row(ctx, r);
         if (clicked && !(ctx.modifiers & (quorl::kCtrl | quorl::kShift))) plain_click = true;
         const ResultRow* cells = window.row(std::size_t(r - first));
+        // The grid knows which cell the click hit, the pinned one included.
+        if (const std::int32_t hit = clicked ? quorl::grid_clicked_column(ctx) : -1;
+            hit >= 0 && std::size_t(hit) < count) {
+            page.selected_column = hit;
+            if (note_cell_click(page.last_click, r, hit, ctx.time)) double_clicked = std::pair{r, hit};
+        }
         for (std::size_t k = 0; k < count; ++k) {
-            // The row's id scope is open: the cell's label gives its id.
-            const std::uint32_t cell_id = quorl::id_from_label(ctx, cell_labels[k]);
-            if (clicked) {
-                const quorl::Rect at = quorl::rect_of(ctx, cell_id);
-                if (ctx.mouse_x >= at.x && ctx.mouse_x < at.x + at.width && ctx.mouse_y >= at.y &&
-                    ctx.mouse_y < at.y + at.height) {
-                    page.selected_column = std::int32_t(k);
-                    if (note_cell_click(page.last_click, r, std::int32_t(k), ctx.time))
-                        double_clicked = std::pair{r, std::int32_t(k)};
-                }
-            }
             quorl::grid_cell(ctx);
             quorl::Style box;
             box.label = cell_labels[k];

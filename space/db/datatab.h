@@ -44,6 +44,9 @@ std::optional<std::int32_t> f2_column(std::int32_t selected, std::size_t shown);
 // key's columns not among them, so that an updated row keeps its place and
 // the windows of one page never overlap or leave a row out.
 std::vector<OrderItem> row_order(const TableInfo& table, const std::vector<OrderItem>& sort);
+// The shown column that names a row, kept in view when the grid scrolls
+// sideways: the first primary key column, else the first; -1 with none.
+std::int32_t key_column(const std::vector<const ColumnInfo*>& shown);
 // "{n} more columns" (or "1 more column") for the table's columns the grid
 // leaves out; empty when it shows them all.
 std::string hidden_columns_text(std::size_t table_columns, std::size_t shown);

@@ -622,3 +622,41 @@ TEST(DataTabFrame, an_unsorted_table_is_read_in_key_order) {
         }
     EXPECT_GT(fetches, 0u);
 }
+
+TEST(DataTab, the_key_column_is_the_first_primary_key_column_shown_else_the_first) {
+    db::TableInfo t = table("public", "t", 4, false);
+    std::vector<const db::ColumnInfo*> shown;
+    EXPECT_EQ(db::key_column(shown), -1);
+    for (const db::ColumnInfo& c : t.columns) shown.push_back(&c);
+    EXPECT_EQ(db::key_column(shown), 0) << "no key: the first column";
+    t.columns[3].key_position = 2;
+    t.columns[1].key_position = 1;
+    EXPECT_EQ(db::key_column(shown), 1) << "the key's first column, wherever it stands";
+    shown.erase(shown.begin() + 1);
+    EXPECT_EQ(db::key_column(shown), 2) << "the key's next column when its first is not shown";
+}
+
+TEST(DataTabFrame, the_key_column_stays_in_view_when_the_grid_scrolls_right) {
+    db::TableInfo wide = table("public", "wide", 20, false);
+    for (db::ColumnInfo& c : wide.columns) c.type = "text";
+    wide.columns[3].key_position = 1;
+    std::vector<db::ResultRow> rows(2);
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        for (std::size_t k = 0; k < 20; ++k) rows[r].push_back("v" + std::to_string(r) + "-" + std::to_string(k));
+    FedPage s(wide, rows);
+    ASSERT_TRUE(s.frames.click("v0-0"));
+    for (int i = 0; i < 19; ++i) {
+        quorl::key_press(s.frames.ctx, quorl::kKeyRight, 0);
+        s.frames.frame();
+    }
+    s.frames.frames(40);
+    ASSERT_EQ(s.workspace.page.selected_column, 19);
+    const auto painted = [&](std::string_view text) {
+        for (const quorl::PaintedText& t : s.frames.ctx.painted_texts)
+            if (quorl::painted_text(s.frames.ctx, t) == text) return true;
+        return false;
+    };
+    EXPECT_TRUE(painted("v0-19"));
+    EXPECT_TRUE(painted("v0-3")) << "the key scrolled out of view";
+    EXPECT_FALSE(painted("v0-2"));
+}
