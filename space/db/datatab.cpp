@@ -139,6 +139,7 @@ EditBarAsks cell_edit_bar(quorl::Ctx& ctx, CellEdit& edit, bool busy) {
     quorl::Style row;
     row.label = "db-edit-bar";
     row.width = quorl::fill();
+    row.height = quorl::fixed(edit_bar_height);
     row.gap = 8;
     row.align = quorl::Align::Center;
     quorl::row(ctx, row);
@@ -152,7 +153,11 @@ EditBarAsks cell_edit_bar(quorl::Ctx& ctx, CellEdit& edit, bool busy) {
     quorl::Style editor;
     editor.width = quorl::fill();
     quorl::row(ctx, editor);
-    const EditorAnswer typed = value_editor(ctx, "edit", edit.kind, edit.labels, edit.column.nullable, edit.value, 0, true, true);
+    // Another cell's edit is a field of its own, which takes the keys and
+    // selects its text anew.
+    const std::string field_label = "edit:" + std::to_string(edit.row) + ":" + edit.column.name;
+    const EditorAnswer typed =
+        value_editor(ctx, field_label, edit.kind, edit.labels, edit.column.nullable, edit.value, 0, true, true);
     quorl::end_container(ctx, true);
     if (edit.column.nullable && !edit.value.null && edit.kind != CellKind::Bool) {
         quorl::ButtonOptions null_button;
@@ -174,6 +179,26 @@ EditBarAsks cell_edit_bar(quorl::Ctx& ctx, CellEdit& edit, bool busy) {
     asks.save = quorl::label_button(ctx, "Save", save) || (typed.submitted && !save.disabled);
     quorl::end_container(ctx);
     return asks;
+}
+
+// Holds the edit bar's place while no cell is edited, so that opening one
+// does not move the rows under the pointer: it names the selected cell's
+// column.
+void edit_bar_place(quorl::Ctx& ctx, const DbPage& page, const std::vector<const ColumnInfo*>& shown) {
+    quorl::Style row;
+    row.label = "db-edit-place";
+    row.width = quorl::fill();
+    row.height = quorl::fixed(edit_bar_height);
+    row.gap = 8;
+    row.align = quorl::Align::Center;
+    quorl::row(ctx, row);
+    if (page.selected_row >= 0 && page.selected_column >= 0 && std::size_t(page.selected_column) < shown.size()) {
+        const ColumnInfo& column = *shown[std::size_t(page.selected_column)];
+        quorl::text(ctx, glyph_edit, 4, 14, quorl::theme_marker(7), false);
+        quorl::text(ctx, column.name, 1, 12, quorl::theme_marker(7), false);
+        quorl::text(ctx, cut_text(column.type, edit_bar_type_characters), 0, 11, quorl::theme_marker(7), false);
+    }
+    quorl::end_container(ctx);
 }
 
 void status_line(quorl::Ctx& ctx, const DbPage& page, const std::optional<std::string>& guard) {
@@ -674,7 +699,9 @@ void data_tab(quorl::Ctx& ctx, TabFrame& frame) {
     const bool writable = !guard;
     filter_chips(ctx, page);
     hidden_columns_note(ctx, page, std::min(shown.size(), quorl::kMaxGridColumns));
-    if (page.cell_edit && !page.cell_edit->multi_line) {
+    const bool edit_bar = page.cell_edit && !page.cell_edit->multi_line;
+    if (writable && !edit_bar) edit_bar_place(ctx, page, shown);
+    if (edit_bar) {
         const EditBarAsks edit = cell_edit_bar(ctx, *page.cell_edit, page.job.has_value());
         if (page.write_error)
             quorl::text(ctx, *page.write_error, 0, 12, quorl::theme_marker(17), true);

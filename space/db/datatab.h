@@ -16,6 +16,8 @@ namespace db {
 // The most rows the grid counts; a larger count or estimate is cut here.
 inline constexpr std::int64_t max_grid_rows = 2147483647;
 inline constexpr float data_row_height = 32;
+// The edit bar's height, which its place keeps while no cell is edited.
+inline constexpr float edit_bar_height = 36;
 
 // "dbgrid:{schema}.{table}:{hash}" with the shown columns' hash in hex, so
 // another column set gives the grid fresh widths and scroll.

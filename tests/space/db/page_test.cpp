@@ -660,3 +660,97 @@ TEST(DataTabFrame, the_key_column_stays_in_view_when_the_grid_scrolls_right) {
     EXPECT_TRUE(painted("v0-3")) << "the key scrolled out of view";
     EXPECT_FALSE(painted("v0-2"));
 }
+
+namespace {
+
+// A table of an integer key, a name and a nullable quantity, with one row.
+db::TableInfo people() {
+    db::TableInfo t = table("public", "people", 3);
+    t.columns[1].name = "name";
+    t.columns[1].type = "text";
+    t.columns[2].name = "qty";
+    t.columns[2].nullable = true;
+    return t;
+}
+
+void double_click(FedPage& s, std::string_view text) {
+    const auto at = s.frames.where(text);
+    ASSERT_TRUE(at) << text;
+    s.frames.click_at(at->first, at->second);
+    s.frames.click_at(at->first, at->second);
+}
+
+}  // namespace
+
+TEST(DataTabFrame, a_double_clicked_cell_opens_with_its_value_selected_so_typing_replaces_it) {
+    struct Case {
+        std::string_view cell, typed, value;
+    };
+    for (const Case c : {Case{"Bo Renn", "XY", "XY"}, Case{"2", "0", "0"}}) {
+        FedPage s(people(), {{"1", "Bo Renn", "2"}});
+        double_click(s, c.cell);
+        ASSERT_TRUE(s.workspace.page.cell_edit) << s.workspace.page.status_error.value_or("no edit");
+        s.frames.frames(2);
+        quorl::text_typed(s.frames.ctx, c.typed, 0);
+        s.frames.frame();
+        ASSERT_TRUE(s.workspace.page.cell_edit);
+        EXPECT_EQ(s.workspace.page.cell_edit->value.text, c.value) << c.cell;
+    }
+}
+
+TEST(DataTabFrame, home_end_and_the_arrows_move_the_caret_off_the_selected_value) {
+    struct Case {
+        quorl::Key key;
+        std::string_view value;
+    };
+    for (const Case c : {Case{quorl::kKeyHome, "XBo Renn"}, Case{quorl::kKeyEnd, "Bo RennX"},
+                         Case{quorl::kKeyLeft, "XBo Renn"}, Case{quorl::kKeyRight, "Bo RennX"}}) {
+        FedPage s(people(), {{"1", "Bo Renn", "2"}});
+        double_click(s, "Bo Renn");
+        ASSERT_TRUE(s.workspace.page.cell_edit);
+        s.frames.frames(2);
+        quorl::key_press(s.frames.ctx, c.key, 0);
+        s.frames.frame();
+        quorl::text_typed(s.frames.ctx, "X", 0);
+        s.frames.frame();
+        EXPECT_EQ(s.workspace.page.cell_edit->value.text, c.value) << int(c.key);
+    }
+}
+
+TEST(DataTabFrame, a_second_cells_edit_selects_its_own_value) {
+    FedPage s(people(), {{"1", "Bo Renn", "2"}, {"2", "Al Tam", "5"}});
+    double_click(s, "Bo Renn");
+    s.frames.frames(2);
+    double_click(s, "Al Tam");
+    ASSERT_TRUE(s.workspace.page.cell_edit);
+    ASSERT_EQ(s.workspace.page.cell_edit->value.text, "Al Tam");
+    s.frames.frames(2);
+    quorl::text_typed(s.frames.ctx, "Z", 0);
+    s.frames.frame();
+    EXPECT_EQ(s.workspace.page.cell_edit->value.text, "Z");
+}
+
+TEST(DataTabFrame, opening_the_edit_bar_leaves_the_rows_where_they_were) {
+    FedPage s(people(), {{"1", "Bo Renn", "2"}, {"2", "Al Tam", "5"}});
+    const auto before = s.frames.where("Al Tam");
+    ASSERT_TRUE(before);
+    double_click(s, "Bo Renn");
+    ASSERT_TRUE(s.workspace.page.cell_edit);
+    s.frames.frames(2);
+    const auto after = s.frames.where("Al Tam");
+    ASSERT_TRUE(after);
+    EXPECT_FLOAT_EQ(after->second, before->second);
+    // A number field that says what is wrong with its text keeps the bar to its height too.
+    quorl::key_press(s.frames.ctx, quorl::kKeyEscape, 0);
+    s.frames.frame();
+    ASSERT_FALSE(s.workspace.page.cell_edit);
+    double_click(s, "2");
+    ASSERT_TRUE(s.workspace.page.cell_edit);
+    s.frames.frames(2);
+    quorl::text_typed(s.frames.ctx, "+", 0);
+    s.frames.frames(2);
+    ASSERT_EQ(s.workspace.page.cell_edit->value.text, "+");
+    ASSERT_TRUE(s.frames.shows("Enter a whole number"));
+    ASSERT_TRUE(s.frames.where("Al Tam"));
+    EXPECT_FLOAT_EQ(s.frames.where("Al Tam")->second, before->second);
+}
