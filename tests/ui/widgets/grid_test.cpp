@@ -398,6 +398,41 @@ TEST(DataGrid, left_brings_a_column_in_beside_the_pinned_one_not_under_it) {
     }
 }
 
+TEST(DataGrid, a_click_while_the_rows_still_glide_lands_on_the_row_pressed) {
+    for (const bool sideways : {false, true}) {
+        Screen s;
+        s.rows = 200;
+        s.selecting = sideways;  // sideways, the tick boxes glide in under the pointer
+        s.selection.assign(std::size_t(s.rows), 0);
+        if (sideways) make_wide(s, 12);
+        s.frames(3);
+        ScrollState& sc = state<ScrollState>(s.ctx, s.id() ^ kGridScrollKey);
+        if (sideways) sc.target_x = sc.offset_x = 120;
+        else sc.target_y = sc.offset_y = 300;
+        s.frames(3);
+        // The view glides back to the start.
+        sc.target_x = sc.target_y = 0;
+        const Rect view = rect_of(s.ctx, s.id() ^ kGridScrollKey);
+        const float x = view.x + kGridCheckWidth / 2, y = view.y + kGridHeaderHeight + 100;
+        mouse_move(s.ctx, std::int32_t(x), std::int32_t(y), 1);
+        s.frame();
+        std::int32_t under = -1;
+        for (std::int32_t r = s.range.first; r < s.range.second; ++r) {
+            const Rect row = s.row_rect(r);
+            if (y >= row.y && y < row.y + row.height) under = r;
+        }
+        ASSERT_GE(under, 0);
+        ASSERT_GT(sideways ? sc.offset_x : sc.offset_y, 30) << "the view is still gliding";
+        s.clicked.clear();
+        mouse_button(s.ctx, 0, true, std::int32_t(x), std::int32_t(y), 1);
+        s.frame();
+        mouse_button(s.ctx, 0, false, std::int32_t(x), std::int32_t(y), 1);
+        s.frame();
+        EXPECT_EQ(s.clicked, std::vector<std::int32_t>{under}) << "sideways " << sideways;
+        EXPECT_EQ(s.ctx.focused_id, s.id()) << "the grid did not take the keys, sideways " << sideways;
+    }
+}
+
 TEST(DataGrid, the_wheel_moves_sideways_right_for_right_and_shift_turns_it) {
     struct Case {
         float dx, dy;
