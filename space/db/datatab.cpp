@@ -32,6 +32,7 @@ constexpr std::string_view glyph_close = "\xEE\x86\xB2";   // U+E1B2
 constexpr std::string_view glyph_open = "\xEE\x84\x93";    // U+E113
 constexpr std::string_view glyph_sort = "\xEE\x88\x91";    // U+E211
 constexpr std::string_view glyph_columns = "\xEE\x87\x90"; // U+E1D0
+constexpr std::uint32_t edit_seen_key = 0xED17;
 
 // The ids of a row's cells, made without building a text each frame.
 constexpr auto cell_labels = [] {
@@ -753,6 +754,17 @@ void data_tab(quorl::Ctx& ctx, TabFrame& frame) {
     const quorl::Colour kept = palette[2];
     palette[2] = palette[1];
     const std::string label = grid_label(*page.table, shown);
+    // A cell's edit that ends (saved, cancelled or Esc) gives the keys back
+    // to the grid, to move on from the cell.
+    {
+        const std::uint32_t grid_id = quorl::id_from_label(ctx, label);
+        struct EditSeen {
+            bool open = false;
+        };
+        EditSeen& seen = quorl::state<EditSeen>(ctx, grid_id ^ edit_seen_key);
+        if (seen.open && !page.cell_edit) quorl::request_focus(ctx, grid_id);
+        seen.open = page.cell_edit.has_value();
+    }
     const auto [first, end] =
         quorl::data_grid(ctx, label, std::span<const quorl::GridColumn>(columns.data(), count + 1), rows, options);
     // Until the exact count is known the first page is asked for even when

@@ -754,3 +754,21 @@ TEST(DataTabFrame, opening_the_edit_bar_leaves_the_rows_where_they_were) {
     ASSERT_TRUE(s.frames.where("Al Tam"));
     EXPECT_FLOAT_EQ(s.frames.where("Al Tam")->second, before->second);
 }
+
+TEST(DataTabFrame, an_edit_that_ends_gives_the_keys_back_to_the_grid) {
+    FedPage s(people(), {{"1", "Bo Renn", "2"}, {"2", "Al Tam", "5"}, {"3", "Cy Oak", "7"}});
+    double_click(s, "Bo Renn");
+    ASSERT_TRUE(s.workspace.page.cell_edit);
+    s.frames.frames(2);
+    quorl::key_press(s.frames.ctx, quorl::kKeyEscape, 0);
+    s.frames.frame();
+    ASSERT_FALSE(s.workspace.page.cell_edit);
+    EXPECT_FALSE(s.asks.close);
+    ASSERT_EQ(s.workspace.page.selected_row, 0);
+    quorl::key_press(s.frames.ctx, quorl::kKeyDown, 0);
+    s.frames.frame();
+    EXPECT_EQ(s.workspace.page.selected_row, 1) << "Down after the edit did not reach the grid";
+    quorl::key_press(s.frames.ctx, quorl::kKeyEnd, quorl::kCtrl);
+    s.frames.frame();
+    EXPECT_EQ(s.workspace.page.selected_row, 2);
+}
