@@ -7,6 +7,7 @@
 
 #include "core/text.h"
 #include "space/db/columns.h"
+#include "space/db/gridcells.h"
 #include "space/db/pageframe.h"
 #include "space/db/pump.h"
 #include "space/db/rowsheets.h"
@@ -29,23 +30,9 @@ constexpr std::string_view glyph_warning = "\xEE\x81\xB7"; // U+E077
 constexpr std::string_view glyph_delete = "\xEE\x86\x8E";  // U+E18E
 constexpr std::string_view glyph_filter = "\xEE\x83\x9C";  // U+E0DC
 constexpr std::string_view glyph_close = "\xEE\x86\xB2";   // U+E1B2
-constexpr std::string_view glyph_open = "\xEE\x84\x93";    // U+E113
 constexpr std::string_view glyph_sort = "\xEE\x88\x91";    // U+E211
 constexpr std::string_view glyph_columns = "\xEE\x87\x90"; // U+E1D0
 constexpr std::uint32_t edit_seen_key = 0xED17;
-
-// The ids of a row's cells, made without building a text each frame.
-constexpr auto cell_labels = [] {
-    std::array<std::string_view, quorl::kMaxGridColumns> labels{};
-    constexpr std::string_view all = "c0c1c2c3c4c5c6c7c8c9c10c11c12c13c14c15c16c17c18c19c20c21c22c23c24c25c26c27c28c29c30c31";
-    std::size_t at = 0;
-    for (std::size_t k = 0; k < labels.size(); ++k) {
-        const std::size_t length = k < 10 ? 2 : 3;
-        labels[k] = all.substr(at, length);
-        at += length;
-    }
-    return labels;
-}();
 
 std::string hex(std::uint64_t value) {
     char text[17];
@@ -794,36 +781,14 @@ void data_tab(quorl::Ctx& ctx, TabFrame& frame) {
             page.selected_column = hit;
             if (note_cell_click(page.last_click, r, hit, ctx.time)) double_clicked = std::pair{r, hit};
         }
+        static const std::optional<std::string> null;
         for (std::size_t k = 0; k < count; ++k) {
-            quorl::grid_cell(ctx);
-            quorl::Style box;
-            box.label = cell_labels[k];
-            box.width = quorl::fill();
-            box.height = quorl::fixed(data_row_height);
-            box.direction = quorl::Direction::Row;
-            box.align = quorl::Align::Center;
-            box.justify = columns[k].alignment == 2 ? quorl::Justify::End : quorl::Justify::Start;
-            quorl::open_node(ctx, box);
             if (!cells) {
+                quorl::grid_cell(ctx);
                 quorl::text(ctx, "…", 0, 12, quorl::theme_marker(7), false);
-            } else if (k >= cells->size() || !(*cells)[k]) {
-                quorl::text(ctx, "NULL", 0, 12, quorl::theme_marker(7), false);
-            } else if (is_long_cell(shown[k]->type, *(*cells)[k])) {
-                quorl::Style cut;
-                cut.width = quorl::fill();
-                quorl::row(ctx, cut);
-                quorl::text(ctx, shown_cell_text(shown[k]->type, *(*cells)[k]), 0, 13, quorl::theme_marker(5), false);
-                quorl::end_container(ctx);
-                quorl::ButtonOptions open;
-                open.size = quorl::kSizeSmall;
-                open.variant = quorl::kButtonGhost;
-                open.tooltip = "Open the whole value";
-                if (quorl::icon_button(ctx, glyph_open, open))
-                    opened = view_whole_value(shown[k]->name, shown[k]->type, *(*cells)[k]);
-            } else {
-                quorl::text(ctx, shown_cell_text(shown[k]->type, *(*cells)[k]), 0, 13, quorl::theme_marker(5), false);
+                continue;
             }
-            quorl::end_container(ctx);
+            draw_cell(ctx, k, shown[k]->name, shown[k]->type, k < cells->size() ? (*cells)[k] : null, writable, opened);
         }
         quorl::grid_cell(ctx);
     }
