@@ -135,6 +135,7 @@ struct Node {
     std::int32_t paint_callback = -1;      // index into the frame's paint callbacks
     std::int32_t text_paint_callback = -1; // index into the frame's text paint callbacks
     float clip_outset_x = 0, clip_outset_y = 0;
+    float clip_cut_left = 0; // the clip starts this far inside the left edge (something pinned covers it)
     Colour text_colour = 0;
     Colour background = 0, border_colour = 0;
     float border_width = 0, shadow_strength = 1;

@@ -14,7 +14,7 @@ namespace {
 constexpr float kFadeBandMax = 36;
 constexpr float kFadeBandShareY = 0.2f;
 constexpr float kFadeBandShareX = 0.15f;
-constexpr float kScrollBarHitWidth = 12;
+constexpr float kScrollBarHitWidth = kScrollBarBand;
 constexpr float kMinThumb = 28;
 constexpr float kPinnedBarShare = 0.7f; // a pinned bar's strength at rest
 constexpr float kEdgeLightSmall = 0.06f; // elevation 1
@@ -270,7 +270,8 @@ void paint_box(Ctx& ctx, std::int32_t index, Box clip) {
     Box child_clip = clip;
     bool pushed_clip = false;
     if (n.flags & (kScrollX | kScrollY | kClip)) {
-        Rect grown{r.x - n.clip_outset_x, r.y - n.clip_outset_y, r.w + 2 * n.clip_outset_x, r.h + 2 * n.clip_outset_y};
+        Rect grown{r.x - n.clip_outset_x + n.clip_cut_left, r.y - n.clip_outset_y,
+                   std::max(0.0f, r.w + 2 * n.clip_outset_x - n.clip_cut_left), r.h + 2 * n.clip_outset_y};
         if (ctx.clip_stack.size() < std::size_t(kMaxClips)) {
             push_clip(ctx, grown);
             pushed_clip = true;

@@ -138,6 +138,8 @@ Rect rect_of(const Ctx& ctx, std::uint32_t id);
 constexpr std::uint32_t kSpringKey = 0xA11A11;
 constexpr std::uint32_t kScrollBarKey = 0x5C5C5C5C;
 constexpr std::uint32_t kScrollBarXKey = 0x5C5C5C5D;
+// The band along a scroll area's edge that its bar takes (and answers clicks in).
+constexpr float kScrollBarBand = 12;
 constexpr std::uint32_t kPopupNavKey = 0x4E4156;
 
 // ---- layout -------------------------------------------------------------------

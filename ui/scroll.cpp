@@ -76,6 +76,14 @@ std::int32_t scroll_container(Ctx& ctx, std::uint32_t id, const Style& style, bo
         mark_scrolled(ctx, st);
     }
 
+    // A press inside the area ends its easing where it stands: what the
+    // pointer pressed stays under it until the release, so the click lands.
+    if (ctx.buttons_pressed[0] && ctx.mouse_x >= last.x && ctx.mouse_x < last.x + last.width &&
+        ctx.mouse_y >= last.y && ctx.mouse_y < last.y + last.height) {
+        st.target_x = st.offset_x;
+        st.target_y = st.offset_y;
+    }
+
     if (horizontal) drag_bar_x(ctx, id, last, max_x);
 
     // The vertical bar: dragging its thumb sets the offset directly; a press

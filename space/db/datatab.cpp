@@ -7,6 +7,7 @@
 
 #include "core/text.h"
 #include "space/db/columns.h"
+#include "space/db/gridcells.h"
 #include "space/db/pageframe.h"
 #include "space/db/pump.h"
 #include "space/db/rowsheets.h"
@@ -29,22 +30,9 @@ constexpr std::string_view glyph_warning = "\xEE\x81\xB7"; // U+E077
 constexpr std::string_view glyph_delete = "\xEE\x86\x8E";  // U+E18E
 constexpr std::string_view glyph_filter = "\xEE\x83\x9C";  // U+E0DC
 constexpr std::string_view glyph_close = "\xEE\x86\xB2";   // U+E1B2
-constexpr std::string_view glyph_open = "\xEE\x84\x93";    // U+E113
 constexpr std::string_view glyph_sort = "\xEE\x88\x91";    // U+E211
 constexpr std::string_view glyph_columns = "\xEE\x87\x90"; // U+E1D0
-
-// The ids of a row's cells, made without building a text each frame.
-constexpr auto cell_labels = [] {
-    std::array<std::string_view, quorl::kMaxGridColumns> labels{};
-    constexpr std::string_view all = "c0c1c2c3c4c5c6c7c8c9c10c11c12c13c14c15c16c17c18c19c20c21c22c23c24c25c26c27c28c29c30c31";
-    std::size_t at = 0;
-    for (std::size_t k = 0; k < labels.size(); ++k) {
-        const std::size_t length = k < 10 ? 2 : 3;
-        labels[k] = all.substr(at, length);
-        at += length;
-    }
-    return labels;
-}();
+constexpr std::uint32_t edit_seen_key = 0xED17;
 
 std::string hex(std::uint64_t value) {
     char text[17];
@@ -74,7 +62,7 @@ TableQuery row_query(const DbPage& page) {
     TableQuery query;
     query.table = TableRef{page.table->schema, page.table->name};
     query.columns = page.shown_names;
-    query.order = page.sort;
+    query.order = row_order(*page.table, page.sort);
     query.filters = page.filters;
     return query;
 }
@@ -139,6 +127,7 @@ EditBarAsks cell_edit_bar(quorl::Ctx& ctx, CellEdit& edit, bool busy) {
     quorl::Style row;
     row.label = "db-edit-bar";
     row.width = quorl::fill();
+    row.height = quorl::fixed(edit_bar_height);
     row.gap = 8;
     row.align = quorl::Align::Center;
     quorl::row(ctx, row);
@@ -152,7 +141,11 @@ EditBarAsks cell_edit_bar(quorl::Ctx& ctx, CellEdit& edit, bool busy) {
     quorl::Style editor;
     editor.width = quorl::fill();
     quorl::row(ctx, editor);
-    const EditorAnswer typed = value_editor(ctx, "edit", edit.kind, edit.labels, edit.column.nullable, edit.value, 0, true, true);
+    // Another cell's edit is a field of its own, which takes the keys and
+    // selects its text anew.
+    const std::string field_label = "edit:" + std::to_string(edit.row) + ":" + edit.column.name;
+    const EditorAnswer typed =
+        value_editor(ctx, field_label, edit.kind, edit.labels, edit.column.nullable, edit.value, 0, true, true);
     quorl::end_container(ctx, true);
     if (edit.column.nullable && !edit.value.null && edit.kind != CellKind::Bool) {
         quorl::ButtonOptions null_button;
@@ -174,6 +167,26 @@ EditBarAsks cell_edit_bar(quorl::Ctx& ctx, CellEdit& edit, bool busy) {
     asks.save = quorl::label_button(ctx, "Save", save) || (typed.submitted && !save.disabled);
     quorl::end_container(ctx);
     return asks;
+}
+
+// Holds the edit bar's place while no cell is edited, so that opening one
+// does not move the rows under the pointer: it names the selected cell's
+// column.
+void edit_bar_place(quorl::Ctx& ctx, const DbPage& page, const std::vector<const ColumnInfo*>& shown) {
+    quorl::Style row;
+    row.label = "db-edit-place";
+    row.width = quorl::fill();
+    row.height = quorl::fixed(edit_bar_height);
+    row.gap = 8;
+    row.align = quorl::Align::Center;
+    quorl::row(ctx, row);
+    if (page.selected_row >= 0 && page.selected_column >= 0 && std::size_t(page.selected_column) < shown.size()) {
+        const ColumnInfo& column = *shown[std::size_t(page.selected_column)];
+        quorl::text(ctx, glyph_edit, 4, 14, quorl::theme_marker(7), false);
+        quorl::text(ctx, column.name, 1, 12, quorl::theme_marker(7), false);
+        quorl::text(ctx, cut_text(column.type, edit_bar_type_characters), 0, 11, quorl::theme_marker(7), false);
+    }
+    quorl::end_container(ctx);
 }
 
 void status_line(quorl::Ctx& ctx, const DbPage& page, const std::optional<std::string>& guard) {
@@ -573,6 +586,29 @@ bool is_long_cell(std::string_view type, std::string_view value) {
                                    (trimmed.front() == '[' && trimmed.back() == ']'));
 }
 
+std::vector<OrderItem> row_order(const TableInfo& table, const std::vector<OrderItem>& sort) {
+    std::vector<OrderItem> order = sort;
+    std::vector<const ColumnInfo*> key;
+    for (const ColumnInfo& column : table.columns)
+        if (column.key_position) key.push_back(&column);
+    std::ranges::stable_sort(key, {}, [](const ColumnInfo* c) { return *c->key_position; });
+    for (const ColumnInfo* column : key)
+        if (std::ranges::none_of(sort, [&](const OrderItem& item) { return item.column == column->name; }))
+            order.push_back(OrderItem{column->name, order_ascending});
+    return order;
+}
+
+std::int32_t key_column(const std::vector<const ColumnInfo*>& shown) {
+    std::int32_t best = shown.empty() ? -1 : 0;
+    std::optional<std::uint32_t> best_position;
+    for (std::size_t k = 0; k < shown.size() && k < quorl::kMaxGridColumns; ++k)
+        if (shown[k]->key_position && (!best_position || *shown[k]->key_position < *best_position)) {
+            best = std::int32_t(k);
+            best_position = shown[k]->key_position;
+        }
+    return best;
+}
+
 std::string hidden_columns_text(std::size_t table_columns, std::size_t shown) {
     if (shown >= table_columns) return {};
     const std::size_t hidden = table_columns - shown;
@@ -651,7 +687,9 @@ void data_tab(quorl::Ctx& ctx, TabFrame& frame) {
     const bool writable = !guard;
     filter_chips(ctx, page);
     hidden_columns_note(ctx, page, std::min(shown.size(), quorl::kMaxGridColumns));
-    if (page.cell_edit && !page.cell_edit->multi_line) {
+    const bool edit_bar = page.cell_edit && !page.cell_edit->multi_line;
+    if (writable && !edit_bar) edit_bar_place(ctx, page, shown);
+    if (edit_bar) {
         const EditBarAsks edit = cell_edit_bar(ctx, *page.cell_edit, page.job.has_value());
         if (page.write_error)
             quorl::text(ctx, *page.write_error, 0, 12, quorl::theme_marker(17), true);
@@ -698,11 +736,23 @@ void data_tab(quorl::Ctx& ctx, TabFrame& frame) {
     options.selection = writable ? &page.ticks : nullptr;
     options.height = 1;
     options.height_kind = 0;
+    options.pinned_column = key_column(shown);
 
     auto& palette = ctx.theme.palette;
     const quorl::Colour kept = palette[2];
     palette[2] = palette[1];
     const std::string label = grid_label(*page.table, shown);
+    // A cell's edit that ends (saved, cancelled or Esc) gives the keys back
+    // to the grid, to move on from the cell.
+    {
+        const std::uint32_t grid_id = quorl::id_from_label(ctx, label);
+        struct EditSeen {
+            bool open = false;
+        };
+        EditSeen& seen = quorl::state<EditSeen>(ctx, grid_id ^ edit_seen_key);
+        if (seen.open && !page.cell_edit) quorl::request_focus(ctx, grid_id);
+        seen.open = page.cell_edit.has_value();
+    }
     const auto [first, end] =
         quorl::data_grid(ctx, label, std::span<const quorl::GridColumn>(columns.data(), count + 1), rows, options);
     // Until the exact count is known the first page is asked for even when
@@ -726,47 +776,20 @@ void data_tab(quorl::Ctx& ctx, TabFrame& frame) {
         const bool clicked = quorl::grid_row(ctx, r);
         if (clicked && !(ctx.modifiers & (quorl::kCtrl | quorl::kShift))) plain_click = true;
         const ResultRow* cells = window.row(std::size_t(r - first));
+        // The grid knows which cell the click hit, the pinned one included.
+        if (const std::int32_t hit = clicked ? quorl::grid_clicked_column(ctx) : -1;
+            hit >= 0 && std::size_t(hit) < count) {
+            page.selected_column = hit;
+            if (note_cell_click(page.last_click, r, hit, ctx.time)) double_clicked = std::pair{r, hit};
+        }
+        static const std::optional<std::string> null;
         for (std::size_t k = 0; k < count; ++k) {
-            // The row's id scope is open: the cell's label gives its id.
-            const std::uint32_t cell_id = quorl::id_from_label(ctx, cell_labels[k]);
-            if (clicked) {
-                const quorl::Rect at = quorl::rect_of(ctx, cell_id);
-                if (ctx.mouse_x >= at.x && ctx.mouse_x < at.x + at.width && ctx.mouse_y >= at.y &&
-                    ctx.mouse_y < at.y + at.height) {
-                    page.selected_column = std::int32_t(k);
-                    if (note_cell_click(page.last_click, r, std::int32_t(k), ctx.time))
-                        double_clicked = std::pair{r, std::int32_t(k)};
-                }
-            }
-            quorl::grid_cell(ctx);
-            quorl::Style box;
-            box.label = cell_labels[k];
-            box.width = quorl::fill();
-            box.height = quorl::fixed(data_row_height);
-            box.direction = quorl::Direction::Row;
-            box.align = quorl::Align::Center;
-            box.justify = columns[k].alignment == 2 ? quorl::Justify::End : quorl::Justify::Start;
-            quorl::open_node(ctx, box);
             if (!cells) {
+                quorl::grid_cell(ctx);
                 quorl::text(ctx, "…", 0, 12, quorl::theme_marker(7), false);
-            } else if (k >= cells->size() || !(*cells)[k]) {
-                quorl::text(ctx, "NULL", 0, 12, quorl::theme_marker(7), false);
-            } else if (is_long_cell(shown[k]->type, *(*cells)[k])) {
-                quorl::Style cut;
-                cut.width = quorl::fill();
-                quorl::row(ctx, cut);
-                quorl::text(ctx, shown_cell_text(shown[k]->type, *(*cells)[k]), 0, 13, quorl::theme_marker(5), false);
-                quorl::end_container(ctx);
-                quorl::ButtonOptions open;
-                open.size = quorl::kSizeSmall;
-                open.variant = quorl::kButtonGhost;
-                open.tooltip = "Open the whole value";
-                if (quorl::icon_button(ctx, glyph_open, open))
-                    opened = view_whole_value(shown[k]->name, shown[k]->type, *(*cells)[k]);
-            } else {
-                quorl::text(ctx, shown_cell_text(shown[k]->type, *(*cells)[k]), 0, 13, quorl::theme_marker(5), false);
+                continue;
             }
-            quorl::end_container(ctx);
+            draw_cell(ctx, k, shown[k]->name, shown[k]->type, k < cells->size() ? (*cells)[k] : null, writable, opened);
         }
         quorl::grid_cell(ctx);
     }

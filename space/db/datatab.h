@@ -16,6 +16,8 @@ namespace db {
 // The most rows the grid counts; a larger count or estimate is cut here.
 inline constexpr std::int64_t max_grid_rows = 2147483647;
 inline constexpr float data_row_height = 32;
+// The edit bar's height, which its place keeps while no cell is edited.
+inline constexpr float edit_bar_height = 36;
 
 // "dbgrid:{schema}.{table}:{hash}" with the shown columns' hash in hex, so
 // another column set gives the grid fresh widths and scroll.
@@ -40,6 +42,13 @@ bool note_cell_click(CellClick& last, std::int32_t row, std::int32_t column, dou
 // The column F2 edits: the selected one taken modulo the shown columns;
 // nothing when no column is shown.
 std::optional<std::int32_t> f2_column(std::int32_t selected, std::size_t shown);
+// The order the rows are read in: the user's sort keys, then the primary
+// key's columns not among them, so that an updated row keeps its place and
+// the windows of one page never overlap or leave a row out.
+std::vector<OrderItem> row_order(const TableInfo& table, const std::vector<OrderItem>& sort);
+// The shown column that names a row, kept in view when the grid scrolls
+// sideways: the first primary key column, else the first; -1 with none.
+std::int32_t key_column(const std::vector<const ColumnInfo*>& shown);
 // "{n} more columns" (or "1 more column") for the table's columns the grid
 // leaves out; empty when it shows them all.
 std::string hidden_columns_text(std::size_t table_columns, std::size_t shown);

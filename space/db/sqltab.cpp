@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "space/db/columns.h"
+#include "space/db/gridcells.h"
 #include "space/db/pageframe.h"
 #include "space/db/sheetframe.h"
 #include "ui/widgets/button.h"
@@ -34,18 +35,6 @@ constexpr std::string_view glyph_done = "\xEE\x88\xA6";    // U+E226
 constexpr std::string_view glyph_stopped = "\xEE\x82\x84"; // U+E084
 constexpr std::string_view read_only_code = "25006";
 constexpr std::string_view outside_transaction_code = "25001";
-
-constexpr auto cell_labels = [] {
-    std::array<std::string_view, max_result_columns> labels{};
-    constexpr std::string_view all = "c0c1c2c3c4c5c6c7c8c9c10c11c12c13c14c15c16c17c18c19c20c21c22c23c24c25c26c27c28c29c30c31";
-    std::size_t at = 0;
-    for (std::size_t k = 0; k < labels.size(); ++k) {
-        const std::size_t length = k < 10 ? 2 : 3;
-        labels[k] = all.substr(at, length);
-        at += length;
-    }
-    return labels;
-}();
 
 void repaint_within(quorl::Ctx& ctx, float seconds) {
     if (ctx.repaint_delay < 0 || ctx.repaint_delay > seconds) ctx.repaint_delay = seconds;
@@ -147,7 +136,7 @@ void notices_view(quorl::Ctx& ctx, const SqlResult& result) {
                     quorl::theme_marker(7), false);
 }
 
-void results_grid(quorl::Ctx& ctx, SqlEditor& editor) {
+void results_grid(quorl::Ctx& ctx, SqlEditor& editor, std::optional<ValueViewer>& viewer) {
     const SqlResult& result = *editor.result;
     const std::size_t count = std::min(result.columns.size(), max_result_columns);
     if (count == 0) return;
@@ -165,34 +154,20 @@ void results_grid(quorl::Ctx& ctx, SqlEditor& editor) {
     options.height = 1;
     options.height_kind = 0;
     const std::string label = "sql-grid-" + std::to_string(editor.result_count);
-    const auto [first, end] = quorl::data_grid(ctx, label, std::span<const quorl::GridColumn>(columns.data(), count),
-                                               std::int32_t(result.rows.size()), options);
-    const std::vector<std::size_t>& order = display_order(editor);
-    for (std::int32_t r = std::max(first, 0); r < end && std::size_t(r) < order.size(); ++r) {
-        quorl::grid_row(ctx, r);
-        const ResultRow& row = editor.result->rows[order[std::size_t(r)]];
-        for (std::size_t k = 0; k < count; ++k) {
-            quorl::grid_cell(ctx);
-            quorl::Style box;
-            box.label = cell_labels[k];
-            box.width = quorl::fill();
-            box.align = quorl::Align::Center;
-            // The value starts where its header's text does; numbers end there.
-            box.justify = columns[k].alignment == 2 ? quorl::Justify::End : quorl::Justify::Start;
-            quorl::row(ctx, box);
-            if (k < row.size() && row[k]) quorl::text(ctx, cut_text(*row[k], 200), 0, 12.5f, quorl::theme_marker(5), false);
-            else quorl::text(ctx, "NULL", 0, 12.5f, quorl::theme_marker(7), false);
-            quorl::end_container(ctx);
-        }
+    std::optional<ValueViewer> opened;
+    sql_results_grid(ctx, label, std::span<const quorl::GridColumn>(columns.data(), count), options,
+                     display_order(editor), result.rows, result.columns, opened);
+    if (opened) {
+        viewer = std::move(opened);
+        ctx.repaint_delay = 0;
     }
-    quorl::grid_end(ctx, options);
     if (sort.column != editor.sort_column || sort.descending != editor.sort_descending) {
         editor.sort_column = sort.column;
         editor.sort_descending = sort.descending;
     }
 }
 
-void results_area(quorl::Ctx& ctx, SqlEditor& editor, bool refuses_writes) {
+void results_area(quorl::Ctx& ctx, SqlEditor& editor, bool refuses_writes, std::optional<ValueViewer>& viewer) {
     if (editor.running) {
         quorl::row(ctx, centred_row("sql-running", 10, 8));
         quorl::SpinnerOptions spin;
@@ -238,7 +213,7 @@ void results_area(quorl::Ctx& ctx, SqlEditor& editor, bool refuses_writes) {
     status_line_view(ctx, result);
     read_only_view(ctx, result);
     notices_view(ctx, result);
-    results_grid(ctx, editor);
+    results_grid(ctx, editor, viewer);
 }
 
 void confirm_sheet(quorl::Ctx& ctx, SheetCounts& sheets, SqlEditor& editor, bool refuses_writes, bool& used_esc) {
@@ -429,7 +404,7 @@ void sql_tab(quorl::Ctx& ctx, TabFrame& frame, SqlTabState& state, const SqlHist
     results.padding_top = results.padding_bottom = 4;
     results.gap = 8;
     quorl::column(ctx, results);
-    results_area(ctx, editor, refuses);
+    results_area(ctx, editor, refuses, frame.page.viewer);
     quorl::end_container(ctx);
     quorl::end_split(ctx);
     state.split = std::clamp(fraction, 0.02f, 0.98f);

@@ -63,6 +63,7 @@ void date_time_editor(quorl::Ctx& ctx, CellValue& value, CellKind kind, bool sma
     field.placeholder = date_time_sample(kind);
     field.size = small ? 1 : 0;
     field.autofocus = focus;
+    field.select_on_autofocus = focus;
     if (check) field.error = *check;
     const std::uint32_t typed = quorl::text_input(ctx, "t", value.text, field);
     if (typed & quorl::kFieldChanged) answer.changed = true;
@@ -170,6 +171,8 @@ EditorAnswer value_editor(quorl::Ctx& ctx, std::string_view id_label, CellKind k
         field.placeholder = kind == CellKind::Integer ? "A whole number" : "A number";
         field.size = small ? 1 : 0;
         field.autofocus = focus;
+    field.select_on_autofocus = focus;
+        field.select_on_autofocus = focus;
         if (check) field.error = *check;
         const std::uint32_t typed = quorl::text_input(ctx, "n", value.text, field);
         if ((typed & quorl::kFieldChanged) && !accept_typed_number(kind, value.text)) {
@@ -185,6 +188,7 @@ EditorAnswer value_editor(quorl::Ctx& ctx, std::string_view id_label, CellKind k
         area.placeholder = "{ }";
         area.area_height = height > 0 ? height : 110;
         area.autofocus = focus;
+        area.select_on_autofocus = focus;
         answer.changed = (quorl::text_area(ctx, "j", value.text, area) & quorl::kFieldChanged) != 0;
         if (const std::optional<std::string> check = check_cell(kind, value))
             quorl::text(ctx, *check, 0, 12, quorl::theme_marker(17), true);
@@ -192,11 +196,14 @@ EditorAnswer value_editor(quorl::Ctx& ctx, std::string_view id_label, CellKind k
         quorl::TextFieldOptions area;
         area.area_height = height;
         area.autofocus = focus;
+        area.select_on_autofocus = focus;
         answer.changed = (quorl::text_area(ctx, "x", value.text, area) & quorl::kFieldChanged) != 0;
     } else {
         quorl::TextFieldOptions field;
         field.size = small ? 1 : 0;
         field.autofocus = focus;
+    field.select_on_autofocus = focus;
+        field.select_on_autofocus = focus;
         const std::uint32_t typed = quorl::text_input(ctx, "x", value.text, field);
         answer.changed = (typed & quorl::kFieldChanged) != 0;
         answer.submitted = (typed & quorl::kFieldSubmitted) != 0;
@@ -205,8 +212,16 @@ EditorAnswer value_editor(quorl::Ctx& ctx, std::string_view id_label, CellKind k
     return answer;
 }
 
+namespace {
+// A field that "Set a value" just brought back takes the keyboard when it shows.
+struct ValueAsked {
+    bool pending = false;
+};
+}  // namespace
+
 void insert_field_row(quorl::Ctx& ctx, NewRowField& field, bool busy, bool focus) {
     const ColumnInfo& column = field.column;
+    ValueAsked& asked = quorl::state<ValueAsked>(ctx, quorl::id_from_label(ctx, "set-value"));
     quorl::Style header;
     header.width = quorl::fill();
     header.gap = 6;
@@ -246,6 +261,7 @@ void insert_field_row(quorl::Ctx& ctx, NewRowField& field, bool busy, bool focus
         if (quorl::label_button(ctx, "Set a value", set)) {
             field.mode = NewRowMode::SetValue;
             field.value = {initial_value(field.kind, field.labels), false};
+            asked.pending = true;
         }
         quorl::end_container(ctx);
     } else {
@@ -253,7 +269,8 @@ void insert_field_row(quorl::Ctx& ctx, NewRowField& field, bool busy, bool focus
             field.mode = NewRowMode::SetValue;
             field.value = {"", true};
         }
-        value_editor(ctx, "v", field.kind, field.labels, column.nullable, field.value, 0, false, focus);
+        value_editor(ctx, "v", field.kind, field.labels, column.nullable, field.value, 0, false, focus || asked.pending);
+        asked.pending = false;
         quorl::Style row;
         row.gap = 4;
         row.align = quorl::Align::Center;

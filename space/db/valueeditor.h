@@ -31,14 +31,16 @@ std::string_view date_time_sample(CellKind kind);
 
 // `height` 0: none (a one-line field where the kind allows it). `small`
 // gives the fields and buttons the small size; `focus` gives the text field
-// the keyboard when it first shows (the Data tab's edit bar, opened by a
-// double click, is typed into at once).
+// the keyboard when it first shows, its text selected so that typing
+// replaces it (the Data tab's edit bar, opened by a double click, is typed
+// into at once).
 EditorAnswer value_editor(quorl::Ctx& ctx, std::string_view id_label, CellKind kind,
                           const std::vector<std::string>& labels, bool nullable, CellValue& value, float height,
                           bool small, bool focus = false);
 
 // One column of the insert sheet: its name and type, its value or its
 // default, and what it still needs. `focus`: its field takes the keyboard
+// when the sheet opens; "Set a value" gives it the keyboard too.
 // when the sheet opens.
 void insert_field_row(quorl::Ctx& ctx, NewRowField& field, bool busy, bool focus = false);
 

@@ -3,17 +3,21 @@
 # a project whose .env points DATABASE_URL at a PostgreSQL server this script
 # starts opens from the start page; the App Manager's Database item opens the
 # Database card, which says "1 database found in the project." and whose
-# "Open the database" opens the page, which shows the first table's rows (screenshot); a double click on a
-# cell, typing and Enter write the new value, which psql then reads, and a
-# toast says so once; a boolean cell opens its check box, whose new value
-# psql reads; a JSON cell's open button shows the whole value in its sheet,
-# and a double click on it edits it in the long-value sheet, which psql reads
-# back; the Insert menu's insert sheet adds a row with the id typed and the
-# rest defaulted; a click on a row and F2 edit its cell, which psql reads;
-# a table of 40 columns, picked in the toolbar, shows its first 32 and says
-# how many more beside the Columns sheet's button, Shift with the wheel and
-# the sideways wheel move its columns, and Right moves from a clicked cell
-# to its 32nd column, whose value F2 opens in the edit bar.
+# "Open the database" opens the page, which shows the first table's rows
+# (screenshot); a double click on a cell opens its edit with the old value
+# selected, so typing replaces it and Enter writes the new value, which psql
+# then reads, and a toast says so once; a boolean cell opens its check box,
+# whose new value psql reads; a JSON cell's open button shows the whole
+# value in its sheet, and a double click on it edits it in the long-value
+# sheet, which psql reads back; the Insert menu's insert sheet adds a row
+# with the id typed, a name typed at once after its "Set a value" and the
+# rest defaulted, which psql reads; a click on a row and F2 edit its cell,
+# the typing replacing the old value, which psql reads; a table of 40
+# columns, picked in the toolbar, shows its first 32 and says how many more
+# beside the Columns sheet's button, Shift with the wheel and the sideways
+# wheel move its columns while its key column stays in view, Right moves
+# from a clicked cell to its 32nd column, whose value F2 opens in the edit
+# bar, and Ctrl+End shows its last row whole above the sideways bar.
 # $1 is the Linux build folder.
 set -uo pipefail
 build=${1:?usage: dbpage.sh <linux build folder>}
@@ -32,11 +36,12 @@ sql postgres "create database shop" >/dev/null || fail "the database could not b
 sql shop "create table items (id integer primary key, name text, ripe boolean not null default false, notes jsonb);
   insert into items values (1, 'apple', false, '{\"size\": 3}'), (2, 'plum', true, null)" \
   >/dev/null || fail "the table could not be made"
-# A second table, of 40 columns, sorts after items and so is not the first shown.
-wide_columns="id integer primary key" wide_values="1"
+# A second table, of 40 columns and 40 rows, sorts after items and so is
+# not the first shown.
+wide_columns="id integer primary key" wide_values="g"
 for i in $(seq 2 40); do wide_columns+=", c$i text" wide_values+=", 'w$i'"; done
-sql shop "create table wide ($wide_columns); insert into wide values ($wide_values)" >/dev/null ||
-  fail "the wide table could not be made"
+sql shop "create table wide ($wide_columns); insert into wide select $wide_values from generate_series(1, 40) g" \
+  >/dev/null || fail "the wide table could not be made"
 
 start_xvfb 402 471 "$work/xvfb.log" || fail "$xvfb_problem"
 mkdir -m 700 "$work/runtime"
@@ -69,7 +74,7 @@ for try in 1 2 3; do
   wait_for 5 edit_open && break
 done
 edit_open || fail "a double click on a cell opened no edit: $(cat "$(view_dump)")"
-xdotool key --window "$window" ctrl+a
+# It opens with "apple" selected: what is typed replaces it.
 xdotool type --window "$window" --delay 40 "pear"
 xdotool key --window "$window" Return
 written() { [[ "$(sql shop "select name from items where id = 1")" == "pear" ]]; }
@@ -144,7 +149,8 @@ sheet_gone() { ! view_shows "Set NULL"; }
 wait_for 20 sheet_gone || fail "the edit sheet stayed open after its write: $(cat "$(view_dump)")"
 
 # The Insert menu's "Insert row" opens the insert sheet; the required id is
-# typed at once, the rest keep their defaults, and Save adds the row.
+# typed at once, the name's "Set a value" gives its field the keys for the
+# name typed next, the rest keep their defaults, and Save adds the row.
 insert_open() { view_shows "public.items" && view_shows "required"; }
 for try in 1 2 3; do
   click_text "Insert"
@@ -155,8 +161,14 @@ done
 insert_open || fail "the Insert menu opened no insert sheet: $(cat "$(view_dump)")"
 import -window root "$work/insert-sheet.png" 2>/dev/null || fail "no screenshot could be taken"
 xdotool type --window "$window" --delay 40 "3"
+set_buttons() { grep -c -- " Set a value\$" "$(view_dump)"; }
+offered=$(set_buttons)
+click_text "Set a value"  # the first is the name's
+name_asked() { [[ $(set_buttons) == $((offered - 1)) ]]; }
+wait_for 10 name_asked || fail "Set a value did not open the name's field: $(cat "$(view_dump)")"
+xdotool type --window "$window" --delay 40 "fig"
 click_text "Save"
-inserted() { [[ "$(sql shop "select count(*) from items where id = 3 and ripe = false and name is null")" == "1" ]]; }
+inserted() { [[ "$(sql shop "select count(*) from items where id = 3 and ripe = false and name = 'fig'")" == "1" ]]; }
 wait_for 20 inserted || fail "the insert sheet did not add the row: $(sql shop "select * from items") $(cat "$(view_dump)")"
 
 # A click selects the row; F2 opens the edit of the cell clicked, whose
@@ -170,7 +182,6 @@ for try in 1 2 3; do
   wait_for 5 edit_open && break
 done
 edit_open || fail "F2 on the selected row opened no edit: $(cat "$(view_dump)")"
-xdotool key --window "$window" ctrl+a
 xdotool type --window "$window" --delay 40 "plum"
 xdotool key --window "$window" Return
 plum() { [[ "$(sql shop "select name from items where id = 1")" == "plum" ]]; }
@@ -207,7 +218,9 @@ wheel_over_grid() {  # wheel_over_grid BUTTON [shift]: five wheel steps over the
   xdotool click --repeat 5 --delay 80 "$1"
   [[ ${2:-} == shift ]] && xdotool keyup shift
 }
-moved_on() { ! view_shows "w2" && ! view_shows "c2  text"; }
+# The key column stays at the left while the others move.
+key_header="id  int4  · PK"
+moved_on() { ! view_shows "w2" && ! view_shows "c2  text" && view_shows "$key_header"; }
 back_at_start() { view_shows "w2" && view_shows "c2  text"; }
 wheel_over_grid 5 shift
 wait_for 10 moved_on || fail "Shift and the wheel down did not bring later columns in: $(cat "$(view_dump)")"
@@ -219,14 +232,25 @@ wheel_over_grid 6
 wait_for 10 back_at_start || fail "the wheel to the left did not bring the first columns back: $(cat "$(view_dump)")"
 
 # A click on a cell, then Right to the last shown column: the view follows
-# the current cell, and F2 opens that cell's value in the edit bar.
+# the current cell, and F2 opens that cell's value in the edit bar. The
+# click waits for the view to rest where it began (a click on a view still
+# gliding back lands beside the cell it aims at), and the keys for the
+# click's cell named in the edit bar's place: the grid has the keys then.
 last_column_shown() { view_shows "w32" && view_shows "c32  text"; }
+at_rest() { [[ "$(view_where "w2")" == "$grid_x $grid_y" ]]; }
+wait_for 10 at_rest || fail "the grid did not come back to rest where it began: $(cat "$(view_dump)")"
+cell_taken() { view_shows "c2"; }
+for try in 1 2 3; do
+  click_text "w2"
+  wait_for 5 cell_taken && break
+done
+cell_taken || fail "a click on w2 did not make its cell the current one: $(cat "$(view_dump)")"
 # More presses than columns: the last one holds the current cell at the
-# last shown column, however many of them the click's own frame took.
-click_text "w2"
+# last shown column.
 xdotool key --window "$window" --delay 60 --repeat 36 Right
 wait_for 20 last_column_shown || fail "Right did not bring the 32nd column into view: $(cat "$(view_dump)")"
 view_shows "w2" && fail "the first columns still show beside the 32nd: $(cat "$(view_dump)")"
+view_shows "$key_header" || fail "the key column did not stay in view beside the 32nd: $(cat "$(view_dump)")"
 import -window root "$work/wide-last.png" 2>/dev/null || fail "no screenshot could be taken"
 xdotool key --window "$window" F2
 wait_for 10 edit_open || fail "F2 on the 32nd column opened no edit: $(cat "$(view_dump)")"
@@ -235,6 +259,22 @@ wait_for 10 cell_edited || fail "the edit bar does not hold the 32nd column's va
 xdotool key --window "$window" Escape
 edit_gone() { ! edit_open; }
 wait_for 10 edit_gone || fail "Esc did not close the edit bar: $(cat "$(view_dump)")"
+
+# Ctrl+End makes the last row current and shows it whole, above the
+# sideways bar along the grid's bottom edge (the status line stands under
+# the grid).
+xdotool key --window "$window" ctrl+End
+# At rest the last row's centre stands half a row, the bar's 12 pixels and
+# the gap above the status line's top: at least 50 pixels above its centre.
+last_row_shown() {
+  local last_y status_y
+  read -r _ last_y <<<"$(view_where "40")"
+  read -r _ status_y <<<"$(view_where "40 rows")"
+  [[ -n "$last_y" && -n "$status_y" ]] && (( status_y - last_y >= 50 ))
+}
+wait_for 10 last_row_shown ||
+  fail "Ctrl+End did not show the last row whole above the sideways bar: $(cat "$(view_dump)")"
+import -window root "$work/wide-end.png" 2>/dev/null || fail "no screenshot could be taken"
 
 # The button beside the note opens the Columns sheet for the rest.
 columns_sheet() { view_shows "Choose the columns to show: up to 32 of 40."; }
@@ -246,4 +286,4 @@ columns_sheet || fail "the Columns button opened no Columns sheet: $(cat "$(view
 xdotool key --window "$window" Escape
 
 quit_from_menu
-echo "dbpage.sh: the App Manager's Database item opened the Database card, which named the one database found, and the card the page on the project's DATABASE_URL, it showed the first table's rows, a cell edited by a double click, typing and Enter was read back by psql, a boolean cell's check box and a JSON cell's edit sheet wrote what psql read, the open button showed the whole value in its sheet, the insert sheet added a row, and F2 on a clicked row edited its cell, which psql read"
+echo "dbpage.sh: the App Manager's Database item opened the Database card, which named the one database found, and the card the page on the project's DATABASE_URL, it showed the first table's rows, a cell edited by a double click, typing and Enter was read back by psql, a boolean cell's check box and a JSON cell's edit sheet wrote what psql read, the open button showed the whole value in its sheet, the insert sheet added a row, and F2 on a clicked row edited its cell, which psql read; each edit opened with its old value selected, so the typing replaced it, and a value typed at once after Set a value was inserted; the wide table kept its key column in view when scrolled sideways, Right reached its 32nd column from a clicked cell, and Ctrl+End showed its last row whole above the sideways bar"

@@ -6,7 +6,9 @@
 # TO PROGRAM typed in the SQL tab is refused with the reason and the program
 # never runs (its marker file stays absent); a function that raises a notice
 # and a warning shows both above its row; COPY … TO STDOUT shows the table's
-# rows in the grid. Each run with writes off says "Read-only: held by the
+# rows in the grid; a result's cells mark a NULL, show a boolean as a word
+# and cut a 5,000-character JSON value, whose open button shows it whole in
+# the value sheet. Each run with writes off says "Read-only: held by the
 # server" (the login may take the role that only reads); a query reads dates
 # under the login's own DateStyle as psql does; COMMIT is refused without the
 # wrapper's "no transaction" warning; VACUUM shows the server's refusal and how
@@ -139,6 +141,27 @@ copied() { view_shows "apple" && view_shows "pear" && view_shows "column 2"; }
 run_until copied "copy items to stdout" || fail "COPY TO STDOUT did not show the rows: $(cat "$(view_dump)")"
 import -window root "$work/copy.png" 2>/dev/null || fail "no screenshot could be taken"
 
+# A result's cells are drawn as a table's: the NULL mark, a boolean as a
+# word, and a JSON value of 5,000 characters cut to its first 80 and "…"
+# with the button that opens it whole.
+long_cut="{\"k\": \"$(printf 'x%.0s' $(seq 73))…"
+cells_shown() { view_shows "NULL" && view_shows "true" && view_shows "$long_cut"; }
+run_until cells_shown "select null::int as gone, true as ok, jsonb_build_object('k', repeat('x', 4991)) as doc" ||
+  fail "the result's NULL, boolean and long JSON cells were not shown as a table's: $(cat "$(view_dump)")"
+view_shows "t" && fail "the boolean shows as t: $(cat "$(view_dump)")"
+import -window root "$work/cells.png" 2>/dev/null || fail "no screenshot could be taken"
+open_glyph=$'\xee\x84\x93'  # U+E113
+whole_shown() { view_shows "5,000 characters" && view_shows "jsonb"; }
+for try in 1 2 3; do
+  click_text "$open_glyph"
+  wait_for 5 whole_shown && break
+done
+whole_shown || fail "the open button did not show the whole value in its sheet: $(cat "$(view_dump)")"
+import -window root "$work/whole.png" 2>/dev/null || fail "no screenshot could be taken"
+xdotool key --window "$window" Escape
+sheet_closed() { ! whole_shown && view_shows "Allow writes"; }
+wait_for 10 sheet_closed || fail "Esc did not close the value sheet, or closed the page too: $(cat "$(view_dump)")"
+
 # With Allow writes on, VACUUM runs once the question's Run is pressed.
 click_text "Allow writes"
 asked() { view_shows "Run this SQL?"; }
@@ -150,4 +173,4 @@ view_has "transaction block" && fail "VACUUM was run inside a transaction block:
 import -window root "$work/vacuum.png" 2>/dev/null || fail "no screenshot could be taken"
 
 quit_from_menu
-echo "dbsqlrun.sh: from the start page the database page's SQL tab refused COPY TO PROGRAM with writes off and its program never ran, said the server held the run, read dates under the login's settings as psql does, refused COMMIT, told how to run VACUUM, showed a function's notice and warning with its row, showed COPY TO STDOUT's rows in the grid, and with Allow writes on ran VACUUM after the question to a done result"
+echo "dbsqlrun.sh: from the start page the database page's SQL tab refused COPY TO PROGRAM with writes off and its program never ran, said the server held the run, read dates under the login's settings as psql does, refused COMMIT, told how to run VACUUM, showed a function's notice and warning with its row, showed COPY TO STDOUT's rows in the grid, marked a result's NULL, showed its boolean as a word and cut its 5,000-character JSON value, which its open button showed whole, and with Allow writes on ran VACUUM after the question to a done result"

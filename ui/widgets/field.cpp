@@ -202,7 +202,13 @@ std::uint32_t text_field(Ctx& ctx, std::uint32_t id, std::string& buffer, std::i
         }
         // A field that shows again (a dialog opened anew) takes the keyboard
         // as it did the first time.
-        if (o.autofocus && s.drawn_through < ctx.frame) ctx.focused_id = id;
+        if (o.autofocus && s.drawn_through < ctx.frame) {
+            ctx.focused_id = id;
+            if (o.select_on_autofocus) {
+                s.anchor = 0;
+                s.cursor = buffer.size();
+            }
+        }
         s.drawn_through = ctx.frame + 1;
     }
     bool disabled = o.disabled || ctx.disabled_depth > 0;

@@ -56,6 +56,7 @@ struct TextFieldOptions {
     bool disabled = false;
     bool clearable = false;
     bool autofocus = false;
+    bool select_on_autofocus = false; // the text it takes the keyboard with is selected: typing replaces it
     bool read_only = false;
     std::uint8_t size = 0; // 0 medium, 1 small, 2 large
     std::uint8_t density = 255;

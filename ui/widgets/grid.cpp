@@ -87,6 +87,7 @@ void set_range(std::vector<std::uint8_t>& flags, std::int32_t rows, std::int32_t
     for (std::int32_t i = 0; i < n; ++i) flags[std::size_t(i)] = i >= low && i <= high ? 1 : 0;
 }
 
+// `viewport` leaves out the band of a sideways bar, so the row shows whole above it.
 void scroll_into_view(Ctx& ctx, ScrollState& scroll, std::int32_t row, float row_height, float viewport) {
     float top = float(row) * row_height, bottom = top + row_height + kGridHeaderHeight;
     float m = std::min(top, scroll.target_y);
@@ -107,8 +108,26 @@ void scroll_column_into_view(Ctx& ctx, ScrollState& scroll, float left, float wi
     ctx.repaint_requested = true;
 }
 
+// Colour `top` laid over the opaque `base`.
+Colour over(Colour base, Colour top) { return mix(base, with_alpha(top, 255), float(alpha_of(top)) / 255.0f); }
+
+// Paints a 1-pixel line down a node's right edge.
+void right_edge(Ctx& ctx, std::int32_t node, Colour colour) {
+    ctx.nodes[std::size_t(node)].flags |= kPaintAfter;
+    set_paint(ctx, node, [colour](Ctx& c, std::int32_t index) {
+        const Node& n = c.nodes[std::size_t(index)];
+        fill_rect(c, {n.x + n.w - 1, n.y, 1, n.h}, {}, colour);
+    });
+}
+
+float column_width(const GridContext& g, std::size_t k);
+
 // The column under x (relative to the row's left edge), or -1.
 std::int32_t column_at(const GridContext& g, float x) {
+    if (g.pinned >= 0 && g.pinned_shift > 0) {
+        const float left = g.pinned_left + g.pinned_shift;
+        if (x >= left && x < left + column_width(g, std::size_t(g.pinned))) return g.pinned;
+    }
     float left = g.has_selection ? kGridCheckWidth : 0;
     for (std::size_t k = 0; k < g.columns; ++k) {
         float w = g.widths[k] + (k + 1 == g.columns ? g.extra_width : 0);
@@ -171,6 +190,16 @@ std::pair<std::int32_t, std::int32_t> data_grid(Ctx& ctx, std::string_view label
     std::int32_t end = std::min<std::int32_t>(rows, first + std::int32_t(std::ceil(viewport_h / row_h)) + 5);
     first = std::min(first, std::max(end, 0));
 
+    const float fixed_left = selecting ? kGridCheckWidth : 0;
+    float widths = fixed_left;
+    for (std::size_t k = 0; k < count; ++k) widths += st.widths[k];
+    // Wider than the view: the sideways bar stays shown along the bottom,
+    // and the rows make room for it under the last one.
+    const bool bar_band = scroll.viewport_width > 0 && widths > scroll.viewport_width + 0.5f;
+    const float rows_view_h = viewport_h - (bar_band ? kScrollBarBand : 0);
+    std::int32_t pinned = o.pinned_column;
+    if (pinned < 0 || std::size_t(pinned) >= count || columns[std::size_t(pinned)].fixed) pinned = -1;
+
     const bool focused = grid_response.focused;
     if (focused && rows >= 1) {
         const auto& keys = ctx.key_presses;
@@ -191,7 +220,7 @@ std::pair<std::int32_t, std::int32_t> data_grid(Ctx& ctx, std::string_view label
                 st.anchor = next;
             }
             st.current = next;
-            scroll_into_view(ctx, scroll, next, row_h, viewport_h);
+            scroll_into_view(ctx, scroll, next, row_h, rows_view_h);
         }
         if (selecting) {
             if (keys[kKeySpace] && st.current >= 0 && std::size_t(st.current) < flags.size())
@@ -210,10 +239,12 @@ std::pair<std::int32_t, std::int32_t> data_grid(Ctx& ctx, std::string_view label
         const bool end_column = count > 1 && columns[count - 1].fixed;
         st.current_column = std::clamp(column, 0, std::int32_t(count) - (end_column ? 2 : 1));
         if (st.current < 0 && rows > 0) st.current = 0;
-        const float fixed_left = selecting ? kGridCheckWidth : 0;
         float left = fixed_left;
         for (std::int32_t k = 0; k < st.current_column; ++k) left += st.widths[std::size_t(k)];
-        scroll_column_into_view(ctx, scroll, left, st.widths[std::size_t(st.current_column)], fixed_left);
+        // A column right of the pinned one shows beside it, not under it.
+        const float keep_clear =
+            pinned >= 0 && st.current_column > pinned ? st.widths[std::size_t(pinned)] : fixed_left;
+        scroll_column_into_view(ctx, scroll, left, st.widths[std::size_t(st.current_column)], keep_clear);
         if (o.current_row) *o.current_row = st.current;
     }
     if (o.current_column) *o.current_column = st.current_column;
@@ -248,6 +279,24 @@ std::pair<std::int32_t, std::int32_t> data_grid(Ctx& ctx, std::string_view label
     scroll_area(ctx, area, so);
     // This frame's offset, after the wheel and the bars have moved it.
     const float shown_offset_y = ctx.nodes[std::size_t(ctx.last_node)].scroll_y;
+    const float shown_offset_x = ctx.nodes[std::size_t(ctx.last_node)].scroll_x;
+    // The pinned column stays at the view's left edge once the rows have
+    // scrolled past its place, over the columns it then covers.
+    float pinned_left = fixed_left, pinned_shift = 0;
+    std::array<float, kGridColumnSlots> covered{};
+    if (pinned >= 0) {
+        for (std::int32_t k = 0; k < pinned; ++k) pinned_left += st.widths[std::size_t(k)];
+        pinned_shift = std::max(0.0f, shown_offset_x - pinned_left);
+    }
+    if (pinned_shift > 0) {
+        const float covered_until = shown_offset_x + st.widths[std::size_t(pinned)];
+        float left = fixed_left;
+        for (std::size_t k = 0; k < count; ++k) {
+            const float w = st.widths[k] + (k + 1 == count ? extra : 0);
+            if (std::int32_t(k) != pinned) covered[k] = std::clamp(covered_until - left, 0.0f, w);
+            left += w;
+        }
+    }
     std::int32_t column_node = open_child(ctx, 0);
     ctx.nodes[std::size_t(column_node)].width = fixed(content);
 
@@ -318,7 +367,15 @@ std::pair<std::int32_t, std::int32_t> data_grid(Ctx& ctx, std::string_view label
             n.padding[kLeft] = n.padding[kRight] = cell_padding(ctx);
             n.background = alpha_times(pal(ctx, kHoverTint), hover);
             n.flags |= kClip | (c.sortable ? kClick : 0u);
+            if (std::int32_t(k) == pinned && pinned_shift > 0) {
+                n.translate_x = pinned_shift;
+                n.flags |= kOnTop;
+                n.background = over(pal(ctx, kSunken), n.background);
+            } else {
+                n.clip_cut_left = covered[k];
+            }
         }
+        if (std::int32_t(k) == pinned && pinned_shift > 0) right_edge(ctx, cell, pal(ctx, kBorder));
         std::int32_t t = text(ctx, visible_label(c.label), kFontMedium,
                               ctx.theme.sizes[kTextSm] * ctx.theme.text_scale,
                               pal(ctx, sorted ? kText : kTextDim), false);
@@ -348,7 +405,10 @@ std::pair<std::int32_t, std::int32_t> data_grid(Ctx& ctx, std::string_view label
                 st.widths[k] = std::clamp(st.drag_start_width + ctx.mouse_x - st.drag_start_x, kGridMinColumn, kGridMaxColumn);
                 ctx.active_id = handle_id;
             }
-            handles.push_back({handle_id, x + w, h.hovered || resizing, resizing});
+            // A handle stays on its column's edge; one under the pinned column is left out.
+            const bool pinned_here = std::int32_t(k) == pinned;
+            if (pinned_here || covered[k] < w)
+                handles.push_back({handle_id, x + w + (pinned_here ? pinned_shift : 0), h.hovered || resizing, resizing});
         }
         x += w;
     }
@@ -403,6 +463,11 @@ std::pair<std::int32_t, std::int32_t> data_grid(Ctx& ctx, std::string_view label
     g.row_height = row_h;
     g.content_width = content;
     g.extra_width = extra;
+    g.pinned = pinned;
+    g.pinned_left = pinned_left;
+    g.pinned_shift = pinned_shift;
+    g.covered = covered;
+    g.bar_band = bar_band;
     g.first = first;
     g.end = end;
     g.current_row = st.current;
@@ -421,10 +486,13 @@ bool grid_row(Ctx& ctx, std::int32_t row) {
     std::uint32_t row_id = grid_index_id(g.id, kGridRowSalt, std::uint32_t(row));
     Response r = interact(ctx, row_id, 0);
     GridContext& gc = open_grid(ctx);
+    gc.clicked_column = -1;
     if (r.clicked) {
         ctx.focused_id = gc.id;
         const Rect last = rect_of(ctx, row_id);
-        if (std::int32_t column = column_at(gc, ctx.mouse_x - last.x); column >= 0) {
+        const std::int32_t column = column_at(gc, ctx.mouse_x - last.x);
+        gc.clicked_column = column;
+        if (column >= 0) {
             st.current_column = column;
             gc.current_column = column;
         }
@@ -452,6 +520,7 @@ bool grid_row(Ctx& ctx, std::int32_t row) {
     if (selected)
         background = ctx.accent_preset != 0 ? mix(pal(ctx, kSurface), pal(ctx, kAccent), ctx.dark ? 0.16f : 0.09f)
                                             : pal(ctx, kPressTint);
+    gc.row_background = background;
 
     std::int32_t node = open_child(ctx, row_id);
     {
@@ -485,6 +554,11 @@ bool grid_row(Ctx& ctx, std::int32_t row) {
     return r.clicked;
 }
 
+std::int32_t grid_clicked_column(Ctx& ctx) {
+    const GridContext& g = open_grid(ctx);
+    return g.open && g.row_open ? g.clicked_column : -1;
+}
+
 void grid_cell(Ctx& ctx) {
     GridContext& g = open_grid(ctx);
     if (!g.open || !g.row_open) return;
@@ -501,11 +575,20 @@ void grid_cell(Ctx& ctx) {
     n.gap = 8;
     n.padding[kLeft] = n.padding[kRight] = cell_padding(ctx);
     n.flags |= kClip;
+    const bool pinned = std::int32_t(k) == g.pinned && g.pinned_shift > 0;
+    if (pinned) {
+        n.translate_x = g.pinned_shift;
+        n.flags |= kOnTop;
+        n.background = over(pal(ctx, kSurface), g.row_background);
+    } else {
+        n.clip_cut_left = g.covered[k];
+    }
     if (g.focused && g.row == g.current_row && std::int32_t(k) == g.current_column) {
         n.border_colour = ctx.accent_preset != 0 ? pal(ctx, kAccent) : pal(ctx, kBorderStrong);
         n.border_width = 1;
         for (float& r : n.radii) r = 3;
     }
+    if (pinned) right_edge(ctx, cell, pal(ctx, kDivider));
 }
 
 void grid_cell_text(Ctx& ctx, std::string_view value) {
@@ -528,6 +611,11 @@ void grid_end(Ctx& ctx, const GridOptions& o) {
         std::int32_t gap = new_node(ctx, 0);
         ctx.nodes[std::size_t(gap)].width = fixed(g.content_width);
         ctx.nodes[std::size_t(gap)].height = fixed(float(g.rows - g.end) * g.row_height);
+    }
+    if (g.bar_band) {
+        std::int32_t band = new_node(ctx, 0);
+        ctx.nodes[std::size_t(band)].width = fixed(g.content_width);
+        ctx.nodes[std::size_t(band)].height = fixed(kScrollBarBand);
     }
     if (g.rows == 0) {
         std::int32_t empty = open_child(ctx, 0);

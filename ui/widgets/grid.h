@@ -55,6 +55,9 @@ struct GridOptions {
     std::int32_t* current_column = nullptr; // moved by Left and Right
     float row_height = 0; // 0 or less: 40
     bool striped = false;
+    // A column that stays at the left edge when the rows scroll sideways
+    // (the one that names a row); -1: none.
+    std::int32_t pinned_column = -1;
 };
 
 struct GridState {
@@ -79,8 +82,16 @@ struct GridContext {
     std::int32_t rows = 0;
     float row_height = 40;
     float content_width = 0, extra_width = 0;
+    // The pinned column: where it starts in the row, how far it is moved to
+    // stay in view, and how much of each other column it covers.
+    std::int32_t pinned = -1;
+    float pinned_left = 0, pinned_shift = 0;
+    std::array<float, kGridColumnSlots> covered{};
+    bool bar_band = false; // the sideways bar shows under the last row
+    Colour row_background = 0;
     std::int32_t first = 0, end = 0;
     std::int32_t row = -1, current_row = -1, current_column = -1;
+    std::int32_t clicked_column = -1; // of the row grid_row last reported clicked
     bool striped = false, row_open = false, focused = false, focus_visible = false;
 };
 
@@ -91,6 +102,9 @@ std::uint32_t grid_index_id(std::uint32_t grid, std::uint32_t salt, std::uint32_
 std::pair<std::int32_t, std::int32_t> data_grid(Ctx& ctx, std::string_view label, std::span<const GridColumn> columns,
                                                 std::int32_t rows, const GridOptions& options = {});
 bool grid_row(Ctx& ctx, std::int32_t row);
+// The column under the click that grid_row just reported; -1 outside the
+// value columns (the tick column) or when the row was not clicked.
+std::int32_t grid_clicked_column(Ctx& ctx);
 void grid_cell(Ctx& ctx);
 void grid_cell_text(Ctx& ctx, std::string_view text);
 void grid_end(Ctx& ctx, const GridOptions& options = {});

@@ -557,9 +557,10 @@ TEST(DataTabFrame, a_header_sort_goes_to_the_helper_and_its_chip_clears_it) {
     for (const db::DecodedRequest& r : s.requests)
         if (const auto* fetch = std::get_if<db::FetchRowsRequest>(&r.request)) last = fetch;
     ASSERT_TRUE(last);
-    ASSERT_EQ(last->order.size(), 1u);
+    ASSERT_EQ(last->order.size(), 2u);
     EXPECT_EQ(last->order[0].column, "name");
     EXPECT_EQ(last->order[0].direction, db::order_descending);
+    EXPECT_EQ(last->order[1], (db::OrderItem{"c0", db::order_ascending})) << "the key breaks ties";
     ASSERT_TRUE(s.frames.click("Sorted by name ↓"));
     s.settle();
     EXPECT_TRUE(s.workspace.page.sort.empty());
@@ -595,4 +596,187 @@ TEST(DatabasePageFrame, cancel_gives_up_connecting_and_offers_retry) {
     EXPECT_FALSE(frames.shows("Connecting…"));
     EXPECT_TRUE(frames.shows("Connecting was cancelled."));
     EXPECT_TRUE(frames.shows("Retry"));
+}
+
+TEST(DataTab, rows_are_read_in_key_order_after_the_users_sort) {
+    db::TableInfo two_part = table("public", "lines", 3);
+    two_part.columns[0].key_position = 2;
+    two_part.columns[2].key_position = 1;
+    const db::OrderItem c0_up{"c0", db::order_ascending}, c1_down{"c1", db::order_descending},
+        c2_up{"c2", db::order_ascending}, c2_down{"c2", db::order_descending};
+    struct Case {
+        db::TableInfo table;
+        std::vector<db::OrderItem> sort, order;
+    };
+    const std::vector<Case> cases = {
+        {table("public", "t", 2), {}, {c0_up}},
+        {table("public", "t", 2), {c1_down}, {c1_down, c0_up}},
+        {table("public", "t", 2, false), {}, {}},
+        {table("public", "t", 2, false), {c1_down}, {c1_down}},
+        {two_part, {}, {c2_up, c0_up}},
+        {two_part, {c2_down}, {c2_down, c0_up}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(db::row_order(c.table, c.sort), c.order) << c.table.name << " " << c.sort.size();
+}
+
+TEST(DataTabFrame, an_unsorted_table_is_read_in_key_order) {
+    FedPage s(items(db::table_kind_ordinary), {{"1", "apple"}, {"2", "plum"}});
+    ASSERT_TRUE(s.frames.shows("apple"));
+    std::size_t fetches = 0;
+    for (const db::DecodedRequest& r : s.requests)
+        if (const auto* fetch = std::get_if<db::FetchRowsRequest>(&r.request)) {
+            ++fetches;
+            EXPECT_EQ(fetch->order, (std::vector<db::OrderItem>{{"c0", db::order_ascending}}));
+        }
+    EXPECT_GT(fetches, 0u);
+}
+
+TEST(DataTab, the_key_column_is_the_first_primary_key_column_shown_else_the_first) {
+    db::TableInfo t = table("public", "t", 4, false);
+    std::vector<const db::ColumnInfo*> shown;
+    EXPECT_EQ(db::key_column(shown), -1);
+    for (const db::ColumnInfo& c : t.columns) shown.push_back(&c);
+    EXPECT_EQ(db::key_column(shown), 0) << "no key: the first column";
+    t.columns[3].key_position = 2;
+    t.columns[1].key_position = 1;
+    EXPECT_EQ(db::key_column(shown), 1) << "the key's first column, wherever it stands";
+    shown.erase(shown.begin() + 1);
+    EXPECT_EQ(db::key_column(shown), 2) << "the key's next column when its first is not shown";
+}
+
+TEST(DataTabFrame, the_key_column_stays_in_view_when_the_grid_scrolls_right) {
+    db::TableInfo wide = table("public", "wide", 20, false);
+    for (db::ColumnInfo& c : wide.columns) c.type = "text";
+    wide.columns[3].key_position = 1;
+    std::vector<db::ResultRow> rows(2);
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        for (std::size_t k = 0; k < 20; ++k) rows[r].push_back("v" + std::to_string(r) + "-" + std::to_string(k));
+    FedPage s(wide, rows);
+    ASSERT_TRUE(s.frames.click("v0-0"));
+    for (int i = 0; i < 19; ++i) {
+        quorl::key_press(s.frames.ctx, quorl::kKeyRight, 0);
+        s.frames.frame();
+    }
+    s.frames.frames(40);
+    ASSERT_EQ(s.workspace.page.selected_column, 19);
+    const auto painted = [&](std::string_view text) {
+        for (const quorl::PaintedText& t : s.frames.ctx.painted_texts)
+            if (quorl::painted_text(s.frames.ctx, t) == text) return true;
+        return false;
+    };
+    EXPECT_TRUE(painted("v0-19"));
+    EXPECT_TRUE(painted("v0-3")) << "the key scrolled out of view";
+    EXPECT_FALSE(painted("v0-2"));
+}
+
+namespace {
+
+// A table of an integer key, a name and a nullable quantity, with one row.
+db::TableInfo people() {
+    db::TableInfo t = table("public", "people", 3);
+    t.columns[1].name = "name";
+    t.columns[1].type = "text";
+    t.columns[2].name = "qty";
+    t.columns[2].nullable = true;
+    return t;
+}
+
+void double_click(FedPage& s, std::string_view text) {
+    const auto at = s.frames.where(text);
+    ASSERT_TRUE(at) << text;
+    s.frames.click_at(at->first, at->second);
+    s.frames.click_at(at->first, at->second);
+}
+
+}  // namespace
+
+TEST(DataTabFrame, a_double_clicked_cell_opens_with_its_value_selected_so_typing_replaces_it) {
+    struct Case {
+        std::string_view cell, typed, value;
+    };
+    for (const Case c : {Case{"Bo Renn", "XY", "XY"}, Case{"2", "0", "0"}}) {
+        FedPage s(people(), {{"1", "Bo Renn", "2"}});
+        double_click(s, c.cell);
+        ASSERT_TRUE(s.workspace.page.cell_edit) << s.workspace.page.status_error.value_or("no edit");
+        s.frames.frames(2);
+        quorl::text_typed(s.frames.ctx, c.typed, 0);
+        s.frames.frame();
+        ASSERT_TRUE(s.workspace.page.cell_edit);
+        EXPECT_EQ(s.workspace.page.cell_edit->value.text, c.value) << c.cell;
+    }
+}
+
+TEST(DataTabFrame, home_end_and_the_arrows_move_the_caret_off_the_selected_value) {
+    struct Case {
+        quorl::Key key;
+        std::string_view value;
+    };
+    for (const Case c : {Case{quorl::kKeyHome, "XBo Renn"}, Case{quorl::kKeyEnd, "Bo RennX"},
+                         Case{quorl::kKeyLeft, "XBo Renn"}, Case{quorl::kKeyRight, "Bo RennX"}}) {
+        FedPage s(people(), {{"1", "Bo Renn", "2"}});
+        double_click(s, "Bo Renn");
+        ASSERT_TRUE(s.workspace.page.cell_edit);
+        s.frames.frames(2);
+        quorl::key_press(s.frames.ctx, c.key, 0);
+        s.frames.frame();
+        quorl::text_typed(s.frames.ctx, "X", 0);
+        s.frames.frame();
+        EXPECT_EQ(s.workspace.page.cell_edit->value.text, c.value) << int(c.key);
+    }
+}
+
+TEST(DataTabFrame, a_second_cells_edit_selects_its_own_value) {
+    FedPage s(people(), {{"1", "Bo Renn", "2"}, {"2", "Al Tam", "5"}});
+    double_click(s, "Bo Renn");
+    s.frames.frames(2);
+    double_click(s, "Al Tam");
+    ASSERT_TRUE(s.workspace.page.cell_edit);
+    ASSERT_EQ(s.workspace.page.cell_edit->value.text, "Al Tam");
+    s.frames.frames(2);
+    quorl::text_typed(s.frames.ctx, "Z", 0);
+    s.frames.frame();
+    EXPECT_EQ(s.workspace.page.cell_edit->value.text, "Z");
+}
+
+TEST(DataTabFrame, opening_the_edit_bar_leaves_the_rows_where_they_were) {
+    FedPage s(people(), {{"1", "Bo Renn", "2"}, {"2", "Al Tam", "5"}});
+    const auto before = s.frames.where("Al Tam");
+    ASSERT_TRUE(before);
+    double_click(s, "Bo Renn");
+    ASSERT_TRUE(s.workspace.page.cell_edit);
+    s.frames.frames(2);
+    const auto after = s.frames.where("Al Tam");
+    ASSERT_TRUE(after);
+    EXPECT_FLOAT_EQ(after->second, before->second);
+    // A number field that says what is wrong with its text keeps the bar to its height too.
+    quorl::key_press(s.frames.ctx, quorl::kKeyEscape, 0);
+    s.frames.frame();
+    ASSERT_FALSE(s.workspace.page.cell_edit);
+    double_click(s, "2");
+    ASSERT_TRUE(s.workspace.page.cell_edit);
+    s.frames.frames(2);
+    quorl::text_typed(s.frames.ctx, "+", 0);
+    s.frames.frames(2);
+    ASSERT_EQ(s.workspace.page.cell_edit->value.text, "+");
+    ASSERT_TRUE(s.frames.shows("Enter a whole number"));
+    ASSERT_TRUE(s.frames.where("Al Tam"));
+    EXPECT_FLOAT_EQ(s.frames.where("Al Tam")->second, before->second);
+}
+
+TEST(DataTabFrame, an_edit_that_ends_gives_the_keys_back_to_the_grid) {
+    FedPage s(people(), {{"1", "Bo Renn", "2"}, {"2", "Al Tam", "5"}, {"3", "Cy Oak", "7"}});
+    double_click(s, "Bo Renn");
+    ASSERT_TRUE(s.workspace.page.cell_edit);
+    s.frames.frames(2);
+    quorl::key_press(s.frames.ctx, quorl::kKeyEscape, 0);
+    s.frames.frame();
+    ASSERT_FALSE(s.workspace.page.cell_edit);
+    EXPECT_FALSE(s.asks.close);
+    ASSERT_EQ(s.workspace.page.selected_row, 0);
+    quorl::key_press(s.frames.ctx, quorl::kKeyDown, 0);
+    s.frames.frame();
+    EXPECT_EQ(s.workspace.page.selected_row, 1) << "Down after the edit did not reach the grid";
+    quorl::key_press(s.frames.ctx, quorl::kKeyEnd, quorl::kCtrl);
+    s.frames.frame();
+    EXPECT_EQ(s.workspace.page.selected_row, 2);
 }

@@ -221,6 +221,28 @@ TEST(RowSheetsFrame, the_insert_sheet_waits_for_required_columns_then_inserts) {
     EXPECT_EQ(sent.values[0].value, "3");
 }
 
+TEST(RowSheetsFrame, set_a_value_gives_its_field_the_keys_at_once) {
+    SheetPage s;
+    // A column left to its default after the required one, which has the keys.
+    db::ColumnInfo memo;
+    memo.name = "memo";
+    memo.type = "text";
+    s.page().table->columns.push_back(memo);
+    s.frames.frames(2);
+    ASSERT_TRUE(s.frames.click("Insert"));
+    ASSERT_TRUE(s.frames.click("Insert row"));
+    ASSERT_TRUE(s.page().insert_fields);
+    ASSERT_EQ(s.page().insert_fields->size(), 4u);
+    ASSERT_EQ((*s.page().insert_fields)[3].mode, db::NewRowMode::UseDefault);
+    // The last "Set a value" is the memo's.
+    ASSERT_TRUE(s.frames.click("Set a value"));
+    ASSERT_EQ((*s.page().insert_fields)[3].mode, db::NewRowMode::SetValue);
+    quorl::text_typed(s.frames.ctx, "7", 0);
+    s.frames.frame();
+    EXPECT_EQ((*s.page().insert_fields)[3].value.text, "7") << "the typed text went elsewhere";
+    EXPECT_EQ((*s.page().insert_fields)[2].value.text, "");
+}
+
 TEST(RowSheetsFrame, esc_closes_the_insert_sheet_and_keeps_the_page) {
     SheetPage s;
     ASSERT_TRUE(s.frames.click("Insert"));

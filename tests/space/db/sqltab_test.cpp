@@ -482,3 +482,37 @@ TEST_F(ClientOnServer, commit_and_vacuum_with_writes_off_on_local_say_what_to_do
         EXPECT_EQ(editor.result->read_only, db::read_only_by_server);
     }
 }
+
+TEST(SqlTabFrame, result_cells_mark_null_read_booleans_and_open_long_values_whole) {
+    SqlScreen s(0);
+    db::SqlResult result;
+    result.kind = db::SqlResultKind::Rows;
+    result.columns = {{"id", "int4"}, {"ok", "bool"}, {"gone", "text"}, {"doc", "jsonb"}};
+    const std::string doc = "{\"k\": \"" + std::string(4991, 'x') + "\"}";
+    ASSERT_EQ(doc.size(), 5000u);
+    result.rows = {{"1", "t", std::nullopt, doc}, {"2", "f", "a\tb", "42"}};
+    s.workspace.page.sql.editor.result = result;
+    s.frames.frames(3);
+    EXPECT_TRUE(s.frames.shows("true"));
+    EXPECT_TRUE(s.frames.shows("false"));
+    EXPECT_FALSE(s.frames.shows("t")) << "a boolean shows as a word";
+    EXPECT_TRUE(s.frames.shows("NULL"));
+    EXPECT_TRUE(s.frames.shows("a b")) << "a tab shows as a blank";
+    const std::string cut = doc.substr(0, 80) + "…";
+    const auto shown = text_box(s.frames.ctx, cut);
+    ASSERT_TRUE(shown) << "the long value is not cut to 80 characters";
+    // Each JSON value has its open button: the long one and the 42 of a jsonb column.
+    const std::string_view open = "\xEE\x84\x93";
+    std::vector<quorl::Rect> buttons;
+    for (const quorl::Node& n : s.frames.ctx.nodes)
+        if ((n.flags & quorl::kTextNode) && std::string_view(s.frames.ctx.text_arena).substr(n.text_start, n.text_length) == open)
+            buttons.push_back({n.x, n.y, n.w, n.h});
+    ASSERT_EQ(buttons.size(), 2u);
+    const quorl::Rect& first = std::abs(buttons[0].y - shown->y) < std::abs(buttons[1].y - shown->y) ? buttons[0] : buttons[1];
+    s.frames.click_at(first.x + first.width / 2, first.y + first.height / 2);
+    ASSERT_TRUE(s.workspace.page.viewer) << "the open button opened nothing";
+    EXPECT_EQ(s.workspace.page.viewer->column, "doc");
+    EXPECT_EQ(s.workspace.page.viewer->type, "jsonb");
+    EXPECT_EQ(s.workspace.page.viewer->text, doc) << "the viewer holds the whole value";
+    EXPECT_TRUE(s.workspace.page.viewer->json);
+}

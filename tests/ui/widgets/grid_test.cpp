@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ struct Screen {
     bool selecting = false;
     SortState sort;
     std::int32_t current = -1;
+    std::int32_t pinned = -1;
+    bool every_column = false; // a text in every cell ("r:k"), not only the first two
     std::pair<std::int32_t, std::int32_t> range;
     std::vector<std::int32_t> clicked;
     int built = 0;
@@ -34,6 +37,7 @@ struct Screen {
         o.selection = selecting ? &selection : nullptr;
         o.sort = &sort;
         o.current_row = &current;
+        o.pinned_column = pinned;
         return o;
     }
     void frame() {
@@ -48,8 +52,13 @@ struct Screen {
         built = 0;
         for (std::int32_t r = range.first; r < range.second; ++r) {
             if (grid_row(ctx, r)) clicked.push_back(r);
-            grid_cell_text(ctx, "file " + std::to_string(r));
-            grid_cell_text(ctx, std::to_string(r * 10));
+            if (every_column) {
+                for (std::size_t k = 0; k < columns.size(); ++k)
+                    grid_cell_text(ctx, std::to_string(r) + ":" + std::to_string(k));
+            } else {
+                grid_cell_text(ctx, "file " + std::to_string(r));
+                grid_cell_text(ctx, std::to_string(r * 10));
+            }
             ++built;
         }
         grid_end(ctx, o);
@@ -257,6 +266,171 @@ TEST(DataGrid, left_and_right_move_the_current_column_and_the_view_follows) {
     for (int i = 0; i < 3; ++i) key_press(s.ctx, kKeyDown, 0);
     s.frame();
     EXPECT_EQ(s.current, 3);
+}
+
+TEST(DataGrid, right_stops_at_the_last_value_column_before_the_row_actions) {
+    for (const bool selecting : {false, true}) {
+        Screen s;
+        s.selecting = selecting;
+        s.selection.assign(std::size_t(s.rows), 0);
+        make_wide(s, 5);
+        s.columns.push_back({"", 56, 0, false, true});  // a row's actions
+        s.frames(3);
+        s.ctx.focused_id = s.id();
+        GridState& st = state<GridState>(s.ctx, s.id());
+        for (int i = 0; i < 9; ++i) s.key(kKeyRight);
+        EXPECT_EQ(st.current_column, 4) << "selecting " << selecting;
+        // Presses that come together stop there too.
+        for (int i = 0; i < 4; ++i) key_press(s.ctx, kKeyRight, 0);
+        s.frame();
+        EXPECT_EQ(st.current_column, 4) << "selecting " << selecting;
+        s.key(kKeyLeft);
+        EXPECT_EQ(st.current_column, 3) << "selecting " << selecting;
+    }
+}
+
+TEST(DataGrid, a_click_near_a_cells_right_edge_makes_that_column_current) {
+    for (const bool selecting : {false, true}) {
+        Screen s;
+        s.selecting = selecting;
+        s.selection.assign(std::size_t(s.rows), 0);
+        s.columns = {{"Name", 200, 0, true, false}, {"Size", 120, 2, true, false}, {"Kind", 120, 0, true, false}};
+        s.frames(3);
+        GridState& st = state<GridState>(s.ctx, s.id());
+        const Rect row = s.row_rect(2);
+        for (std::uint32_t k = 0; k < 2; ++k) {
+            const Rect head = rect_of(s.ctx, grid_index_id(s.id(), kGridHeaderSalt, k));
+            // Anywhere across the last tick column's width of the cell.
+            for (const float inside : {1.0f, kGridCheckWidth / 2, kGridCheckWidth - 1}) {
+                const float x = head.x + head.width - inside;
+                s.click({x, row.y + row.height / 2, 0, 0});
+                EXPECT_EQ(st.current_column, std::int32_t(k))
+                    << "selecting " << selecting << ", " << inside << " px inside column " << k;
+            }
+            const float x = head.x + 1;
+            s.click({x, row.y + row.height / 2, 0, 0});
+            EXPECT_EQ(st.current_column, std::int32_t(k)) << "selecting " << selecting << ", left edge of " << k;
+        }
+    }
+}
+
+// Where this frame painted the text (its last place), if it did.
+std::optional<Rect> painted(const Screen& s, std::string_view text) {
+    std::optional<Rect> at;
+    for (const PaintedText& t : s.ctx.painted_texts)
+        if (painted_text(s.ctx, t) == text) at = Rect{t.x, t.y, t.width, t.height};
+    return at;
+}
+
+TEST(DataGrid, after_ctrl_end_the_last_row_shows_whole_above_the_sideways_bar) {
+    for (const bool wide : {false, true}) {
+        Screen s;
+        s.rows = 200;
+        if (wide) make_wide(s, 12);
+        s.frames(3);
+        s.ctx.focused_id = s.id();
+        s.frame();
+        s.key(kKeyEnd, kCtrl);
+        s.frames(40);
+        ASSERT_EQ(s.current, 199);
+        const Rect view = rect_of(s.ctx, s.id() ^ kGridScrollKey);
+        const float room = wide ? kScrollBarBand : 0;
+        Rect last = s.row_rect(199);
+        EXPECT_LE(last.y + last.height, view.y + view.height - room + 0.5f) << "wide " << wide;
+        EXPECT_GE(last.y, view.y + kGridHeaderHeight - 0.5f) << "wide " << wide;
+        // Scrolled to the very end by hand, the last row stops above the bar too.
+        ScrollState& sc = state<ScrollState>(s.ctx, s.id() ^ kGridScrollKey);
+        sc.target_y = 1e9f;
+        s.frames(40);
+        last = s.row_rect(199);
+        EXPECT_NEAR(last.y + last.height, view.y + view.height - room, 0.5f) << "wide " << wide;
+    }
+}
+
+TEST(DataGrid, the_pinned_column_stays_at_the_left_over_the_columns_scrolled_under_it) {
+    for (const bool selecting : {false, true}) {
+        Screen s;
+        s.selecting = selecting;
+        s.selection.assign(std::size_t(s.rows), 0);
+        make_wide(s, 12);
+        s.every_column = true;
+        s.pinned = 0;
+        s.frames(3);
+        const Rect view = rect_of(s.ctx, s.id() ^ kGridScrollKey);
+        const std::optional<Rect> home = painted(s, "2:0");
+        ASSERT_TRUE(home);
+        EXPECT_GT(home->x, view.x + (selecting ? kGridCheckWidth : 0)) << "at rest it stands in its own place";
+        ScrollState& sc = state<ScrollState>(s.ctx, s.id() ^ kGridScrollKey);
+        sc.target_x = sc.offset_x = 600;
+        s.frames(3);
+        const std::optional<Rect> kept = painted(s, "2:0");
+        ASSERT_TRUE(kept) << "the pinned column scrolled away, selecting " << selecting;
+        EXPECT_GE(kept->x, view.x);
+        EXPECT_LT(kept->x + kept->width, view.x + 150);
+        EXPECT_FALSE(painted(s, "2:4")) << "a value under the pinned column still shows, selecting " << selecting;
+        EXPECT_TRUE(painted(s, "2:6"));
+        // A click on the pinned cell is a click on its column.
+        GridState& st = state<GridState>(s.ctx, s.id());
+        const Rect row = s.row_rect(2);
+        s.click({view.x + 40, row.y + row.height / 2, 0, 0});
+        EXPECT_EQ(st.current_column, 0) << "selecting " << selecting;
+        EXPECT_EQ(s.current, 2);
+    }
+}
+
+TEST(DataGrid, left_brings_a_column_in_beside_the_pinned_one_not_under_it) {
+    Screen s;
+    make_wide(s, 12);
+    s.every_column = true;
+    s.pinned = 0;
+    s.frames(3);
+    s.ctx.focused_id = s.id();
+    for (int i = 0; i < 13; ++i) s.key(kKeyRight);
+    s.frames(30);
+    for (int k = 10; k >= 1; --k) {
+        s.key(kKeyLeft);
+        s.frames(30);
+        const std::optional<Rect> pinned = painted(s, "0:0");
+        const std::optional<Rect> current = painted(s, "0:" + std::to_string(k));
+        ASSERT_TRUE(pinned);
+        ASSERT_TRUE(current) << "column " << k << " is hidden";
+        EXPECT_GT(current->x, pinned->x + pinned->width) << "column " << k;
+    }
+}
+
+TEST(DataGrid, a_click_while_the_rows_still_glide_lands_on_the_row_pressed) {
+    for (const bool sideways : {false, true}) {
+        Screen s;
+        s.rows = 200;
+        s.selecting = sideways;  // sideways, the tick boxes glide in under the pointer
+        s.selection.assign(std::size_t(s.rows), 0);
+        if (sideways) make_wide(s, 12);
+        s.frames(3);
+        ScrollState& sc = state<ScrollState>(s.ctx, s.id() ^ kGridScrollKey);
+        if (sideways) sc.target_x = sc.offset_x = 120;
+        else sc.target_y = sc.offset_y = 300;
+        s.frames(3);
+        // The view glides back to the start.
+        sc.target_x = sc.target_y = 0;
+        const Rect view = rect_of(s.ctx, s.id() ^ kGridScrollKey);
+        const float x = view.x + kGridCheckWidth / 2, y = view.y + kGridHeaderHeight + 100;
+        mouse_move(s.ctx, std::int32_t(x), std::int32_t(y), 1);
+        s.frame();
+        std::int32_t under = -1;
+        for (std::int32_t r = s.range.first; r < s.range.second; ++r) {
+            const Rect row = s.row_rect(r);
+            if (y >= row.y && y < row.y + row.height) under = r;
+        }
+        ASSERT_GE(under, 0);
+        ASSERT_GT(sideways ? sc.offset_x : sc.offset_y, 30) << "the view is still gliding";
+        s.clicked.clear();
+        mouse_button(s.ctx, 0, true, std::int32_t(x), std::int32_t(y), 1);
+        s.frame();
+        mouse_button(s.ctx, 0, false, std::int32_t(x), std::int32_t(y), 1);
+        s.frame();
+        EXPECT_EQ(s.clicked, std::vector<std::int32_t>{under}) << "sideways " << sideways;
+        EXPECT_EQ(s.ctx.focused_id, s.id()) << "the grid did not take the keys, sideways " << sideways;
+    }
 }
 
 TEST(DataGrid, the_wheel_moves_sideways_right_for_right_and_shift_turns_it) {
