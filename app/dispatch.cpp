@@ -741,6 +741,22 @@ void dispatch(App& app, const Action& action) {
                 if (show_project_page(app, "The API bench"))
                     checks::apply_bench_event(app.checks, checks::OpenBench{}, checks_host(app));
             },
+            [&](const act::StartCodeReview&) {
+                // As the task page's "Review the code" starts one: a review
+                // task reads the code and reports, changing nothing.
+                if (show_project_page(app, "A code review")) {
+                    app.tasks.page.cards.station.tab = 0;
+                    app.tasks.page.cards.station.starter = "Review ";
+                }
+            },
+            [&](const act::OpenReviews&) {
+                // The tasks whose agents stopped wait in the Review tab; the
+                // Git card's Issues tab lists the repository's issues.
+                if (show_project_page(app, "Reviews")) {
+                    app.tasks.page.cards.station.tab = 1;
+                    app.tasks.page.git.view.tab = git::kIssuesTab;
+                }
+            },
             [&](const act::OpenEcoCard&) {
                 if (!app.project.open) {
                     show_toast(app, "No project is open", "Eco Mode reads a project's agent sessions: open one first.", 3);

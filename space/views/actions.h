@@ -104,10 +104,14 @@ struct DeleteRole { std::string name; };
 // requests through the page's slots (space_models.h).
 struct OpenRecent { std::string path; };
 // The command palette's requests of features the window's views do not
-// draw: the code map, the API bench with its checks, the Eco card.
+// draw: the code map, the API bench with its checks, the Eco card, a review
+// task started in the task box, and the tasks waiting for review with the
+// repository's issues.
 struct OpenCodeMap {};
 struct OpenApiBench {};
 struct OpenEcoCard {};
+struct StartCodeReview {};
+struct OpenReviews {};
 struct RemoveRecent { std::string path; };
 }  // namespace act
 
@@ -125,7 +129,7 @@ using OverlayAction =
                  act::InstallAgent, act::OpenManagerFiles, act::ToggleLog, act::OpenRoles, act::WriteIndexTask,
                  act::OpenRecent, act::RemoveRecent, act::SaveRole, act::ApproveRole,
                  act::DeleteRole, act::QuitApp, act::SaveProjectFile, act::ShowMainWindow, act::OpenCodeMap,
-                 act::OpenApiBench, act::OpenEcoCard>;
+                 act::OpenApiBench, act::OpenEcoCard, act::StartCodeReview, act::OpenReviews>;
 
 // The folder search's target when the chosen folder opens a new space
 // rather than moving a terminal.

@@ -81,6 +81,8 @@ std::vector<OverlayAction> palette_actions(const quorl::PaletteEffects& effects)
     if (effects.open_code_map) actions.push_back(act::OpenCodeMap{});
     if (effects.open_feature == quorl::PaletteFeature::kApiChecks) actions.push_back(act::OpenApiBench{});
     if (effects.open_feature == quorl::PaletteFeature::kEcoMode) actions.push_back(act::OpenEcoCard{});
+    if (effects.open_feature == quorl::PaletteFeature::kCodeReview) actions.push_back(act::StartCodeReview{});
+    if (effects.open_feature == quorl::PaletteFeature::kReviews) actions.push_back(act::OpenReviews{});
     return actions;
 }
 

@@ -201,4 +201,13 @@ TEST(Dispatch, the_palettes_features_open_on_the_project_page) {
     EXPECT_FALSE(f.app.tasks.page.page.full_page);
     f.run(views::act::OpenEcoCard{});
     EXPECT_TRUE(f.app.ui.eco_card_request);
+    // A code review starts in the task box; the reviews wait in their tab
+    // beside the repository's issues.
+    f.app.tasks.page.page.full_page = true;
+    f.run(views::act::StartCodeReview{});
+    EXPECT_FALSE(f.app.tasks.page.page.full_page);
+    EXPECT_EQ(f.app.tasks.page.cards.station.starter, "Review ");
+    f.run(views::act::OpenReviews{});
+    EXPECT_EQ(f.app.tasks.page.cards.station.tab, 1u);
+    EXPECT_EQ(f.app.tasks.page.git.view.tab, git::kIssuesTab);
 }

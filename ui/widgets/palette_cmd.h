@@ -24,7 +24,7 @@ constexpr std::size_t kPaletteEntryCount = 29;
 
 // A "Coming later" entry whose feature the program has: choosing it opens
 // the feature rather than saying it comes later.
-enum class PaletteFeature : std::uint8_t { kNone, kApiChecks, kEcoMode };
+enum class PaletteFeature : std::uint8_t { kNone, kApiChecks, kEcoMode, kCodeReview, kReviews };
 
 struct PaletteEntry {
     std::string_view label;

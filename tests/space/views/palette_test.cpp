@@ -86,7 +86,9 @@ TEST(CommandPaletteView, entries_raise_the_actions_of_their_commands) {
     EXPECT_TRUE(std::holds_alternative<act::OpenCodeMap>(actions[8]));
 
     const std::pair<quorl::PaletteFeature, std::size_t> built[] = {{quorl::PaletteFeature::kApiChecks, 0},
-                                                                   {quorl::PaletteFeature::kEcoMode, 1}};
+                                                                   {quorl::PaletteFeature::kEcoMode, 1},
+                                                                   {quorl::PaletteFeature::kCodeReview, 2},
+                                                                   {quorl::PaletteFeature::kReviews, 3}};
     for (const auto& [feature, which] : built) {
         quorl::PaletteEffects opened;
         opened.open_feature = feature;
@@ -94,19 +96,24 @@ TEST(CommandPaletteView, entries_raise_the_actions_of_their_commands) {
         ASSERT_EQ(raised.size(), 1u);
         EXPECT_EQ(std::holds_alternative<act::OpenApiBench>(raised[0]), which == 0);
         EXPECT_EQ(std::holds_alternative<act::OpenEcoCard>(raised[0]), which == 1);
+        EXPECT_EQ(std::holds_alternative<act::StartCodeReview>(raised[0]), which == 2);
+        EXPECT_EQ(std::holds_alternative<act::OpenReviews>(raised[0]), which == 3);
     }
 }
 
 TEST(CommandPaletteView, built_later_entries_raise_their_feature_from_the_window) {
-    const std::pair<std::string_view, std::size_t> cases[] = {{"Run the API checks", 0}, {"Eco Mode", 1}};
+    const std::pair<std::string_view, std::size_t> cases[] = {
+        {"Run the API checks", 0}, {"Eco Mode", 1}, {"Code reviewer", 2}, {"Reviews and issues", 3}};
     for (const auto& [query, which] : cases) {
         Screen s;
         choose(s, query);
         const std::vector<OverlayAction> actions = s.take_actions();
         EXPECT_EQ(test::find_action<act::OpenApiBench>(actions) != nullptr, which == 0) << query;
         EXPECT_EQ(test::find_action<act::OpenEcoCard>(actions) != nullptr, which == 1) << query;
-        EXPECT_EQ(toast_titled(s, std::string(query) + " comes in Phase 5"), nullptr);
-        EXPECT_EQ(toast_titled(s, std::string(query) + " comes in Step 1.24"), nullptr);
+        EXPECT_EQ(test::find_action<act::StartCodeReview>(actions) != nullptr, which == 2) << query;
+        EXPECT_EQ(test::find_action<act::OpenReviews>(actions) != nullptr, which == 3) << query;
+        for (const quorl::Toast& t : quorl::toast_queue(s.ctx).toasts)
+            EXPECT_EQ(t.title.find(" comes in "), std::string::npos) << t.title;
     }
 }
 

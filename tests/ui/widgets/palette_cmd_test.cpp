@@ -102,8 +102,9 @@ TEST(CommandPalette, later_entries_say_when_they_come) {
     }
 }
 
-// The API checks and Eco Mode are built: their entries open them, and say
-// nothing of a phase they would come in.
+// The API checks, Eco Mode, the code reviewer (a review task) and the
+// reviews of agents' work with the issues are built: their entries open
+// them, and say nothing of a phase they would come in.
 TEST(CommandPalette, later_entries_of_built_features_open_them) {
     struct Case {
         const char* label;
@@ -112,6 +113,8 @@ TEST(CommandPalette, later_entries_of_built_features_open_them) {
     const Case cases[] = {
         {"Run the API checks", PaletteFeature::kApiChecks},
         {"Eco Mode", PaletteFeature::kEcoMode},
+        {"Code reviewer", PaletteFeature::kCodeReview},
+        {"Reviews and issues", PaletteFeature::kReviews},
     };
     for (const Case& c : cases) {
         PaletteViewState state;
