@@ -20,48 +20,56 @@ namespace fs = std::filesystem;
 
 namespace {
 
-TEST(PostgresRuntime, installs_with_winget_in_a_terminal_of_its_own) {
-    const fs::path root = make_unique_temp_folder("tessaloo-vcruntime");
-    const fs::path tools = root / "tools", project = root / "shop", ran = root / "ran.txt";
-    fs::create_directories(tools);
-    fs::create_directories(project);
-    ASSERT_TRUE(core::write_file_atomic(core::path_to_utf8(tools / "winget.cmd"),
-                                        "@echo %CD% %*> \"" + core::path_to_utf8(ran) + "\"\r\n"));
+// Sets up a project folder and a stand-in winget first on PATH, and asks
+// for the runtime as the Install dialog's button does.
+struct RuntimeFixture {
+    fs::path root = make_unique_temp_folder("tessaloo-vcruntime");
+    fs::path tools = root / "tools", project = root / "shop", ran = root / "ran.txt";
     ScopedEnv env;
-    env.set("PATH", core::path_to_utf8(tools) + ";" + plat::env("PATH").value_or(""));
-    bool ran_there = false;
-    std::string record;
-    {
-        app::App app;
+    app::App app;
+    RuntimeFixture() {
+        fs::create_directories(tools);
+        fs::create_directories(project);
+        EXPECT_TRUE(core::write_file_atomic(core::path_to_utf8(tools / "winget.cmd"),
+                                            "@echo %CD% %*> \"" + core::path_to_utf8(ran) + "\"\r\n"));
+        env.set("PATH", core::path_to_utf8(tools) + ";" + plat::env("PATH").value_or(""));
         app.settings.derived.shell = "cmd.exe";
         app.project.open.emplace();
         app.project.open->folder = core::path_to_utf8(project);
         app::dispatch(app, pg::PgAction{pg::PgKind::InstallRuntime, 0, 0, false});
-        ASSERT_TRUE(app.project.toasts.empty()) << app.project.toasts[0].title << ": " << app.project.toasts[0].detail;
-        ASSERT_EQ(app.terminals.panes.size(), 1u);
-        EXPECT_EQ(app.terminals.panes[0].title, "Visual C++ runtime");
-        EXPECT_TRUE(app.tasks.page.page.full_page);  // the terminals, not the task page
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (std::chrono::steady_clock::now() < until) {
-            if (auto read = core::read_file(core::path_to_utf8(ran)); read && read->find('\n') != std::string::npos) {
-                record = *read;
-                ran_there = true;
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        app::close_all_panes(app.terminals);
     }
-    std::error_code ec;
-    if (!ran_there) {
+    ~RuntimeFixture() {
+        app::close_all_panes(app.terminals);
+        std::error_code ec;
         fs::remove_all(root, ec);
+    }
+};
+
+TEST(PostgresRuntime, opens_a_terminal_named_for_it_over_the_page) {
+    RuntimeFixture f;
+    ASSERT_TRUE(f.app.project.toasts.empty()) << f.app.project.toasts[0].title << ": " << f.app.project.toasts[0].detail;
+    ASSERT_EQ(f.app.terminals.panes.size(), 1u);
+    EXPECT_EQ(f.app.terminals.panes[0].title, "Visual C++ runtime");
+    EXPECT_TRUE(f.app.tasks.page.page.full_page);  // the terminals, not the task page
+}
+
+TEST(PostgresRuntime, its_terminal_runs_winget_in_the_project_folder) {
+    RuntimeFixture f;
+    ASSERT_EQ(f.app.terminals.panes.size(), 1u);
+    std::optional<std::string> record;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!record && std::chrono::steady_clock::now() < until) {
+        if (auto read = core::read_file(core::path_to_utf8(f.ran)); read && read->find('\n') != std::string::npos)
+            record = *read;
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!record)
         GTEST_SKIP() << "the pane's shell ran nothing typed into it here (under wine the pseudo-console's "
                         "input does not reach its shell); on Windows it runs winget";
-    }
-    EXPECT_EQ(record, core::path_to_utf8(project) +
-                          " install -e --id Microsoft.VCRedist.2015+.x64 --accept-source-agreements "
-                          "--accept-package-agreements\r\n");
-    fs::remove_all(root, ec);
+    EXPECT_EQ(*record, core::path_to_utf8(f.project) +
+                           " install -e --id Microsoft.VCRedist.2015+.x64 --accept-source-agreements "
+                           "--accept-package-agreements\r\n");
 }
 
 }  // namespace
