@@ -172,6 +172,7 @@ struct UiLayer {
     MainViewState view;
     views::Overlay overlay;
     std::optional<agents::RolesDialog> roles_dialog;  // the Roles dialog, while open; drawn over the overlay
+    bool eco_card_request = false;  // the title bar's Eco card opens at its next frame
     std::optional<core::Rect> damage;
     bool pointer_inside = false;
     bool input_unseen = false;  // the views took a click or move no frame of theirs has seen

@@ -300,6 +300,20 @@ void forget_recent(App& app, const std::string& folder) {
 
 // A backlog task that has an agent write the map of the project that every
 // agent reads first.
+// The palette's way to what the project's page holds: the page is shown
+// first, as the project's tab and Ctrl+Shift+K show it. False, with a word
+// of why, when no project is open.
+bool show_project_page(App& app, std::string_view what) {
+    if (!app.project.open) {
+        show_toast(app, "No project is open", std::string(what) + " belongs to a project: open one first.", 3);
+        return false;
+    }
+    views::switch_view(app.views.open, false, std::nullopt, spaces_host(app));
+    if (app.tasks.page.page.full_page) tasks::toggle_task_page(app.tasks.page, true, task_page_host(app));
+    full_repaint(app);
+    return true;
+}
+
 void add_index_task(App& app) {
     if (!app.project.open || !app.tasks.work.project) {
         show_toast(app, "No project is open", "The task goes to a project's backlog: open one first.", 3);
@@ -718,6 +732,39 @@ void dispatch(App& app, const Action& action) {
             [&](const act::OpenManagerFiles&) { agents::open_manager_files(app.manager, manager_host(app)); },
             [&](const act::SaveProjectFile& f) { agents::save_prompt_file(manager_host(app), f.path, f.text); },
             [&](const act::WriteIndexTask&) { add_index_task(app); },
+            [&](const act::OpenCodeMap&) {
+                if (show_project_page(app, "The code map"))
+                    tasks::apply_page_action(app.tasks.page, app.tasks.work, task_page_host(app),
+                                             tasks::PageAction{tasks::page::OpenCodeMap{}});
+            },
+            [&](const act::OpenApiBench&) {
+                if (show_project_page(app, "The API bench"))
+                    checks::apply_bench_event(app.checks, checks::OpenBench{}, checks_host(app));
+            },
+            [&](const act::StartCodeReview&) {
+                // As the task page's "Review the code" starts one: a review
+                // task reads the code and reports, changing nothing.
+                if (show_project_page(app, "A code review")) {
+                    app.tasks.page.cards.station.tab = 0;
+                    app.tasks.page.cards.station.starter = "Review ";
+                }
+            },
+            [&](const act::OpenReviews&) {
+                // The tasks whose agents stopped wait in the Review tab; the
+                // Git card's Issues tab lists the repository's issues.
+                if (show_project_page(app, "Reviews")) {
+                    app.tasks.page.cards.station.tab = 1;
+                    app.tasks.page.git.view.tab = git::kIssuesTab;
+                }
+            },
+            [&](const act::OpenEcoCard&) {
+                if (!app.project.open) {
+                    show_toast(app, "No project is open", "Eco Mode reads a project's agent sessions: open one first.", 3);
+                    return;
+                }
+                app.ui.eco_card_request = true;
+                app.ui.overlay.dirty = true;
+            },
             [&](const Repaint&) { full_repaint(app); },
             [&](const act::SetEnvironment& e) {
                 app.db.environment = std::min<std::uint8_t>(static_cast<std::uint8_t>(e.environment), 2);

@@ -185,6 +185,15 @@ bool open_project_key(App& app, const Key& key) {
     return true;
 }
 
+// Ctrl+Shift+P opens the command palette over the views wherever the
+// keyboard is, a text field's included.
+bool palette_key(App& app, const Key& key) {
+    if (pane_shortcut(key, app.terminals.modifiers, false) != PaneShortcut::CommandPalette) return false;
+    if (!open_palette(app)) return false;
+    app.screen.needs_frame = true;
+    return true;
+}
+
 // A refresh of the open project's current watch: a folder that is gone is
 // shown as missing, else the scan's and the map's requests are noted until
 // the scan takes them. A stale refresh is dropped.
@@ -440,6 +449,7 @@ bool pane_pointer(App& app, const plat::WindowEvent& event) {
 constexpr Feature features[] = {
     {"zen", zen_key, zen_windows, zen_event, zen_tick},
     {"popup", popup_key, popup_pointer, nullptr, nullptr},
+    {"palette", palette_key, nullptr, nullptr, nullptr},
     {"project", open_project_key, nullptr, project_event, workspace_tick},
     {"manager", manager_key, nullptr, agents_event, agents_tick},
     {"tasks", task_page_key, nullptr, tasks_event, tasks_tick},

@@ -368,6 +368,7 @@ void route_key(App& app, const std::variant<plat::KeyCode, std::string>& key) {
         case PaneShortcut::ZoomIn: set_zoom_step(app, app.terminals.zoom_step + 1); return;
         case PaneShortcut::ZoomOut: set_zoom_step(app, app.terminals.zoom_step - 1); return;
         case PaneShortcut::ZoomReset: set_zoom_step(app, default_zoom_step); return;
+        case PaneShortcut::CommandPalette: return;  // the views' palette takes it before the panes
         case PaneShortcut::None: break;
     }
     if (!live_focused(app)) return;

@@ -14,6 +14,7 @@
 #include "space/agents/rolesview.h"
 #include "space/eco/card.h"
 #include "space/views/input.h"
+#include "space/views/palette.h"
 #include "ui/quorl.h"
 #include "ui/widgets/toasts.h"
 
@@ -129,7 +130,9 @@ bool run_ui_layer(App& app, Clock::time_point now) {
     connect_feature_sinks(app, input);
     if (app.project.open)
         input.title_card = views::TitleCardDraw{
-            [&app, raise = raise_into<eco::EcoAction>(app)](quorl::Ctx& card_ctx) { eco::eco_card(card_ctx, app.eco, raise); },
+            [&app, raise = raise_into<eco::EcoAction>(app)](quorl::Ctx& card_ctx) {
+                eco::eco_card(card_ctx, app.eco, raise, std::exchange(app.ui.eco_card_request, false));
+            },
             app.eco.model.revision};
     input.page = tasks::task_page_draw(app.tasks.page, app.tasks.work, page_window(app), task_page_host(app));
     if (app.ui.roles_dialog)
@@ -226,6 +229,13 @@ bool ui_layer_wheel(App& app, float horizontal, float vertical) {
                      (held.alt ? quorl::kAlt : 0u);
     return views::overlay_wheel(app.ui.overlay, *ctx, horizontal * wheel_units_per_notch, vertical * wheel_units_per_notch,
                                 app.pointer.x, app.pointer.y);
+}
+
+bool open_palette(App& app) {
+    if (!layer(app) || app.ui.overlay.settings_window_mode) return false;
+    views::open_command_palette(app.ui.overlay.palette);
+    app.ui.overlay.dirty = true;
+    return true;
 }
 
 bool ui_layer_key(App& app, const std::variant<plat::KeyCode, std::string>& key) {

@@ -66,4 +66,8 @@ bool ui_layer_wheel(App& app, float horizontal, float vertical);
 // search is open, or one of its fields has the keyboard).
 bool ui_layer_key(App& app, const std::variant<plat::KeyCode, std::string>& key);
 
+// Opens the command palette over the views; false where the window shows
+// no views that could hold it (no layer, or the settings window alone).
+bool open_palette(App& app);
+
 }  // namespace app

@@ -4,6 +4,7 @@
 
 #include "app/app.h"
 #include "app/events.h"
+#include "app/hosts/tasks.h"
 #include "plat/clipboard.h"
 
 namespace app {
@@ -16,6 +17,9 @@ services::PgHost pg_host(App& app) {
         app.project.toasts.push_back({toast.title, toast.detail, static_cast<int>(toast.level)});
     };
     host.copy_text = [&app](std::string_view text) { plat::set_clipboard_text(app.window.handle, text); };
+    host.open_terminal = [&app](const services::TerminalCommand& command) {
+        return open_command_terminal(app, command.title, command.program, command.args);
+    };
     host.repaint = [&app] {
         app.ui.overlay.dirty = true;
         app.screen.needs_frame = true;

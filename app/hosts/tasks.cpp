@@ -257,6 +257,16 @@ void set_up_github(App& app) {
         app.project.needs_redraw = true;
         return;
     }
+    if (auto failed = open_command_terminal(app, "GitHub setup", setup->program, setup->args)) {
+        app.project.toasts.push_back({"A terminal did not start", *failed, 4});
+        app.project.needs_redraw = true;
+    }
+}
+
+}  // namespace
+
+std::optional<std::string> open_command_terminal(App& app, std::string title, const std::string& program,
+                                                 const std::vector<std::string>& args) {
     // A word of other characters is quoted for the pane's shell, so that
     // none is read as shell text; plain words stay bare, as a shell runs
     // a program only by a bare first word.
@@ -265,24 +275,19 @@ void set_up_github(App& app) {
                                                                    "0123456789_./:=+-") == std::string::npos;
         return plain ? text : shell_quote(app.settings.derived.shell, text);
     };
-    std::string line = word(setup->program);
-    for (const std::string& arg : setup->args) line += " " + word(arg);
+    std::string line = word(program);
+    for (const std::string& arg : args) line += " " + word(arg);
     PaneSpec launch;
-    launch.title = "GitHub setup";
+    launch.title = std::move(title);
     launch.startup_command = std::move(line);
     if (app.project.open) launch.folder = app.project.open->folder;
-    if (auto failed = spawn_terminal_pane(app, std::move(launch), PaneGroup{}, false)) {
-        app.project.toasts.push_back({"A terminal did not start", *failed, 4});
-        app.project.needs_redraw = true;
-        return;
-    }
+    if (auto failed = spawn_terminal_pane(app, std::move(launch), PaneGroup{}, false)) return failed;
     views::focus_pane(app.views.open, app.terminals.panes.size() - 1, spaces_host(app));
     app.tasks.page.page.full_page = true;
     app.terminals.layout_changed = true;
     app.screen.needs_frame = true;
+    return std::nullopt;
 }
-
-}  // namespace
 
 tasks::TaskPageHost task_page_host(App& app) {
     tasks::TaskPageHost host;

@@ -38,6 +38,7 @@ PaneShortcut pane_shortcut(const std::variant<plat::KeyCode, std::string>& key, 
             case 'c': return PaneShortcut::Copy;
             case 'o': return PaneShortcut::OpenProject;
             case 'f': return PaneShortcut::Find;
+            case 'p': return PaneShortcut::CommandPalette;
             default: return PaneShortcut::None;
         }
     }

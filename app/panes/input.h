@@ -26,6 +26,7 @@ enum class PaneShortcut {
     MoveForward,  // Ctrl+Shift+Right
     OpenProject,  // Ctrl+Shift+O: a folder dialog, the folder opens as the project
     Find,         // Ctrl+Shift+F: the find bar over the focused pane
+    CommandPalette,  // Ctrl+Shift+P: the command palette over the views
     Clear,        // Ctrl+L: clears the pane's screen and scroll-back
     ZoomIn,       // Ctrl+= (also Ctrl++)
     ZoomOut,      // Ctrl+-

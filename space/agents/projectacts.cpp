@@ -47,10 +47,4 @@ std::optional<std::string> database_url_for(const std::optional<std::string>& it
     return std::nullopt;
 }
 
-JobNotice database_workspace_not_built(bool found) {
-    return {NoticeKind::Information, "Database workspace: not built yet",
-            found ? "This project's database address was found; the database workspace will open it."
-                  : "No Postgres address was found for this project."};
-}
-
 }  // namespace agents

@@ -34,8 +34,5 @@ bool is_postgres_url(std::string_view url);
 // program's own Postgres: the row's address when it is a Postgres one, else
 // DATABASE_URL from the project's .env when it is one.
 std::optional<std::string> database_url_for(const std::optional<std::string>& item_url, std::string_view project);
-// The database workspace that would open the address is not there yet. The
-// notice never shows the address itself: it may hold a password.
-JobNotice database_workspace_not_built(bool found);
 
 }  // namespace agents

@@ -182,13 +182,14 @@ void eco_card_body(quorl::Ctx& ctx, const EcoState& state, const views::Raise<Ec
     quorl::end_container(ctx);
 }
 
-void eco_card(quorl::Ctx& ctx, const EcoState& state, const views::Raise<EcoAction>& raise) {
+void eco_card(quorl::Ctx& ctx, const EcoState& state, const views::Raise<EcoAction>& raise, bool open_card) {
     quorl::row(ctx, row_style(0));
     bool on = state.on;
     if (quorl::toggle_switch(ctx, "Eco", on)) raise(Switch{on});
     quorl::HoverCardOptions card;
     card.width = kCardWidth;
     card.placement = 2;
+    card.open_now = open_card;
     if (quorl::hover_card(ctx, "eco-card", card)) {
         eco_card_body(ctx, state, raise);
         quorl::end_popup(ctx);

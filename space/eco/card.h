@@ -12,7 +12,9 @@ namespace eco {
 
 struct EcoState;
 
-void eco_card(quorl::Ctx& ctx, const EcoState& state, const views::Raise<EcoAction>& raise);
+// `open_card` opens the card at once, as if hovered, and keeps it open
+// until the pointer has been over it and left.
+void eco_card(quorl::Ctx& ctx, const EcoState& state, const views::Raise<EcoAction>& raise, bool open_card = false);
 // The card's body alone (the overview or the preview), for the card and its tests.
 void eco_card_body(quorl::Ctx& ctx, const EcoState& state, const views::Raise<EcoAction>& raise);
 

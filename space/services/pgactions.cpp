@@ -28,8 +28,12 @@ namespace fs = std::filesystem;
 constexpr std::uint16_t kFirstPort = 5432;
 constexpr std::uint64_t kMegabyte = 1024 * 1024;
 // What installs the Visual C++ runtime that Postgres for Windows needs.
-constexpr std::string_view kRuntimeCommand =
-    "winget install -e --id Microsoft.VCRedist.2015+.x64 --accept-source-agreements --accept-package-agreements";
+TerminalCommand runtime_install() {
+    return {"Visual C++ runtime",
+            "winget",
+            {"install", "-e", "--id", "Microsoft.VCRedist.2015+.x64", "--accept-source-agreements",
+             "--accept-package-agreements"}};
+}
 
 bool is_postgres(const ServiceEntry* entry) { return entry && entry->record.postgres; }
 bool installed(const ServiceEntry& entry) { return entry.record.postgres && !entry.record.postgres->version.empty(); }
@@ -311,10 +315,12 @@ void handle_pg_action(ServicesWork& work, pg::PgState& state, const pg::PgAction
             }
             break;
         case pg::PgKind::InstallRuntime:
-            // Postgres for Windows needs the Visual C++ runtime; winget brings it.
-            host.copy_text(kRuntimeCommand);
-            host.toast({"Install the runtime", "The command is on the clipboard: paste it in a terminal, then come back "
-                        "and install Postgres.\n" + std::string(kRuntimeCommand), core::ToastLevel::Information});
+            // Postgres for Windows needs the Visual C++ runtime; winget brings it
+            // in a terminal that shows its progress. The dialog stays for the
+            // user's return.
+            if (!host.open_terminal) break;
+            if (std::optional<std::string> failed = host.open_terminal(runtime_install()))
+                host.toast({"A terminal did not start", *failed, core::ToastLevel::Error});
             break;
         case pg::PgKind::OpenCopy: open_copy(work, state, action.row, host); break;
         case pg::PgKind::CopyData: copy_data(work, state, action.row, host); break;

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/toast.h"
 #include "space/pg/actions.h"
@@ -21,12 +22,20 @@
 
 namespace services {
 
+// A command run in a terminal of its own, titled for what it does.
+struct TerminalCommand {
+    std::string title, program;
+    std::vector<std::string> args;
+};
+
 struct PgHost {
     std::string project;
     // Hands a job's report to the UI thread; false once no one listens.
     std::function<bool(pg::Event)> send;
     std::function<void(const core::Toast&)> toast;
     std::function<void(std::string_view)> copy_text;
+    // Opens the terminal; the problem when it did not start.
+    std::function<std::optional<std::string>(const TerminalCommand&)> open_terminal;
     std::function<void()> repaint;
     // "https://host/postgresql/" where the programs are downloaded.
     std::string download_base;

@@ -103,6 +103,15 @@ struct DeleteRole { std::string name; };
 // list. Git's forms over the page and the clone's Cancel raise Git's own
 // requests through the page's slots (space_models.h).
 struct OpenRecent { std::string path; };
+// The command palette's requests of features the window's views do not
+// draw: the code map, the API bench with its checks, the Eco card, a review
+// task started in the task box, and the tasks waiting for review with the
+// repository's issues.
+struct OpenCodeMap {};
+struct OpenApiBench {};
+struct OpenEcoCard {};
+struct StartCodeReview {};
+struct OpenReviews {};
 struct RemoveRecent { std::string path; };
 }  // namespace act
 
@@ -119,7 +128,8 @@ using OverlayAction =
                  act::SaveSpace, act::AskManager, act::StopManager, act::NewManagerChat, act::SetManagerAgent, act::SetManagerModel,
                  act::InstallAgent, act::OpenManagerFiles, act::ToggleLog, act::OpenRoles, act::WriteIndexTask,
                  act::OpenRecent, act::RemoveRecent, act::SaveRole, act::ApproveRole,
-                 act::DeleteRole, act::QuitApp, act::SaveProjectFile, act::ShowMainWindow>;
+                 act::DeleteRole, act::QuitApp, act::SaveProjectFile, act::ShowMainWindow, act::OpenCodeMap,
+                 act::OpenApiBench, act::OpenEcoCard, act::StartCodeReview, act::OpenReviews>;
 
 // The folder search's target when the chosen folder opens a new space
 // rather than moving a terminal.

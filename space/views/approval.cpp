@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "space/views/dialogs.h"
 #include "space/views/glyphs.h"
 #include "space/views/picker.h"
 #include "ui/quorl.h"
@@ -227,6 +228,17 @@ bool command_approval_footer(quorl::Ctx& ctx, std::uint8_t& decision) {
     const bool approved = quorl::confirm_button(ctx, "Approve and run", approve);
     if (approved) decision = 1;
     return approved;
+}
+
+void command_approval_dialog(quorl::Ctx& ctx, std::string_view title, bool& open, quorl::SheetOptions options,
+                             const ApprovalRequest& request, std::uint8_t& decision) {
+    dialog_shell(
+        ctx, title, open, options, ShellBody{}, [&] { command_approval_body(ctx, request); },
+        [&] {
+            quorl::sheet_actions(ctx);
+            command_approval_footer(ctx, decision);
+            quorl::end_container(ctx);
+        });
 }
 
 }  // namespace views

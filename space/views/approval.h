@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ui/ctx.h"
+#include "ui/widgets/sheet.h"
 
 namespace views {
 
@@ -28,6 +29,13 @@ void command_approval_body(quorl::Ctx& ctx, const ApprovalRequest& request);
 // Writes 0 (Deny) or 1 (the armed second click of Approve and run) into
 // `decision`; true when approved in this frame.
 bool command_approval_footer(quorl::Ctx& ctx, std::uint8_t& decision);
+
+// The dialog around the body and footer: a backdrop dim of 0.7 unless the
+// options give one, the window's own surface in the dark theme. It runs
+// nothing; while open it writes the decision, and the caller closes it once
+// the decision is no longer `undecided`.
+void command_approval_dialog(quorl::Ctx& ctx, std::string_view title, bool& open, quorl::SheetOptions options,
+                             const ApprovalRequest& request, std::uint8_t& decision);
 
 // The command view's height limit for a caller's height: H - 260, kept
 // within 90..240.

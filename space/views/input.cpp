@@ -45,7 +45,8 @@ void scroll_folder_list(FolderSearchState& search, float dy) {
 
 bool overlay_modal_open(const Overlay& overlay) {
     return overlay.popup_open || overlay.folder_search || overlay.settings_open || overlay.rename.kind != 2 ||
-           overlay.api_key || overlay.project_files || overlay.feature_dialog_open || overlay.wizard_open;
+           overlay.api_key || overlay.project_files || overlay.feature_dialog_open || overlay.wizard_open ||
+           overlay.palette.open || overlay.palette.card_open;
 }
 
 bool overlay_takes_point(const Overlay& overlay, std::int32_t x, std::int32_t y) {

@@ -5,6 +5,7 @@
 
 #include "space/views/dialogs.h"
 #include "space/views/folder_search.h"
+#include "space/views/palette.h"
 #include "space/views/settings.h"
 #include "space/views/space.h"
 #include "space/views/strip.h"
@@ -367,6 +368,10 @@ void main_build(Overlay& overlay, quorl::Ctx& ctx, const FrameInput& input, floa
         input.page->draw(ctx, regions);
         quorl::pop_id(ctx);
     }
+    // The palette's sample alert, over the top of whatever the body shows.
+    const auto bar_pixels = static_cast<std::int32_t>(std::lround(scale * title_bar_height));
+    const core::Rect content{0, bar_pixels, input.client_width, std::max(0, input.client_height - bar_pixels)};
+    const bool banner_handled = sample_banner(ctx, overlay.palette, scale, content, hits);
     quorl::end_container(ctx);
 
     // 11. API key dialog.
@@ -401,7 +406,17 @@ void main_build(Overlay& overlay, quorl::Ctx& ctx, const FrameInput& input, floa
 
     if (overlay.folder_search && !space_popup) folder_search_popup(overlay, ctx, scale, width, actions);
 
+    // The command palette and its sample card, over everything else.
+    if (out.palette_request) open_command_palette(overlay.palette);
+    run_command_palette(ctx, overlay.palette, static_cast<float>(input.client_height) / scale, banner_handled, actions);
+
     quorl::end_frame(ctx);
+
+    // The toasts take their own clicks: their close buttons and actions (the
+    // palette's Undo).
+    for (const quorl::HitRect& hit : ctx.hits)
+        if (hit.layer == quorl::kToastQueueKey)
+            if (const core::Rect r = hit_pixels(hit, scale); !r.empty()) regions.push_back(r);
 
     for (const core::Rect& r : hit_regions_of(ctx, hits, scale)) regions.push_back(r);
 

@@ -59,6 +59,7 @@ bool main_menu(quorl::Ctx& ctx, const ViewFlags& flags, std::vector<OverlayActio
         quorl::menu_separator(ctx);
     }
     if (quorl::menu_item(ctx, "Settings\xE2\x80\xA6", item(glyph::settings))) out.settings_request = true;
+    if (quorl::menu_item(ctx, "Commands\xE2\x80\xA6", item(glyph::search, "Ctrl+Shift+P"))) out.palette_request = true;
     if (flags.hooks_item_offered && flags.zen_available) {
         quorl::menu_separator(ctx);
         quorl::MenuItemOptions hooks;

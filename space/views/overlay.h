@@ -20,6 +20,7 @@
 #include "ui/ctx.h"
 #include "ui/drawlist.h"
 #include "ui/widgets/chrome.h"
+#include "ui/widgets/palette_cmd.h"
 
 namespace render {
 class SoftwareRenderer;
@@ -145,6 +146,8 @@ struct Overlay {
     bool settings_window_mode = false;
     quorl::TitleBarDrag settings_drag;
     SpaceViewState space;
+    // The command palette, its sample approval card and sample alert banner.
+    quorl::PaletteViewState palette;
     std::optional<LastTabClick> last_tab_click;
     DragPress header_drag, title_drag;
 };

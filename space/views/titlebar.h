@@ -31,6 +31,7 @@ struct TitleBarOutput {
     std::optional<std::pair<std::uint64_t, std::string>> space_rename;
     std::optional<std::string> workspace_rename;
     bool settings_request = false;
+    bool palette_request = false;  // the main menu's "Commands…"
 };
 
 struct TitleBarInputs {

@@ -172,3 +172,42 @@ TEST(Dispatch, the_environment_switch_reaches_the_database_page_and_its_host) {
     }
     f.app.db.workspace.reset();
 }
+
+// The palette's entries of features the project's page holds: without a
+// project they say why and open nothing; with one the page is shown (out of
+// the terminals) with the feature open.
+TEST(Dispatch, the_palettes_features_open_on_the_project_page) {
+    Fixture f;
+    f.run(views::act::OpenApiBench{});
+    EXPECT_FALSE(f.app.checks.view.open);
+    ASSERT_TRUE(f.app.ui.notice);
+    EXPECT_NE(f.app.ui.notice->find("No project is open"), std::string::npos) << *f.app.ui.notice;
+    f.app.ui.notice.reset();
+    f.run(views::act::OpenEcoCard{});
+    EXPECT_FALSE(f.app.ui.eco_card_request);
+    EXPECT_TRUE(f.app.ui.notice);
+    f.run(views::act::OpenCodeMap{});
+    EXPECT_FALSE(f.app.tasks.page.page.code_map);
+
+    f.open();
+    ASSERT_TRUE(f.project.open);
+    f.app.tasks.page.page.full_page = true;  // the terminals are shown
+    f.run(views::act::OpenApiBench{});
+    EXPECT_TRUE(f.app.checks.view.open);
+    EXPECT_FALSE(f.app.tasks.page.page.full_page) << "the page is shown";
+    f.app.tasks.page.page.full_page = true;
+    f.run(views::act::OpenCodeMap{});
+    EXPECT_TRUE(f.app.tasks.page.page.code_map);
+    EXPECT_FALSE(f.app.tasks.page.page.full_page);
+    f.run(views::act::OpenEcoCard{});
+    EXPECT_TRUE(f.app.ui.eco_card_request);
+    // A code review starts in the task box; the reviews wait in their tab
+    // beside the repository's issues.
+    f.app.tasks.page.page.full_page = true;
+    f.run(views::act::StartCodeReview{});
+    EXPECT_FALSE(f.app.tasks.page.page.full_page);
+    EXPECT_EQ(f.app.tasks.page.cards.station.starter, "Review ");
+    f.run(views::act::OpenReviews{});
+    EXPECT_EQ(f.app.tasks.page.cards.station.tab, 1u);
+    EXPECT_EQ(f.app.tasks.page.git.view.tab, git::kIssuesTab);
+}

@@ -147,9 +147,16 @@ bool hover_card(Ctx& ctx, std::string_view label, const HoverCardOptions& option
     bool button_held = ctx.buttons_down[0] || ctx.buttons_down[1] || ctx.buttons_down[2];
 
     HoverCardState& st = state<HoverCardState>(ctx, label_id ^ kHoverCardStateKey);
+    if (options.open_now) {
+        set_popup_open(ctx, popup, true);
+        open = popup_open(ctx, popup);
+        st.held = open;
+    }
+    if (!open) st.held = false;
     // 0 means "none", so a time of exactly 0 is nudged.
     double now = std::max(ctx.time, 1e-9);
     if (anchor_hovered || card_hovered) {
+        st.held = false;
         if (st.hover_start == 0) st.hover_start = now;
         st.left_at = 0;
     } else {
@@ -166,7 +173,7 @@ bool hover_card(Ctx& ctx, std::string_view label, const HoverCardOptions& option
             lower_repaint_delay(ctx, float(delay - elapsed + 0.01));
         }
     }
-    if (open && !anchor_hovered && !card_hovered) {
+    if (open && !st.held && !anchor_hovered && !card_hovered) {
         double away = now - st.left_at;
         if (away > kHoverCardCloseDelay) {
             set_popup_open(ctx, popup, false);

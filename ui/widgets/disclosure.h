@@ -61,11 +61,15 @@ struct HoverCardOptions {
     float open_delay = 0; // seconds; 0.45 when 0 or less
     std::uint8_t density = 255;
     std::uint8_t placement = kBelowLeft;
+    // Opens the card now, without a hover: it then stays open until the
+    // pointer has been over it and left, Escape, or a press elsewhere.
+    bool open_now = false;
 };
 
 struct HoverCardState {
     double hover_start = 0; // frame clock seconds, 0 none
     double left_at = 0;
+    bool held = false; // opened by open_now and not hovered since
 };
 
 // True while the card is shown; the caller then adds its content and calls

@@ -38,7 +38,7 @@ constexpr std::array<PaletteEntry, kPaletteEntryCount> kEntries = {{
     {"Sample: an alert", 0xE193, "Samples", {}, {}, {}},
     {"Write tessaloo.toml", 0xE0C0, kLater, {}, "Phase 2", "the project file, tessaloo.toml, and the local runner"},
     {"Show changes (diff)", 0xE093, kLater, {}, "Phase 3", "git on the desktop and the diff viewer"},
-    {"Run the API checks", 0xE1D0, kLater, {}, "Phase 5", "the API node and its checks"},
+    {"Run the API checks", 0xE1D0, kLater, {}, "Phase 5", "the API node and its checks", PaletteFeature::kApiChecks},
     {"Add a server", 0xE153, kLater, {}, kPhase8, kServers},
     {"Deploy to staging", 0xE286, kLater, {}, kPhase8, kServers},
     {"Logs of a service on a server", 0xE181, kLater, {}, kPhase8, kServers},
@@ -48,12 +48,14 @@ constexpr std::array<PaletteEntry, kPaletteEntryCount> kEntries = {{
     {"Promote staging to prod", 0xE04D, kLater, {}, kPhase10, kHosting},
     {"Roll back prod", 0xE148, kLater, {}, kPhase10, kHosting},
     {"Pipelines", 0xE529, kLater, {}, kPhase10, kHosting},
-    {"Code reviewer", 0xE0BA, kLater, {}, kPhase11, kReviewer},
+    {"Code reviewer", 0xE0BA, kLater, {}, kPhase11, kReviewer, PaletteFeature::kCodeReview},
     {"Bug finder", 0xE20C, kLater, {}, kPhase11, kReviewer},
     {"Budgets", 0xE204, kLater, {}, kPhase11, kReviewer},
-    {"Reviews and issues", 0xE117, kLater, {}, "Phase 12", "reviews of agents' work and issues"},
+    {"Reviews and issues", 0xE117, kLater, {}, "Phase 12", "reviews of agents' work and issues",
+     PaletteFeature::kReviews},
     {"Plugins", 0xE061, kLater, {}, "Phase 13", "plugins"},
-    {"Eco Mode", 0xE1B4, kLater, {}, "Step 1.24", "Eco Mode: fewer agent tokens for the same work"},
+    {"Eco Mode", 0xE1B4, kLater, {}, "Step 1.24", "Eco Mode: fewer agent tokens for the same work",
+     PaletteFeature::kEcoMode},
 }};
 
 // App commands of the entries that send one directly (-1: none).
@@ -78,6 +80,8 @@ void choose(PaletteViewState& state, std::size_t entry, bool dark, PaletteEffect
                     "Sample. It exited with code 1 at 14:02: Cannot find module 'zod'.", kToastDanger);
         state.banner_shown = true;
         state.pending_undo = false;
+    } else if (entry >= kFirstLaterEntry && entry < kEntries.size() && kEntries[entry].built != PaletteFeature::kNone) {
+        effects.open_feature = kEntries[entry].built;
     } else if (entry >= kFirstLaterEntry && entry < kEntries.size()) {
         const PaletteEntry& e = kEntries[entry];
         queue_toast(state, concat({e.label, " comes in ", e.phase}),
@@ -98,7 +102,7 @@ std::vector<PaletteItem> palette_items(bool dark) {
         item.label = e.label;
         core::append_utf8(item.icon, i == kThemeEntry && dark ? kDarkModeIcon : e.icon);
         item.group = e.group;
-        item.hint = e.phase.empty() ? e.shortcut : e.phase;
+        item.hint = e.built != PaletteFeature::kNone ? std::string_view() : e.phase.empty() ? e.shortcut : e.phase;
         items.push_back(std::move(item));
     }
     return items;

@@ -22,6 +22,10 @@ namespace quorl {
 
 constexpr std::size_t kPaletteEntryCount = 29;
 
+// A "Coming later" entry whose feature the program has: choosing it opens
+// the feature rather than saying it comes later.
+enum class PaletteFeature : std::uint8_t { kNone, kApiChecks, kEcoMode, kCodeReview, kReviews };
+
 struct PaletteEntry {
     std::string_view label;
     std::uint32_t icon = 0; // a code point of the icon font
@@ -29,11 +33,12 @@ struct PaletteEntry {
     std::string_view shortcut;    // may be empty
     std::string_view phase;       // "Coming later" entries only
     std::string_view description; // "Coming later" entries only
+    PaletteFeature built = PaletteFeature::kNone;
 };
 const std::array<PaletteEntry, kPaletteEntryCount>& palette_entries();
 
 // A row as the palette widget shows it: the hint is the shortcut, or the
-// phase of an entry that comes later.
+// phase of an entry that comes later (none for one that is built).
 struct PaletteItem {
     std::string label;
     std::string icon; // UTF-8 of the icon's code point
@@ -103,6 +108,7 @@ struct PaletteEffects {
     std::vector<AppCommandValue> commands;
     // The App Manager's work requests for opening the code map are to be sent.
     bool open_code_map = false;
+    PaletteFeature open_feature = PaletteFeature::kNone;
 };
 
 // Rebuilds the palette's items when the theme's mode changed.

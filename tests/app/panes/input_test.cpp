@@ -19,6 +19,9 @@ TEST(PaneShortcuts, window_keeps_its_shortcuts_and_passes_the_rest) {
         {std::string("W"), ctrl_shift, false, PaneShortcut::ClosePane},
         {std::string("V"), ctrl_shift, false, PaneShortcut::Paste},
         {std::string("C"), ctrl_shift, false, PaneShortcut::Copy},
+        {std::string("P"), ctrl_shift, false, PaneShortcut::CommandPalette},
+        {std::string("p"), ctrl_shift, true, PaneShortcut::CommandPalette},
+        {std::string("p"), ctrl, false, PaneShortcut::None},  // the program's own Ctrl+P
         {KeyCode::Left, ctrl_shift, false, PaneShortcut::MoveBack},
         {KeyCode::Right, ctrl_shift, false, PaneShortcut::MoveForward},
         {KeyCode::Tab, ctrl, false, PaneShortcut::NextPane},

@@ -63,9 +63,6 @@ TEST(ProjectActions, DatabaseAddressIsAPostgresOne) {
         project.write(".env", row.env);
         EXPECT_EQ(agents::database_url_for(row.item, project.dir()), row.url) << row.env;
     }
-    const agents::JobNotice found = agents::database_workspace_not_built(true);
-    EXPECT_EQ(found.title, "Database workspace: not built yet");
-    EXPECT_EQ(found.text.find("postgres"), std::string::npos);
 }
 
 }  // namespace

@@ -31,6 +31,8 @@ struct PgFixture {
     pg::PgState state;
     std::vector<core::Toast> toasts;
     std::vector<std::string> copied;
+    std::vector<services::TerminalCommand> terminals;
+    std::optional<std::string> terminal_problem;  // the next terminal fails so
     std::vector<pg::Event> sent;
     services::PgHost host;
 
@@ -46,6 +48,10 @@ struct PgFixture {
         };
         host.toast = [this](const core::Toast& toast) { toasts.push_back(toast); };
         host.copy_text = [this](std::string_view text) { copied.emplace_back(text); };
+        host.open_terminal = [this](const services::TerminalCommand& command) {
+            terminals.push_back(command);
+            return terminal_problem;
+        };
         host.repaint = [] {};
     }
     ~PgFixture() {
@@ -118,13 +124,29 @@ TEST(PostgresActions, a_second_install_names_the_ports_the_first_uses) {
     EXPECT_EQ(dialog.ports_in_use, (std::vector<std::uint16_t>{5433}));
 }
 
-TEST(PostgresActions, the_runtime_button_hands_over_the_command_that_installs_it) {
+// The runtime is installed in a terminal of its own that shows winget's
+// progress; the Install dialog stays for the user's return.
+TEST(PostgresActions, the_runtime_button_opens_a_terminal_that_installs_it) {
     PgFixture f;
+    f.act(pg::PgKind::OpenInstall);
+    ASSERT_TRUE(std::holds_alternative<pg::InstallDialog>(f.state.dialog));
     f.act(pg::PgKind::InstallRuntime);
-    ASSERT_EQ(f.copied.size(), 1u);
-    EXPECT_EQ(f.copied[0].rfind("winget install -e --id Microsoft.VCRedist", 0), 0u) << f.copied[0];
+    ASSERT_EQ(f.terminals.size(), 1u);
+    EXPECT_EQ(f.terminals[0].title, "Visual C++ runtime");
+    EXPECT_EQ(f.terminals[0].program, "winget");
+    EXPECT_EQ(f.terminals[0].args,
+              (std::vector<std::string>{"install", "-e", "--id", "Microsoft.VCRedist.2015+.x64",
+                                        "--accept-source-agreements", "--accept-package-agreements"}));
+    EXPECT_TRUE(f.copied.empty()) << "nothing is left for the user to paste";
+    EXPECT_TRUE(f.toasts.empty());
+    EXPECT_TRUE(std::holds_alternative<pg::InstallDialog>(f.state.dialog));
+
+    f.terminal_problem = "no pseudo-console";
+    f.act(pg::PgKind::InstallRuntime);
     ASSERT_EQ(f.toasts.size(), 1u);
-    EXPECT_EQ(f.toasts[0].title, "Install the runtime");
+    EXPECT_EQ(f.toasts[0].title, "A terminal did not start");
+    EXPECT_EQ(f.toasts[0].detail, "no pseudo-console");
+    EXPECT_EQ(f.toasts[0].level, core::ToastLevel::Error);
 }
 
 TEST(PostgresActions, a_row_whose_password_cannot_be_opened_says_so_and_copies_nothing) {

@@ -1,6 +1,8 @@
 // Canvas, stat card, hover card and banner in headless frames.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -92,6 +94,7 @@ TEST(StatCard, sparkline_needs_two_values) {
 struct HoverScreen : Screen {
     bool shown = false;
     bool with_anchor = true;
+    bool open_now = false; // for the next frame only
     HoverScreen() {
         build = [this](Ctx& c) {
             if (with_anchor) {
@@ -107,7 +110,9 @@ struct HoverScreen : Screen {
             } else {
                 c.last_interactive_id = 0;
             }
-            shown = hover_card(c, "help");
+            HoverCardOptions options;
+            options.open_now = std::exchange(open_now, false);
+            shown = hover_card(c, "help", options);
             if (shown) {
                 text(c, "Details", kFontRegular, 13, theme_marker(kText), false);
                 end_popup(c);
@@ -176,6 +181,37 @@ TEST(HoverCard, pressing_the_anchor_closes_it) {
     mouse_button(s.ctx, 0, true, 30, 20, 1);
     s.frame();
     EXPECT_FALSE(s.open());
+}
+
+// Opened without a hover (from elsewhere in the window), the card stays
+// while the pointer is away; once the pointer has been over it and left,
+// it closes as a hovered card does.
+TEST(HoverCard, opened_at_once_it_stays_until_hovered_and_left) {
+    HoverScreen s;
+    s.ctx.theme.motion_scale = 0;
+    s.frames(2);
+    s.move(500, 380);
+    s.frames(2);
+    s.open_now = true;
+    s.frame();
+    EXPECT_TRUE(s.open());
+    s.frames(60); // a second away
+    EXPECT_TRUE(s.open());
+    s.move(30, 20);
+    s.frames(5);
+    s.move(500, 380);
+    s.frames(20);
+    EXPECT_FALSE(s.open());
+
+    HoverScreen escaped;
+    escaped.frames(2);
+    escaped.move(500, 380);
+    escaped.open_now = true;
+    escaped.frames(3);
+    ASSERT_TRUE(escaped.open());
+    key_press(escaped.ctx, kKeyEscape, 0);
+    escaped.frame();
+    EXPECT_FALSE(escaped.open());
 }
 
 TEST(Banner, close_button_clears_the_flag_and_the_banner_shrinks_away) {

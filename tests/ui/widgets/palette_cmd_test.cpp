@@ -62,8 +62,11 @@ TEST(CommandPalette, items_follow_the_theme_and_show_phases) {
     EXPECT_EQ(dark[8].icon, "\xEE\x84\x9E");  // U+E11E
     EXPECT_EQ(light[0].hint, "Ctrl Shift O");
     EXPECT_EQ(light[1].hint, "");
-    EXPECT_EQ(light[28].hint, "Step 1.24");
-    EXPECT_EQ(light[28].group, "Coming later");
+    EXPECT_EQ(light[27].hint, "Phase 13");
+    EXPECT_EQ(light[27].group, "Coming later");
+    // Built: no phase it would come in.
+    EXPECT_EQ(light[28].hint, "");
+    EXPECT_EQ(light[13].hint, "");
 
     PaletteViewState state;
     ToastQueue toasts;
@@ -83,7 +86,9 @@ TEST(CommandPalette, later_entries_say_when_they_come) {
         {"Plugins", "Plugins comes in Phase 13", "Phase 13 brings plugins."},
         {"Deploy to staging", "Deploy to staging comes in Phase 8",
          "Phase 8 brings tessaloo-server: server setup, manual deploy and domains."},
-        {"Eco Mode", "Eco Mode comes in Step 1.24", "Step 1.24 brings Eco Mode: fewer agent tokens for the same work."},
+        {"Show changes (diff)", "Show changes (diff) comes in Phase 3",
+         "Phase 3 brings git on the desktop and the diff viewer."},
+        {"Budgets", "Budgets comes in Phase 11", "Phase 11 brings tasks: the code reviewer, the bug finder and budgets."},
     };
     for (const Case& c : cases) {
         PaletteViewState state;
@@ -94,6 +99,41 @@ TEST(CommandPalette, later_entries_say_when_they_come) {
         EXPECT_EQ(toasts.toasts[0].body, c.detail);
         EXPECT_EQ(toasts.toasts[0].kind, kToastInfo);
         EXPECT_TRUE(state.queue.empty());
+    }
+}
+
+// The API checks, Eco Mode, the code reviewer (a review task) and the
+// reviews of agents' work with the issues are built: their entries open
+// them, and say nothing of a phase they would come in.
+TEST(CommandPalette, later_entries_of_built_features_open_them) {
+    struct Case {
+        const char* label;
+        PaletteFeature feature;
+    };
+    const Case cases[] = {
+        {"Run the API checks", PaletteFeature::kApiChecks},
+        {"Eco Mode", PaletteFeature::kEcoMode},
+        {"Code reviewer", PaletteFeature::kCodeReview},
+        {"Reviews and issues", PaletteFeature::kReviews},
+    };
+    for (const Case& c : cases) {
+        PaletteViewState state;
+        ToastQueue toasts;
+        PaletteEffects e = palette_frame(state, choosing(c.label), toasts);
+        EXPECT_EQ(e.open_feature, c.feature) << c.label;
+        EXPECT_TRUE(e.commands.empty()) << c.label;
+        EXPECT_TRUE(toasts.toasts.empty()) << c.label;
+    }
+    // Every other later entry still answers with its phase, and opens nothing.
+    for (std::size_t i = 11; i < kPaletteEntryCount; ++i) {
+        const PaletteEntry& entry = palette_entries()[i];
+        if (entry.built != PaletteFeature::kNone) continue;
+        PaletteViewState state;
+        ToastQueue toasts;
+        PaletteEffects e = palette_frame(state, choosing(entry.label), toasts);
+        EXPECT_EQ(e.open_feature, PaletteFeature::kNone) << entry.label;
+        ASSERT_EQ(toasts.toasts.size(), 1u) << entry.label;
+        EXPECT_EQ(toasts.toasts[0].title, std::string(entry.label) + " comes in " + std::string(entry.phase));
     }
 }
 
