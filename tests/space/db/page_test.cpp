@@ -702,3 +702,29 @@ TEST(DataTabFrame, reload_keeps_the_grid_where_it_was_scrolled) {
     s.settle();
     EXPECT_EQ(first_drawn(), top);
 }
+
+TEST(DataTabFrame, the_reload_in_a_long_values_edit_sheet_reads_the_rows_behind_it_and_keeps_the_sheet) {
+    const std::string long_value(130, 'p');
+    FedPage s(items(db::table_kind_ordinary), {{"1", "apple"}, {"2", long_value}});
+    db::DbPage& page = s.workspace.page;
+    auto edit = db::open_cell_edit(*page.table, {}, {"c0", "name"}, 1, s.rows[1], "name");
+    ASSERT_TRUE(edit) << edit.error();
+    ASSERT_TRUE(edit->multi_line);
+    page.cell_original = edit->value;
+    page.cell_edit = std::move(*edit);
+    page.cell_edit->value.text = "typed";
+    const std::string gone = "The row changed or is gone since it was read: nothing was written. Reload to see it now.";
+    page.write_error = gone;
+    s.settle();
+    ASSERT_TRUE(s.frames.shows(gone));
+    const std::vector<std::pair<float, float>> reloads = places(s.frames, "Reload");
+    ASSERT_EQ(reloads.size(), 2u) << "one in the toolbar, one in the sheet";
+    s.rows = {{"1", "pear"}};
+    s.frames.click_at(reloads.back().first, reloads.back().second);
+    s.settle();
+    EXPECT_TRUE(s.frames.shows("pear"));
+    EXPECT_TRUE(s.frames.shows("1 row"));
+    ASSERT_TRUE(page.cell_edit) << "the sheet and its edit stay";
+    EXPECT_EQ(page.cell_edit->value.text, "typed");
+    EXPECT_EQ(page.write_error, gone);
+}
