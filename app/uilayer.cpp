@@ -98,9 +98,10 @@ views::KeyEvent key_event(const App& app, const std::variant<plat::KeyCode, std:
     } else {
         const plat::KeyCode named = std::get<plat::KeyCode>(key);
         const auto code = static_cast<std::uint8_t>(named);
-        // The views know F2 of the function keys; the others count as Insert,
-        // which they ignore.
+        // The views know F2 and F5 of the function keys; the others count as
+        // Insert, which they ignore.
         if (named == plat::KeyCode::F2) event.key = views::PickerKey::F2;
+        else if (named == plat::KeyCode::F5) event.key = views::PickerKey::F5;
         else event.key = code <= static_cast<std::uint8_t>(views::PickerKey::PageDown) ? static_cast<views::PickerKey>(code)
                                                                                      : views::PickerKey::Insert;
     }

@@ -47,9 +47,10 @@ enum Key : std::uint8_t {
     kKeyN, kKeyO, kKeyP, kKeyQ, kKeyR, kKeyS, kKeyT, kKeyU, kKeyV, kKeyW, kKeyX, kKeyY, kKeyZ,
     kKey0 = 41, kKey1, kKey2, kKey3, kKey4, kKey5, kKey6, kKey7, kKey8, kKey9,
     kKeyF2 = 51, // edits the selected cell of a grid
+    kKeyF5 = 52, // reads a view's data again
 };
-constexpr int kKeyCount = 52;
-static_assert(kKeyZ == 40 && kKey9 == 50 && kKeyF2 == kKeyCount - 1);
+constexpr int kKeyCount = 53;
+static_assert(kKeyZ == 40 && kKey9 == 50 && kKeyF5 == kKeyCount - 1);
 
 enum Modifier : std::uint32_t { kShift = 1, kCtrl = 2, kAlt = 4 };
 

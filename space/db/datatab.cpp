@@ -33,6 +33,7 @@ constexpr std::string_view glyph_close = "\xEE\x86\xB2";   // U+E1B2
 constexpr std::string_view glyph_sort = "\xEE\x88\x91";    // U+E211
 constexpr std::string_view glyph_columns = "\xEE\x87\x90"; // U+E1D0
 constexpr std::uint32_t edit_seen_key = 0xED17;
+constexpr std::string_view glyph_reload = "\xEE\x85\x85";  // U+E145
 
 std::string hex(std::uint64_t value) {
     char text[17];
@@ -103,6 +104,14 @@ void toolbar(quorl::Ctx& ctx, TabFrame& frame, const std::optional<std::string>&
         sort_controls(ctx, page);
     }
     quorl::fill_spacer(ctx);
+    if (page.shown && page.table) {
+        quorl::ButtonOptions reload;
+        reload.icon = glyph_reload;
+        reload.size = quorl::kSizeSmall;
+        reload.variant = quorl::kButtonOutline;
+        reload.tooltip = "Read the rows again from the database (F5)";
+        if (quorl::label_button(ctx, "Reload", reload)) reload_rows(page, frame.client, frame.connection);
+    }
     if (page.table && !guard && ticked > 0) {
         quorl::ButtonOptions remove;
         remove.icon = glyph_delete;
@@ -186,6 +195,28 @@ void edit_bar_place(quorl::Ctx& ctx, const DbPage& page, const std::vector<const
         quorl::text(ctx, column.name, 1, 12, quorl::theme_marker(7), false);
         quorl::text(ctx, cut_text(column.type, edit_bar_type_characters), 0, 11, quorl::theme_marker(7), false);
     }
+    quorl::end_container(ctx);
+}
+
+// A failed save's message, with a Reload beside it: the edit stays while
+// the rows are read again.
+void write_error_line(quorl::Ctx& ctx, TabFrame& frame, std::string_view message) {
+    quorl::Style row;
+    row.label = "db-write-error";
+    row.width = quorl::fill();
+    row.gap = 8;
+    row.align = quorl::Align::Center;
+    quorl::row(ctx, row);
+    quorl::Style words;
+    words.width = quorl::fill();
+    quorl::column(ctx, words);
+    quorl::text(ctx, message, 0, 12, quorl::theme_marker(17), true);
+    quorl::end_container(ctx);
+    quorl::ButtonOptions reload;
+    reload.icon = glyph_reload;
+    reload.size = quorl::kSizeSmall;
+    reload.tooltip = "Read the rows again; the edit stays";
+    if (quorl::label_button(ctx, "Reload##db-write-error", reload)) reload_rows(frame.page, frame.client, frame.connection);
     quorl::end_container(ctx);
 }
 
@@ -648,6 +679,7 @@ void data_tab(quorl::Ctx& ctx, TabFrame& frame) {
     const std::size_t ticked = std::size_t(std::ranges::count(page.ticks, std::uint8_t(1)));
     bool delete_asked = false, insert_asked = false;
     toolbar(ctx, frame, guard, ticked, delete_asked, insert_asked);
+    if (ctx.key_presses[quorl::kKeyF5] && page.shown && page.table) reload_rows(page, frame.client, frame.connection);
     if (insert_asked && page.table && !guard && !page.job) {
         static const std::vector<EnumType> no_enums;
         std::vector<NewRowField> fields;
@@ -691,8 +723,7 @@ void data_tab(quorl::Ctx& ctx, TabFrame& frame) {
     if (writable && !edit_bar) edit_bar_place(ctx, page, shown);
     if (edit_bar) {
         const EditBarAsks edit = cell_edit_bar(ctx, *page.cell_edit, page.job.has_value());
-        if (page.write_error)
-            quorl::text(ctx, *page.write_error, 0, 12, quorl::theme_marker(17), true);
+        if (page.write_error) write_error_line(ctx, frame, *page.write_error);
         if (ctx.key_presses[quorl::kKeyEscape] && !quorl::any_popup_open(ctx)) {
             frame.esc_used = true;
             if (!page.job) page.cell_edit.reset();

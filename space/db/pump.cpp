@@ -85,6 +85,15 @@ void clear_rows_cache(DbHelperClient& client, std::uint32_t connection) {
         if (links[i].id == connection) client.set_table_window(i, std::nullopt);
 }
 
+void reload_rows(DbPage& page, DbHelperClient& client, std::uint32_t connection) {
+    clear_rows_cache(client, connection);
+    page.ticks.clear();
+    // The grid keeps its row count, and so its scroll, until the new count
+    // comes with the first page read; a grid of no rows asks for no page, so
+    // it waits for the count instead.
+    if (page.row_count == 0) page.count_known = false;
+}
+
 void finish_write_job(DbPage& page, DbHelperClient& client, std::uint32_t connection) {
     if (!page.job) return;
     WriteJob& job = *page.job;

@@ -41,6 +41,11 @@ void finish_write_job(DbPage& page, DbHelperClient& client, std::uint32_t connec
 void stop_database_work(DbPage& page, DbHelperClient* client, std::optional<std::uint32_t> connection);
 // Drops the connection's loaded rows so that they are read again.
 void clear_rows_cache(DbHelperClient& client, std::uint32_t connection);
+// The user's Reload: the shown rows and their count are read again from the
+// server. The table, its columns, sort, filters and scroll stay, and so does
+// an open edit with its message; the ticks go, as the rows under them may
+// have moved.
+void reload_rows(DbPage& page, DbHelperClient& client, std::uint32_t connection);
 
 // The database's message, its detail and its SQLSTATE each on a line of
 // their own; the parts the database did not give are left out.

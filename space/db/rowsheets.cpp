@@ -26,6 +26,7 @@ namespace {
 
 constexpr std::string_view glyph_delete = "\xEE\x86\x8E";  // U+E18E
 constexpr std::string_view glyph_copy = "\xEE\x82\x9E";    // U+E09E
+constexpr std::string_view glyph_reload = "\xEE\x85\x85";  // U+E145
 constexpr float edit_area_height = 340;
 constexpr std::size_t shown_failures = 5;
 constexpr std::size_t failure_characters = 120;
@@ -45,6 +46,17 @@ void refused_callout(quorl::Ctx& ctx, std::string_view detail) {
     alert.kind = quorl::kToneDanger;
     alert.body = detail;
     quorl::alert(ctx, "The database refused this", alert);
+}
+
+// Beside a failed write's buttons: the rows behind the sheet are read
+// again, and the sheet with what it holds stays.
+void reload_button(quorl::Ctx& ctx, TabFrame& frame, bool busy) {
+    quorl::ButtonOptions reload;
+    reload.icon = glyph_reload;
+    reload.variant = quorl::kButtonSecondary;
+    reload.disabled = busy;
+    reload.tooltip = "Read the rows again";
+    if (quorl::label_button(ctx, "Reload##db-sheet", reload)) reload_rows(frame.page, frame.client, frame.connection);
 }
 
 void hint(quorl::Ctx& ctx, std::string_view text) { quorl::text(ctx, text, 0, 12, quorl::theme_marker(7), true); }
@@ -90,6 +102,7 @@ void edit_sheet(quorl::Ctx& ctx, TabFrame& frame) {
         if (problem) quorl::text(ctx, *problem, 0, 12, quorl::theme_marker(17), true);
         if (page.write_error) refused_callout(ctx, *page.write_error);
         button_row(ctx);
+        if (page.write_error) reload_button(ctx, frame, busy);
         if (edit.column.nullable && !edit.value.null) {
             quorl::ButtonOptions null_button;
             null_button.variant = quorl::kButtonSecondary;
@@ -171,6 +184,7 @@ void insert_sheet(quorl::Ctx& ctx, TabFrame& frame) {
         quorl::end_container(ctx);
         if (page.write_error) refused_callout(ctx, *page.write_error);
         button_row(ctx);
+        if (page.write_error) reload_button(ctx, frame, busy);
         quorl::fill_spacer(ctx);
         quorl::ButtonOptions ghost;
         ghost.variant = quorl::kButtonGhost;
@@ -234,6 +248,7 @@ void delete_sheet(quorl::Ctx& ctx, TabFrame& frame) {
             hint(ctx, "Nothing was deleted.");
         }
         button_row(ctx);
+        if (ended) reload_button(ctx, frame, false);
         quorl::fill_spacer(ctx);
         quorl::ButtonOptions plain;
         plain.variant = ended ? quorl::kButtonPrimary : quorl::kButtonGhost;

@@ -125,6 +125,7 @@ void feed_key(quorl::Ctx& ctx, const KeyEvent& key) {
         case PickerKey::PageUp: mapped = quorl::kKeyPageUp; break;
         case PickerKey::PageDown: mapped = quorl::kKeyPageDown; break;
         case PickerKey::F2: mapped = quorl::kKeyF2; break;
+        case PickerKey::F5: mapped = quorl::kKeyF5; break;
         case PickerKey::Insert: return;
     }
     press(ctx, mapped, mods);

@@ -41,7 +41,7 @@ struct FolderPicker {
 // Named keys of the frame driver.
 enum class PickerKey : std::uint8_t {
     Enter = 0, Backspace = 1, Tab = 2, Escape = 3, Space = 4, Up = 5, Down = 6, Left = 7, Right = 8,
-    Home = 9, End = 10, Insert = 11, Delete = 12, PageUp = 13, PageDown = 14, F2 = 15,
+    Home = 9, End = 10, Insert = 11, Delete = 12, PageUp = 13, PageDown = 14, F2 = 15, F5 = 16,
 };
 // A key event: typed text or a named key.
 using KeyInput = std::variant<std::string, PickerKey>;

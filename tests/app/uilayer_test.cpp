@@ -197,6 +197,7 @@ TEST(UiLayer, the_window_keys_become_the_views_named_keys) {
         {plat::KeyCode::Enter, views::PickerKey::Enter},       {plat::KeyCode::Escape, views::PickerKey::Escape},
         {plat::KeyCode::Space, views::PickerKey::Space},       {plat::KeyCode::Delete, views::PickerKey::Delete},
         {plat::KeyCode::PageDown, views::PickerKey::PageDown}, {plat::KeyCode::F2, views::PickerKey::F2},
+        {plat::KeyCode::F5, views::PickerKey::F5},
         // Function keys the views have no use for reach them as Insert, which they ignore.
         {plat::KeyCode::F1, views::PickerKey::Insert},         {plat::KeyCode::F12, views::PickerKey::Insert},
     };

@@ -6,8 +6,9 @@
 # the App Manager's Database item opens the page. The grid shows the
 # timestamp key in ISO form in UTC and its header says so; a double click on the row's note, typing
 # and Enter write it to that row, which psql reads; an edit saved after the
-# row was deleted behind the page's back says so and writes nothing
-# (screenshots of each).
+# row was deleted behind the page's back says so and writes nothing; a row
+# added behind its back shows after a click on the Reload beside that
+# message, and a change after F5, with the edit kept (screenshots of each).
 # $1 is the Linux build folder.
 set -uo pipefail
 build=${1:?usage: dbrowwrite.sh <linux build folder>}
@@ -105,5 +106,24 @@ wait_for 20 gone || fail "a write to a deleted row did not say so: $(cat "$(view
 view_shows "1 row updated" && fail "a write that changed no row was counted as done: $(cat "$(view_dump)")"
 import -window root "$work/gone.png" 2>/dev/null || fail "no screenshot could be taken"
 
+# Rows made behind the page's back show once the page reads them again; the
+# edit and its message stay until the user lets them go.
+sql shop "insert into events values ('2024-07-02 09:00:00+00', 'fresh')" >/dev/null || fail "the row could not be added"
+view_shows "fresh" && fail "the grid showed a row added behind its back before any reload: $(cat "$(view_dump)")"
+reload_at=$(grep -- " Reload\$" "$(view_dump)" | tail -n 1 | cut -d ' ' -f 1,2)
+[[ -n "$reload_at" ]] || fail "no Reload shows beside the message: $(cat "$(view_dump)")"
+click_view $reload_at
+wait_for 20 view_shows "fresh" || fail "a click on Reload did not show the row added behind the page's back: $(cat "$(view_dump)")"
+view_shows "2024-07-02 09:00:00+00" || fail "the added row's key does not show: $(cat "$(view_dump)")"
+gone || fail "the reload dropped the message of the kept edit: $(cat "$(view_dump)")"
+edit_open || fail "the reload dropped the kept edit: $(cat "$(view_dump)")"
+import -window root "$work/reloaded.png" 2>/dev/null || fail "no screenshot could be taken"
+sql shop "update events set note = 'renewed'" >/dev/null || fail "the row could not be changed"
+with_frame xdotool key --window "$window" F5
+wait_for 20 view_shows "renewed" || fail "F5 did not show the row changed behind the page's back: $(cat "$(view_dump)")"
+view_shows "fresh" && fail "the grid still shows the row's old note after F5: $(cat "$(view_dump)")"
+edit_open || fail "F5 dropped the kept edit: $(cat "$(view_dump)")"
+[[ "$(sql shop "select count(*) from events")" == "1" ]] || fail "a reload wrote to the table: $(sql shop "select * from events")"
+
 quit_from_menu
-echo "dbrowwrite.sh: from the start page, with the database set to German dates in Asia/Kolkata, the grid showed the timestamp key in ISO form in UTC, a cell edit wrote its row, and an edit saved after the row was deleted said the row was gone and wrote nothing"
+echo "dbrowwrite.sh: from the start page, with the database set to German dates in Asia/Kolkata, the grid showed the timestamp key in ISO form in UTC, a cell edit wrote its row, an edit saved after the row was deleted said the row was gone and wrote nothing, and Reload beside that message and F5 showed the rows added and changed behind the page's back with the edit kept"

@@ -688,6 +688,23 @@ void double_click(FedPage& s, std::string_view text) {
     s.frames.click_at(at->first, at->second);
 }
 
+// Where each copy of a text was drawn, in drawing order.
+std::vector<std::pair<float, float>> places(const views::test::Frames& frames, std::string_view text) {
+    std::vector<std::pair<float, float>> at;
+    for (const quorl::Node& n : frames.ctx.nodes)
+        if ((n.flags & quorl::kTextNode) &&
+            std::string_view(frames.ctx.text_arena).substr(n.text_start, n.text_length) == text)
+            at.emplace_back(n.x + n.w / 2, n.y + n.h / 2);
+    return at;
+}
+
+std::vector<db::FetchRowsRequest> fetches(const FedPage& s) {
+    std::vector<db::FetchRowsRequest> out;
+    for (const db::DecodedRequest& r : s.requests)
+        if (const auto* fetch = std::get_if<db::FetchRowsRequest>(&r.request)) out.push_back(*fetch);
+    return out;
+}
+
 }  // namespace
 
 TEST(DataTabFrame, a_double_clicked_cell_opens_with_its_value_selected_so_typing_replaces_it) {
@@ -779,4 +796,123 @@ TEST(DataTabFrame, an_edit_that_ends_gives_the_keys_back_to_the_grid) {
     quorl::key_press(s.frames.ctx, quorl::kKeyEnd, quorl::kCtrl);
     s.frames.frame();
     EXPECT_EQ(s.workspace.page.selected_row, 2);
+}
+
+TEST(DataTabFrame, reload_reads_the_rows_again_and_keeps_the_sort_the_filter_and_the_kept_edit) {
+    enum class Way { Toolbar, BesideTheMessage, F5 };
+    for (const Way way : {Way::Toolbar, Way::BesideTheMessage, Way::F5}) {
+        SCOPED_TRACE(int(way));
+        FedPage s(items(db::table_kind_ordinary), {{"1", "apple"}, {"2", "plum"}});
+        s.workspace.page.header_sort = 1;
+        s.workspace.page.filters.push_back({"name", db::filter_not_equals, "fig"});
+        s.settle();
+        const auto at = s.frames.where("plum");
+        ASSERT_TRUE(at);
+        s.frames.click_at(at->first, at->second);
+        s.frames.click_at(at->first, at->second);
+        ASSERT_TRUE(s.workspace.page.cell_edit) << s.workspace.page.status_error.value_or("");
+        // A save that found its row gone keeps the edit with its message.
+        const std::string gone = "The row changed or is gone since it was read: nothing was written. Reload to see it now.";
+        s.workspace.page.write_error = gone;
+        s.workspace.page.ticks.assign(2, 0);
+        s.workspace.page.ticks[0] = 1;
+        s.settle();
+        ASSERT_TRUE(s.frames.shows(gone));
+        ASSERT_TRUE(s.frames.shows("Delete 1 row"));
+
+        s.rows = {{"1", "apple"}, {"2", "pear"}, {"3", "quince"}};
+        const std::size_t before = fetches(s).size();
+        const std::vector<std::pair<float, float>> reloads = places(s.frames, "Reload");
+        ASSERT_EQ(reloads.size(), 2u) << "one in the toolbar, one beside the message";
+        switch (way) {
+            case Way::Toolbar: s.frames.click_at(reloads.front().first, reloads.front().second); break;
+            case Way::BesideTheMessage: s.frames.click_at(reloads.back().first, reloads.back().second); break;
+            case Way::F5: quorl::key_press(s.frames.ctx, quorl::kKeyF5, 0); break;
+        }
+        s.settle();
+        EXPECT_TRUE(s.frames.shows("pear"));
+        EXPECT_TRUE(s.frames.shows("quince"));
+        EXPECT_TRUE(s.frames.shows("3 rows"));
+        const std::vector<db::FetchRowsRequest> asked = fetches(s);
+        ASSERT_GT(asked.size(), before) << "the rows were read again";
+        ASSERT_EQ(asked.back().order.size(), 1u);
+        EXPECT_EQ(asked.back().order[0].column, "name");
+        ASSERT_EQ(asked.back().filters.size(), 1u);
+        EXPECT_EQ(asked.back().filters[0].value, "fig");
+        EXPECT_EQ(s.workspace.page.header_sort, 1);
+        ASSERT_TRUE(s.workspace.page.cell_edit) << "the kept edit stays";
+        EXPECT_EQ(s.workspace.page.cell_edit->value.text, "plum");
+        EXPECT_EQ(s.workspace.page.write_error, gone);
+        // The ticks named rows by where they stood, which the read may have moved.
+        EXPECT_EQ(std::ranges::count(s.workspace.page.ticks, std::uint8_t(1)), 0);
+        EXPECT_FALSE(s.frames.shows("Delete 1 row"));
+    }
+}
+
+TEST(DataTabFrame, reload_of_an_empty_table_shows_a_row_added_since) {
+    FedPage s(items(db::table_kind_ordinary), {});
+    ASSERT_TRUE(s.frames.shows("No rows"));
+    s.rows = {{"1", "apple"}};
+    quorl::key_press(s.frames.ctx, quorl::kKeyF5, 0);
+    s.settle();
+    EXPECT_TRUE(s.frames.shows("apple"));
+    EXPECT_TRUE(s.frames.shows("1 row"));
+    EXPECT_FALSE(s.frames.shows("No rows"));
+}
+
+TEST(DataTabFrame, reload_keeps_the_grid_where_it_was_scrolled) {
+    std::vector<db::ResultRow> many;
+    for (int i = 0; i < 400; ++i) many.push_back({std::to_string(i), "row " + std::to_string(i)});
+    FedPage s(items(db::table_kind_ordinary), many);
+    const auto at = s.frames.where("row 0");
+    ASSERT_TRUE(at);
+    quorl::mouse_move(s.frames.ctx, std::int32_t(at->first), std::int32_t(at->second), 1);
+    for (int i = 0; i < 40 && s.frames.shows("row 0"); ++i) {
+        quorl::mouse_wheel(s.frames.ctx, 0, -5);
+        s.settle();
+    }
+    ASSERT_FALSE(s.frames.shows("row 0")) << "the grid did not scroll";
+    // The first row drawn, once the wheel's glide has come to rest.
+    const auto first_drawn = [&] {
+        for (int i = 0; i < 400; ++i)
+            if (s.frames.shows("row " + std::to_string(i))) return i;
+        return -1;
+    };
+    int top = first_drawn();
+    for (int i = 0; i < 20; ++i) {
+        s.settle();
+        const int now = first_drawn();
+        if (now == top) break;
+        top = now;
+    }
+    ASSERT_GT(top, 0);
+    quorl::key_press(s.frames.ctx, quorl::kKeyF5, 0);
+    s.settle();
+    EXPECT_EQ(first_drawn(), top);
+}
+
+TEST(DataTabFrame, the_reload_in_a_long_values_edit_sheet_reads_the_rows_behind_it_and_keeps_the_sheet) {
+    const std::string long_value(130, 'p');
+    FedPage s(items(db::table_kind_ordinary), {{"1", "apple"}, {"2", long_value}});
+    db::DbPage& page = s.workspace.page;
+    auto edit = db::open_cell_edit(*page.table, {}, {"c0", "name"}, 1, s.rows[1], "name");
+    ASSERT_TRUE(edit) << edit.error();
+    ASSERT_TRUE(edit->multi_line);
+    page.cell_original = edit->value;
+    page.cell_edit = std::move(*edit);
+    page.cell_edit->value.text = "typed";
+    const std::string gone = "The row changed or is gone since it was read: nothing was written. Reload to see it now.";
+    page.write_error = gone;
+    s.settle();
+    ASSERT_TRUE(s.frames.shows(gone));
+    const std::vector<std::pair<float, float>> reloads = places(s.frames, "Reload");
+    ASSERT_EQ(reloads.size(), 2u) << "one in the toolbar, one in the sheet";
+    s.rows = {{"1", "pear"}};
+    s.frames.click_at(reloads.back().first, reloads.back().second);
+    s.settle();
+    EXPECT_TRUE(s.frames.shows("pear"));
+    EXPECT_TRUE(s.frames.shows("1 row"));
+    ASSERT_TRUE(page.cell_edit) << "the sheet and its edit stay";
+    EXPECT_EQ(page.cell_edit->value.text, "typed");
+    EXPECT_EQ(page.write_error, gone);
 }

@@ -166,3 +166,32 @@ TEST_F(PageOnServer, on_staging_every_write_is_refused) {
     EXPECT_EQ(trimmed(column_of("select count(*) from " + table_ + " where n = 7")), "1");
     EXPECT_EQ(trimmed(column_of("select count(*) from " + table_)), "4");
 }
+
+TEST_F(PageOnServer, reload_beside_a_save_to_a_gone_row_shows_the_table_as_it_is_now_and_keeps_the_edit) {
+    double_click("7");
+    ASSERT_TRUE(workspace_.page.cell_edit) << workspace_.page.status_error.value_or("no edit opened");
+    frames_.frames(2);
+    quorl::key_press(frames_.ctx, quorl::kKeyA, quorl::kCtrl);
+    frames_.frame();
+    quorl::text_typed(frames_.ctx, "42", 0);
+    frames_.frame();
+    // Behind the page's back: the edited row goes and another changes.
+    ASSERT_TRUE(server_->psql("delete from " + table_ + " where id = 3; update " + table_ + " set n = 60 where id = 2"));
+    quorl::key_press(frames_.ctx, quorl::kKeyEnter, 0);
+    ASSERT_TRUE(run_until([&] { return !workspace_.page.job && workspace_.page.write_error.has_value(); }))
+        << "the save said nothing";
+    const std::string gone = "The row changed or is gone since it was read: nothing was written. Reload to see it now.";
+    ASSERT_EQ(*workspace_.page.write_error, gone);
+    frames_.frames(2);
+    ASSERT_TRUE(frames_.shows(gone));
+    EXPECT_FALSE(frames_.shows("60")) << "the page has not read the rows again yet";
+
+    // The Reload beside the message is the last one drawn.
+    ASSERT_TRUE(frames_.click("Reload"));
+    ASSERT_TRUE(run_until([&] { return frames_.shows("60") && frames_.shows("3 rows"); }))
+        << "the rows as they are now did not show";
+    ASSERT_TRUE(workspace_.page.cell_edit) << "the edit is kept";
+    EXPECT_EQ(workspace_.page.cell_edit->value.text, "42");
+    EXPECT_TRUE(frames_.shows(gone));
+    EXPECT_EQ(trimmed(column_of("select count(*) from " + table_)), "3");
+}

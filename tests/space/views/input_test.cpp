@@ -92,6 +92,7 @@ TEST(OverlayInput, keys_become_presses_or_text) {
         {"", int(PickerKey::Enter), false, false, false, quorl::kKeyEnter, ""},
         {"", int(PickerKey::PageDown), false, false, false, quorl::kKeyPageDown, ""},
         {"", int(PickerKey::F2), false, false, false, quorl::kKeyF2, ""},
+        {"", int(PickerKey::F5), false, false, false, quorl::kKeyF5, ""},
         {"", int(PickerKey::Insert), true, false, false, -1, ""},
     };
     for (const Case& c : cases) {
