@@ -835,7 +835,8 @@ TEST(DataTabFrame, reload_reads_the_rows_again_and_keeps_the_sort_the_filter_and
         EXPECT_TRUE(s.frames.shows("3 rows"));
         const std::vector<db::FetchRowsRequest> asked = fetches(s);
         ASSERT_GT(asked.size(), before) << "the rows were read again";
-        ASSERT_EQ(asked.back().order.size(), 1u);
+        // The user's sort first; the key after it keeps the rows in place.
+        ASSERT_FALSE(asked.back().order.empty());
         EXPECT_EQ(asked.back().order[0].column, "name");
         ASSERT_EQ(asked.back().filters.size(), 1u);
         EXPECT_EQ(asked.back().filters[0].value, "fig");
