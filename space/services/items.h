@@ -77,7 +77,8 @@ using ItemFlags = std::array<bool, kItemKinds>;
 ItemFlags item_presence(const ServicesStore& store, const scan::ScanResult* scan,
                         std::span<const scan::PlatformChoice> platforms, const ItemBuckets* buckets);
 
-// Whether a row of the store is the program's own Postgres.
+// Whether any row of the store stands for a Postgres: the program's own,
+// one being set up, or the user's own.
 bool has_postgres_service(const ServicesStore& store);
 // The name a database kind is shown by ("Postgres", "MySQL", ...).
 std::string_view database_name(scan::DatabaseKind kind);

@@ -133,6 +133,9 @@ std::string processes_text(const ServicesStore& store) {
 ServicesWork open_services(std::string_view project, const DetectServices& detect) {
     ServicesWork work;
     work.store = load_services_store(project, detect);
+    // An install's row left by a run that ended before its install did has
+    // nothing to run; it would only hide the way to add one.
+    std::erase_if(work.store.entries, is_install_row);
     refresh_yours(work.store, project);
     // The user's own Postgres is listed from the start; it is saved with the
     // next change, not merely because the project opened.
