@@ -479,7 +479,7 @@ void overview(quorl::Ctx& ctx, RedisBrowser& b) {
     const std::uint64_t of = info.max_memory ? info.max_memory : info.peak_memory;
     quorl::ProgressOptions bar;
     quorl::progress_bar(ctx, of ? std::min(1.0f, static_cast<float>(info.used_memory) / static_cast<float>(of)) : 0.0f, bar);
-    say(ctx, info.max_memory ? "of " + size_text(info.max_memory) : info.peak_memory ? "of peak" : "no limit", 11.5f, kMuted);
+    say(ctx, memory_bar_caption(info.max_memory, info.peak_memory), 11.5f, kMuted);
     fact(ctx, "Used", size_text(info.used_memory));
     fact(ctx, "Peak", size_text(info.peak_memory));
     fact(ctx, "Resident (RSS)", size_text(info.rss));

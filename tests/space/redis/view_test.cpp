@@ -269,6 +269,31 @@ TEST(RedisView, every_text_is_drawn_in_a_colour_that_stands_out_from_its_surface
     EXPECT_EQ(unreadable_texts(view.frames.ctx), std::vector<std::string>{}) << "on the Keys tab";
 }
 
+// Without a limit the bar is measured against the peak, and its caption
+// says how much that is.
+TEST(RedisView, the_memory_bar_names_the_figure_it_is_measured_against) {
+    struct Case {
+        std::uint64_t limit, peak;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {0, 1'572'864, "of 1.5 MB peak"},
+        {1'073'741'824, 1'572'864, "of 1.0 GB"},
+        {0, 0, "no limit"},
+    };
+    for (const Case& c : cases) {
+        Browser view;
+        ServerInfo info;
+        info.used_memory = 1'048'576;
+        info.max_memory = c.limit;
+        info.peak_memory = c.peak;
+        apply_event(view.b, Event{1, InfoArrived{info}});
+        view.frames.frames(2);
+        EXPECT_TRUE(view.frames.shows(c.caption)) << c.caption;
+        EXPECT_FALSE(view.frames.shows("of peak")) << c.caption;
+    }
+}
+
 TEST(RedisView, picking_the_browsed_database_only_opens_the_keys) {
     Browser view;
     ServerInfo info;

@@ -253,6 +253,8 @@ TEST(StatusRules, counts_and_language_shares) {
     EXPECT_EQ(grouped(1234567), "1,234,567");
     EXPECT_EQ(grouped(999), "999");
     EXPECT_EQ(counts_text(12480, 1304), "12,480 files \xC2\xB7 1,304 folders");
+    EXPECT_EQ(counts_text(1, 1), "1 file \xC2\xB7 1 folder");
+    EXPECT_EQ(counts_text(0, 2), "0 files \xC2\xB7 2 folders");
     std::vector<LanguageEntry> six;
     for (int i = 0; i < 6; ++i) six.push_back({"L" + std::to_string(i), 10, 0});
     EXPECT_EQ(bar_items(language_shares(six)).size(), 6u);
