@@ -5,7 +5,8 @@
 # Library item; "Mail" picked in the header's
 # "+" menu is written to processes.json as "items": ["mail"] and tells
 # "Mail: not built yet"; the detect button then finds "Nothing new found";
-# the service's Run makes the header say it runs, and Stop "All stopped"; a cache server added by the menu's Caching gets
+# the service's Run makes the header say it runs, and Stop "All stopped",
+# both uncut beside the title at the default window size; a cache server added by the menu's Caching gets
 # a row named for it (it runs the installed server), which processes.json keeps.
 # $1 is the Linux build folder.
 set -uo pipefail
@@ -101,6 +102,8 @@ wait_for 20 view_shows "1 running" || fail "Run did not make the header say 1 ru
 wait_for 10 in_column "Stop" >/dev/null || fail "the running service offers no Stop: $(cat "$(view_dump)")"
 click_view $(in_column "Stop")
 wait_for 20 view_shows "All stopped" || fail "Stop did not make the header say All stopped: $(cat "$(view_dump)")"
+# At the window's default size the header's title and summary fit whole.
+fail_if_cut "App Manager" "All stopped"
 
 # A cache server added by the + menu's Caching and its dialog gets a row
 # that says where it runs, and processes.json keeps it.

@@ -221,6 +221,28 @@ TEST(SpaceView, panels_use_the_stock_palette_and_give_the_theme_back) {
     EXPECT_TRUE(s.shows(glyph::expand));
 }
 
+// In a panel as narrow as the default window gives it, the counts are not
+// cut: they take a line of their own under the header.
+TEST(SpaceView, the_log_panels_counts_fit_a_narrow_panel_whole) {
+    SpaceScreen s;
+    LogPanelModel log;
+    log.rect = {0, 600, 258, 160};
+    log.open = true;
+    log.working = 12;
+    log.waiting = 1;
+    log.idle = 2;
+    s.input.space->log = log;
+    s.settle();
+    const std::string counts = "12 working  \xC2\xB7  1 waiting  \xC2\xB7  2 idle";
+    const quorl::PaintedText* painted = nullptr;
+    for (const quorl::PaintedText& p : s.ctx.painted_texts)
+        if (quorl::painted_text(s.ctx, p) == counts) painted = &p;
+    ASSERT_NE(painted, nullptr);
+    EXPECT_EQ(painted->cut_width, 0) << "cut with an ellipsis";
+    EXPECT_GE(painted->y, 600 + log_header_height) << "under the header";
+    EXPECT_LE(painted->x + painted->width, 258);
+}
+
 TEST(SampleAlertBanner, mark_handled_hides_it_at_once_and_for_good) {
     for (const bool framed : {false, true}) {
         SCOPED_TRACE(framed);
