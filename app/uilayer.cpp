@@ -217,11 +217,20 @@ void ui_layer_pointer_leave(App& app) {
     app.ui.overlay.dirty = true;
 }
 
+// Modifier keys pressed alone send no key event, yet Shift turns the wheel
+// sideways and Ctrl or Shift with a click ticks rows: the layer takes them
+// as they stand at the wheel step or the press.
+void take_held_modifiers(const App& app, quorl::Ctx& ctx) {
+    const auto& held = app.terminals.modifiers;
+    ctx.modifiers = (held.shift ? quorl::kShift : 0u) | (held.control ? quorl::kCtrl : 0u) | (held.alt ? quorl::kAlt : 0u);
+}
+
 bool ui_layer_button(App& app, std::uint8_t button, bool released) {
     quorl::Ctx* ctx = layer(app);
     if (!ctx || button > 2) return false;
     // A release is the layer's when the press was.
     if (released && !ctx->buttons_down[button]) return false;
+    take_held_modifiers(app, *ctx);
     return views::overlay_mouse_button(app.ui.overlay, *ctx, button, !released, app.pointer.x, app.pointer.y,
                                        safe_scale(app));
 }
@@ -229,11 +238,7 @@ bool ui_layer_button(App& app, std::uint8_t button, bool released) {
 bool ui_layer_wheel(App& app, float horizontal, float vertical) {
     quorl::Ctx* ctx = layer(app);
     if (!ctx) return false;
-    // Modifier keys pressed alone send no key event, yet Shift turns the
-    // wheel sideways: the layer takes them as they stand at the wheel step.
-    const auto& held = app.terminals.modifiers;
-    ctx->modifiers = (held.shift ? quorl::kShift : 0u) | (held.control ? quorl::kCtrl : 0u) |
-                     (held.alt ? quorl::kAlt : 0u);
+    take_held_modifiers(app, *ctx);
     return views::overlay_wheel(app.ui.overlay, *ctx, horizontal * wheel_units_per_notch, vertical * wheel_units_per_notch,
                                 app.pointer.x, app.pointer.y);
 }
