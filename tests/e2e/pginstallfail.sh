@@ -7,8 +7,7 @@
 # project." above that one server, named as the App Manager names it, and
 # offers "Add Postgres"; its Install sheet says where the server's programs
 # come from on Linux (the system's package, no download, nothing of Windows);
-# Install of a version this machine cannot run (as root none runs, else one
-# whose package is not installed) says the install failed and leaves no row
+# Install as root (Postgres refuses it) says the install failed and leaves no row
 # behind: the App Manager still lists only "Your Postgres", and the card
 # still offers "Add Postgres"; an Install sheet closed with Cancel leaves no
 # row either.
@@ -17,9 +16,10 @@ set -uo pipefail
 build=${1:?usage: pginstallfail.sh <linux build folder>}
 program="$(cd "$build" && pwd)/tessaloo"
 [[ -x "$program" ]] || { echo "pginstallfail.sh: $program is missing" >&2; exit 1; }
-# Not root, the install is refused only for a version whose package is missing.
-if [[ $EUID -ne 0 && -d /usr/lib/postgresql/19 ]]; then
-  echo "pginstallfail.sh: skipped: Postgres 19 is installed here, so its install would not fail"
+# Postgres refuses root, so as root every install fails; as another user the
+# sheet offers only the installed packages' versions, whose install works.
+if [[ $EUID -ne 0 ]]; then
+  echo "pginstallfail.sh: skipped: not root, the install of an offered version would not fail (postgres.sh installs one)"
   exit 77
 fi
 
@@ -93,9 +93,8 @@ grep -q "Windows" "$(view_dump)" && fail "the Install sheet speaks of Windows on
 import -window root "$work/install.png" 2>/dev/null || fail "no screenshot could be taken"
 [[ -s "$work/install.png" ]] || fail "the screenshot is empty"
 
-# Postgres 19, the newest, is picked: as root it is refused, and else its
-# package is missing here.
-view_shows "Postgres 19" || fail "the sheet does not offer Postgres 19: $(cat "$(view_dump)")"
+# The first version offered is picked; as root its install is refused.
+grep -q -E -- " Postgres [0-9]+\$" "$(view_dump)" || fail "the sheet offers no version: $(cat "$(view_dump)")"
 for try in 1 2 3; do
   click_view $(grep -- " Install\$" "$(view_dump)" | tail -n 1 | cut -d ' ' -f 1,2)
   wait_for 10 view_shows "Postgres was not installed" && break
