@@ -176,11 +176,18 @@ for _ in 1 2 3; do
 done
 saved_off || fail "the switch did not turn Eco Mode off: $(cat "$project/.tessaloo/eco.json" 2>&1)"
 hover_view $((${switch_at% *} + 2)) $((${switch_at#* } + 2))
-card_off() { view_shows "Eco Mode" && view_shows "Off"; }
-wait_for 10 card_off || fail "the Eco card did not open on the switch, off: $(dump)"
+card_off() { view_shows "Read while Eco is on"; }
+wait_for 10 card_off || fail "the Eco card off does not say the token breakdown is read while on: $(dump)"
+# The overview keeps where it was scrolled to: the wheel brings its top back.
+for _ in $(seq 12); do
+  view_shows "Eco Mode" && break
+  hover_view 320 $((card_top + 150))
+  xdotool click 4
+  wait_for 2 view_shows "Eco Mode"
+done
+view_shows "Off" || fail "the card does not say Eco Mode is off: $(dump)"
 view_shows "Switch it on to read this workspace's sessions (on this machine only) and see where their tokens go." ||
   fail "the card off does not say it reads the sessions once on: $(dump)"
-view_shows "Read while Eco is on" || fail "the card off does not say the token breakdown is read while on: $(dump)"
 view_shows "1 session, 120k tokens" && fail "the card off still gives the session's figures: $(dump)"
 import -window root "$work/eco-off.png" 2>/dev/null || fail "no screenshot"
 
