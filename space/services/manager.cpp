@@ -48,10 +48,9 @@ void header(quorl::Ctx& ctx, const ManagerInputs& in, std::span<const MenuEntry>
     quorl::icon_button(ctx, glyph(kIconGrip), grip);
     quorl::drag_source(ctx, ctx.last_interactive_id, "processes", "App Manager");
     quorl::pop_id(ctx);
-    // The title keeps its room; a narrow column cuts the summary with an
-    // ellipsis, and the pointer over it shows its whole text.
+    // A column narrower than the default window's cuts the title and the
+    // summary with an ellipsis; the pointer over one shows its whole text.
     const std::int32_t title = quorl::text(ctx, "App Manager", 1, 13, quorl::theme_marker(5), false);
-    quorl::node_at(ctx, title).flags |= quorl::kNoShrinkW;
     quorl::tooltip_when_cut(ctx, quorl::id_from_label(ctx, "manager-title"), title, std::nullopt);
     if (in.show_summary) {
         const RunSummary summary = run_summary(*in.store, in.width > 0 && in.width < kNarrowColumn);
