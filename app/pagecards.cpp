@@ -105,7 +105,13 @@ namespace {
 void draw_database_card(App& app, quorl::Ctx& ctx, tasks::PageState& page, tasks::PageActions& actions) {
     services::DatabaseCardInputs in;
     in.scan = app.stack.scan.result ? &*app.stack.scan.result : nullptr;
-    in.own_postgres = services::has_postgres_service(app.services.work.store);
+    const services::ServicesStore& store = app.services.work.store;
+    for (const services::ServiceEntry& entry : store.entries) {
+        if (services::is_own_postgres(entry) || store.postgres.activities.contains(entry.id)) in.own_postgres = true;
+        else if (!in.users_postgres && services::stands_for_users_postgres(entry) &&
+                 (store.postgres.names_database || !store.postgres.compose_service.empty()))
+            in.users_postgres = entry.record.name;
+    }
     in.connection_known = app.project.open && agents::database_url_for(std::nullopt, app.project.open->folder);
     bool open = true;
     const services::DatabaseCardAsk ask = services::database_card(ctx, in, open);

@@ -66,11 +66,15 @@ void update_drag_areas(App& app) {
 // While TESSALOO_VIEW_DUMP names a file, each built frame of the views
 // rewrites it with the texts they show, one a line after the centre of each
 // in window pixels ("x y text"), so that a test can tell what the title bar,
-// its menus and dialogs say and where to click.
+// its menus and dialogs say and where to click. Each line holds a text
+// whole, even where its box cut it; after them, a line for each text that
+// was cut with "…": "cut X Y SHOWN NEEDED \"text\"", the box's width and
+// the width the whole text needs, in window pixels (it ends in the quote, so
+// a search for a line ending in a text finds only the first kind).
 void dump_view_texts(const App& app, const quorl::Ctx& ctx) {
     static const std::optional<std::string> target = plat::env("TESSALOO_VIEW_DUMP");
     if (!target || target->empty()) return;
-    std::string text;
+    std::string text, cut;
     // Where each text was painted, after the scales and moves of what holds
     // it (a zoomed map, a sliding panel), so a click there lands on it.
     const float scale = ctx.ui_scale > 0 ? ctx.ui_scale : 1.0f;
@@ -81,8 +85,14 @@ void dump_view_texts(const App& app, const quorl::Ctx& ctx) {
                 std::to_string(static_cast<int>((painted.y + painted.height / 2) * scale)) + " ";
         text.append(shown);
         text += '\n';
+        if (painted.cut_width > 0)
+            cut += "cut " + std::to_string(static_cast<int>((painted.x + painted.width / 2) * scale)) + " " +
+                   std::to_string(static_cast<int>((painted.y + painted.height / 2) * scale)) + " " +
+                   std::to_string(static_cast<int>(painted.width * scale)) + " " +
+                   std::to_string(static_cast<int>(painted.cut_width * scale)) + " \"" + std::string(shown) + "\"\n";
     }
     text += "open " + std::string(views::overlay_modal_open(app.ui.overlay) ? "yes" : "no") + "\n";
+    text += cut;
     (void)core::write_file_atomic(*target, text);
 }
 
@@ -211,11 +221,20 @@ void ui_layer_pointer_leave(App& app) {
     app.ui.overlay.dirty = true;
 }
 
+// Modifier keys pressed alone send no key event, yet Shift turns the wheel
+// sideways and Ctrl or Shift with a click ticks rows: the layer takes them
+// as they stand at the wheel step or the press.
+void take_held_modifiers(const App& app, quorl::Ctx& ctx) {
+    const auto& held = app.terminals.modifiers;
+    ctx.modifiers = (held.shift ? quorl::kShift : 0u) | (held.control ? quorl::kCtrl : 0u) | (held.alt ? quorl::kAlt : 0u);
+}
+
 bool ui_layer_button(App& app, std::uint8_t button, bool released) {
     quorl::Ctx* ctx = layer(app);
     if (!ctx || button > 2) return false;
     // A release is the layer's when the press was.
     if (released && !ctx->buttons_down[button]) return false;
+    take_held_modifiers(app, *ctx);
     return views::overlay_mouse_button(app.ui.overlay, *ctx, button, !released, app.pointer.x, app.pointer.y,
                                        safe_scale(app));
 }
@@ -223,11 +242,7 @@ bool ui_layer_button(App& app, std::uint8_t button, bool released) {
 bool ui_layer_wheel(App& app, float horizontal, float vertical) {
     quorl::Ctx* ctx = layer(app);
     if (!ctx) return false;
-    // Modifier keys pressed alone send no key event, yet Shift turns the
-    // wheel sideways: the layer takes them as they stand at the wheel step.
-    const auto& held = app.terminals.modifiers;
-    ctx->modifiers = (held.shift ? quorl::kShift : 0u) | (held.control ? quorl::kCtrl : 0u) |
-                     (held.alt ? quorl::kAlt : 0u);
+    take_held_modifiers(app, *ctx);
     return views::overlay_wheel(app.ui.overlay, *ctx, horizontal * wheel_units_per_notch, vertical * wheel_units_per_notch,
                                 app.pointer.x, app.pointer.y);
 }

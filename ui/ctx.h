@@ -182,6 +182,18 @@ struct PaintedText {
     float x = 0, y = 0, width = 0, height = 0;
     std::uint32_t text_start = 0, text_length = 0;  // in the frame's text arena, or in painted_own_text when own
     bool own = false;  // drawn by a paint callback (a log's lines), not by a text node
+    // Above 0: the text was wider than its box and was cut with "…"; this
+    // is the width its whole text needs, in logical units.
+    float cut_width = 0;
+};
+
+// A one-line text the last paint cut with "…": its box as the layout placed
+// it (where the pointer finds it), its layer and its whole text, for the
+// tooltip that shows what the box could not.
+struct CutText {
+    float x = 0, y = 0, width = 0, height = 0;
+    std::uint32_t layer = 0;
+    std::string text;
 };
 
 struct Response {
@@ -229,6 +241,7 @@ struct TooltipState {
     std::uint32_t shown_id = 0;
     std::string text;
     std::uint64_t shown_frame = 0;
+    std::uint64_t asked_frame = 0;  // a widget asked for its own tooltip under the pointer
 };
 
 // ---- text --------------------------------------------------------------------
@@ -374,6 +387,7 @@ struct Ctx {
     std::vector<std::int32_t> layer_roots;
     std::vector<HitRect> hits, previous_hits;
     std::vector<PaintedText> painted_texts;  // this frame's, in paint order
+    std::vector<CutText> cut_texts;          // the last paint's, in paint order
     std::string painted_own_text;            // the texts paint callbacks noted this frame
     std::vector<std::uint32_t> focusables, previous_focusables;
     std::vector<std::uint32_t> focusable_layers, previous_focusable_layers;

@@ -156,6 +156,7 @@ Colour end_frame(Ctx& ctx) {
     for (std::int32_t root : ctx.layer_roots) place_layer(ctx, root);
 
     ctx.current_layer = 0;
+    ctx.cut_texts.clear();
     paint_node(ctx, 0, 0, 0, W, H);
     std::vector<std::int32_t> order = ctx.layer_roots;
     std::stable_sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) {

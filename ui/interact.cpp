@@ -1,6 +1,7 @@
 // Hover, press, click, drag and focus, decided from the rectangles the
 // previous frame painted; and the label-keyed popup switches.
 #include <algorithm>
+#include <cmath>
 
 #include "ui/internal.h"
 #include "ui/quorl.h"
@@ -191,16 +192,13 @@ bool drawn_disabled(const Ctx& ctx, std::uint32_t id) {
     return std::find(ctx.disabled_ids.begin(), ctx.disabled_ids.end(), id) != ctx.disabled_ids.end();
 }
 
-void tooltip_for(Ctx& ctx, std::uint32_t id, std::string_view text) {
+namespace {
+
+// The tooltip of a target the pointer rests on, once the pointer stayed its
+// delay (none while another tooltip was just shown).
+void show_tooltip_in_time(Ctx& ctx, std::uint32_t id, std::string_view text) {
     TooltipState& t = ctx.tooltip;
-    if (ctx.active_id != 0 || ctx.hovered_layer != ctx.current_layer || drawn_disabled(ctx, id)) return;
-    // The pointer rests on the target as the last frame painted it: an owner
-    // that asks every frame gets its tooltip only while the pointer is there,
-    // and none once the pointer has left the window.
-    const Rect at = rect_of(ctx, id);
-    if (!ctx.mouse_inside || at.width <= 0 || at.height <= 0 || ctx.mouse_x < at.x || ctx.mouse_x >= at.x + at.width ||
-        ctx.mouse_y < at.y || ctx.mouse_y >= at.y + at.height)
-        return;
+    t.asked_frame = ctx.frame;
     if (id != t.target) {
         t.target = id;
         t.hover_start = ctx.time;
@@ -214,6 +212,50 @@ void tooltip_for(Ctx& ctx, std::uint32_t id, std::string_view text) {
         t.last_visible = ctx.time;
     } else {
         lower_repaint_delay(ctx, float(std::max(0.0, delay - elapsed) + 0.01));
+    }
+}
+
+bool pointer_on(const Ctx& ctx, float x, float y, float width, float height) {
+    return ctx.mouse_inside && width > 0 && height > 0 && ctx.mouse_x >= x && ctx.mouse_x < x + width &&
+           ctx.mouse_y >= y && ctx.mouse_y < y + height;
+}
+
+// Cut texts are told apart by their text and where they stand.
+constexpr std::uint32_t kCutTextSeed = 0xC0715E7u;
+
+} // namespace
+
+void tooltip_for(Ctx& ctx, std::uint32_t id, std::string_view text) {
+    if (ctx.active_id != 0 || ctx.hovered_layer != ctx.current_layer || drawn_disabled(ctx, id)) return;
+    // The pointer rests on the target as the last frame painted it: an owner
+    // that asks every frame gets its tooltip only while the pointer is there,
+    // and none once the pointer has left the window.
+    const Rect at = rect_of(ctx, id);
+    if (!pointer_on(ctx, at.x, at.y, at.width, at.height)) return;
+    show_tooltip_in_time(ctx, id, text);
+}
+
+void tooltip_for_cut_text(Ctx& ctx) {
+    if (ctx.tooltip.asked_frame == ctx.frame || ctx.active_id != 0) return;
+    for (bool down : ctx.buttons_down)
+        if (down) return;
+    // The last one painted is the one on top.
+    for (auto it = ctx.cut_texts.rbegin(); it != ctx.cut_texts.rend(); ++it) {
+        const CutText& cut = *it;
+        if (cut.layer != ctx.hovered_layer || !pointer_on(ctx, cut.x, cut.y, cut.width, cut.height)) continue;
+        std::uint32_t h = kCutTextSeed;
+        for (unsigned char c : cut.text) h = (h ^ c) * 16777619u;
+        for (float v : {cut.x, cut.y}) h = (h ^ std::uint32_t(std::lround(v))) * 16777619u;
+        const std::uint32_t id = finalise_hash(h) | 1u;
+        // The bubble is placed by its target's rectangle.
+        StateEntry& entry = state_entry(ctx, id);
+        entry.x = cut.x;
+        entry.y = cut.y;
+        entry.width = cut.width;
+        entry.height = cut.height;
+        entry.rect_valid = true;
+        show_tooltip_in_time(ctx, id, cut.text);
+        return;
     }
 }
 

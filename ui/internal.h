@@ -12,6 +12,9 @@ namespace quorl {
 // interact.cpp
 void resolve_hover(Ctx& ctx);
 void move_focus_by_tab(Ctx& ctx);
+// A text the last paint cut with "…" shows its whole text as a tooltip while
+// the pointer rests on it, unless a widget there asked for a tooltip of its own.
+void tooltip_for_cut_text(Ctx& ctx);
 
 // ctx.cpp
 void theme_fade_step(Ctx& ctx);

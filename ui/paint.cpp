@@ -53,7 +53,9 @@ bool may_be_cut(const Node& n) {
     return n.w + kFitSlack < n.pref_w || n.width.kind == SizeKind::Fixed || n.max_w < kNoMaximum;
 }
 
-void draw_node_text(Ctx& ctx, std::int32_t index) {
+// Answers the width the whole text needs when it had to be cut, else 0.
+float draw_node_text(Ctx& ctx, std::int32_t index) {
+    float cut = 0;
     const Node& n = ctx.nodes[index];
     const TextPaintFn* saved = ctx.text_paint;
     if (n.text_paint_callback >= 0) ctx.text_paint = &ctx.text_paint_callbacks[n.text_paint_callback];
@@ -89,6 +91,7 @@ void draw_node_text(Ctx& ctx, std::int32_t index) {
             ctx.text_paint_base = n.text_start;
             ctx.text_paint_line_y = y;
             draw_text_fit(ctx, n.font, size, n.x, y, n.w, n.text_colour, all, tabular);
+            cut = width;
         } else {
             draw_line(0, 0, std::uint32_t(all.size()), width);
         }
@@ -106,6 +109,7 @@ void draw_node_text(Ctx& ctx, std::int32_t index) {
     }
     ctx.text_paint = saved;
     ctx.text_slanted = false;
+    return cut;
 }
 
 void draw_scroll_indicators(Ctx& ctx, const Node& n, Box clip) {
@@ -262,9 +266,13 @@ void paint_box(Ctx& ctx, std::int32_t index, Box clip) {
 
     if (n.flags & kTextNode) {
         const Box shown = intersect(through_layer(ctx, r), clip);
-        if (shown.w > 0 && shown.h > 0)
-            ctx.painted_texts.push_back({shown.x, shown.y, shown.w, shown.h, n.text_start, n.text_length});
-        draw_node_text(ctx, index);
+        const bool seen = shown.w > 0 && shown.h > 0;
+        if (seen) ctx.painted_texts.push_back({shown.x, shown.y, shown.w, shown.h, n.text_start, n.text_length});
+        if (const float cut = draw_node_text(ctx, index); cut > 0 && seen) {
+            ctx.painted_texts.back().cut_width = cut;
+            ctx.cut_texts.push_back({r.x, r.y, r.w, r.h, ctx.current_layer,
+                                     std::string(std::string_view(ctx.text_arena).substr(n.text_start, n.text_length))});
+        }
     }
 
     Box child_clip = clip;

@@ -235,6 +235,7 @@ void note_painted_text(Ctx& ctx, Rect r, std::string_view text) {
     const float s = ctx.ui_scale > 0 ? ctx.ui_scale : 1.0f, k = s * l.scale;
     float x0 = r.x * k + l.offset_x, y0 = r.y * k + l.offset_y;
     float x1 = (r.x + r.width) * k + l.offset_x, y1 = (r.y + r.height) * k + l.offset_y;
+    const float whole = x1 - x0;
     if (!ctx.clip_stack.empty()) {
         const Rect& clip = ctx.clip_stack.back();
         x0 = std::max(x0, clip.x);
@@ -245,7 +246,12 @@ void note_painted_text(Ctx& ctx, Rect r, std::string_view text) {
     if (x1 <= x0 || y1 <= y0) return;
     const auto start = std::uint32_t(ctx.painted_own_text.size());
     ctx.painted_own_text.append(text);
-    ctx.painted_texts.push_back({x0 / s, y0 / s, (x1 - x0) / s, (y1 - y0) / s, start, std::uint32_t(text.size()), true});
+    // A text its clip cuts at a side (a line of a view that scrolls sideways)
+    // shows only in part: it counts as cut, as one cut with "…" does.
+    constexpr float kCutSlack = 1;
+    const float cut = x1 - x0 + kCutSlack < whole ? whole / s : 0;
+    ctx.painted_texts.push_back(
+        {x0 / s, y0 / s, (x1 - x0) / s, (y1 - y0) / s, start, std::uint32_t(text.size()), true, cut});
 }
 
 std::string_view painted_text(const Ctx& ctx, const PaintedText& painted) {

@@ -230,7 +230,7 @@ void delete_sheet(quorl::Ctx& ctx, TabFrame& frame) {
                 quorl::CodeViewOptions code;
                 code.language = "sql";
                 code.max_height = 160;
-                quorl::code_view(ctx, "db-confirm-sql", job.preview, code);
+                quorl::code_view(ctx, "db-confirm-sql", statement_by_clause(job.preview), code);
                 if (n > 1) hint(ctx, "and " + grouped(n - 1) + " more like it, one per row, run in order.");
                 quorl::end_section(ctx);
             }
@@ -415,6 +415,35 @@ ValueViewer view_whole_value(std::string column, std::string type, std::string t
 
 std::string delete_title(std::size_t rows) {
     return rows == 1 ? std::string("Delete this row?") : "Delete " + grouped(rows) + " rows?";
+}
+
+std::string statement_by_clause(std::string_view statement) {
+    std::string out;
+    char quote = 0;  // the quote a name or value is open in
+    for (std::size_t i = 0; i < statement.size(); ++i) {
+        const char c = statement[i];
+        if (quote) {
+            // A doubled quote stands for itself and does not close.
+            if (c == quote && !(i + 1 < statement.size() && statement[i + 1] == quote)) quote = 0;
+            else if (c == quote) out += statement[i++];
+            out += c;
+            continue;
+        }
+        if (c == '\'' || c == '"') quote = c;
+        const std::string_view rest = statement.substr(i);
+        if (rest.starts_with(" WHERE ")) {
+            out += "\nWHERE ";
+            i += 6;
+            continue;
+        }
+        if (rest.starts_with(" AND ")) {
+            out += "\n  AND ";
+            i += 4;
+            continue;
+        }
+        out += c;
+    }
+    return out;
 }
 
 std::string delete_progress(std::size_t at, std::size_t rows) {

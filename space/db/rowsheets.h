@@ -4,6 +4,7 @@
 // Each exists exactly while its record in the page state does.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "space/db/pageframe.h"
@@ -18,6 +19,10 @@ ValueViewer view_whole_value(std::string column, std::string type, std::string t
 std::string delete_title(std::size_t rows);
 // The progress of a running delete: "Deleting…" or "Deleting {i} of {n}…".
 std::string delete_progress(std::size_t at, std::size_t rows);
+// A row statement as the sheet shows it: its WHERE and each AND of it on a
+// line of their own, so that a key of several columns fits the sheet's
+// width. Quoted names and values are never split.
+std::string statement_by_clause(std::string_view statement);
 
 // The most columns the Columns sheet lets the grid show.
 inline constexpr std::size_t max_chosen_columns = 32;

@@ -66,6 +66,10 @@ std::vector<KindRow> kind_rows(const EcoState& state) {
 
 }  // namespace
 
+namespace {
+constexpr std::string_view kReadWhileOn = "Read while Eco is on";
+}  // namespace
+
 std::string counted(std::uint64_t count, std::string_view one, std::string_view many) {
     return std::to_string(count) + " " + std::string(count == 1 ? one : many);
 }
@@ -122,11 +126,14 @@ void build_eco_view(EcoState& state, std::uint64_t now) {
         if (codex_missing) out.push_back({label(AgentKind::codex), {measure, AgentKind::codex}});
         return out;
     };
+    // Off, the sessions are not read: figures left from before would say
+    // otherwise.
     model.rows.push_back({"Token breakdown",
-                          week.empty() ? std::string("No session this week")
-                                       : counted(week.size(), "session", "sessions") + ", " + format_tokens(total) +
-                                             " tokens",
-                          {}, on, !week.empty()});
+                          !on            ? std::string(kReadWhileOn)
+                          : week.empty() ? std::string("No session this week")
+                                         : counted(week.size(), "session", "sessions") + ", " + format_tokens(total) +
+                                               " tokens",
+                          {}, on, on && !week.empty()});
     model.rows.push_back({"Quiet runner", saved_summary(s.ledger.run_saved, s.ledger.run_count, "run", "runs"),
                           buttons(!s.quiet_in_claude_md, !s.quiet_in_agents_md, Measure::quiet_runner, add_to_file_label),
                           s.quiet_in_claude_md || s.quiet_in_agents_md, s.ledger.run_count != 0});
@@ -136,9 +143,10 @@ void build_eco_view(EcoState& state, std::uint64_t now) {
     model.rows.push_back({"Fresh-start nudge", "Not measured", {}, on && !is_muted(state, "fresh"), false});
     model.rows.push_back({"Do it without AI", "Not measured", {}, on && !is_muted(state, "chore"), false});
     model.rows.push_back({"Lean start",
-                          with_startup ? format_tokens(with_startup->startup_tokens) + " tokens at start"
-                                       : std::string("No session yet"),
-                          {}, on && !is_muted(state, "lean"), with_startup != nullptr});
+                          !on            ? std::string(kReadWhileOn)
+                          : with_startup ? format_tokens(with_startup->startup_tokens) + " tokens at start"
+                                         : std::string("No session yet"),
+                          {}, on && !is_muted(state, "lean"), on && with_startup != nullptr});
     model.rows.push_back({"Model hint", "Not measured", {}, on && !is_muted(state, "model"), false});
     // The shared project brief counts as measured once its file is written.
     model.rows.push_back({"Shared project brief", s.brief_exists ? "Written" : "Written while Eco is on",

@@ -58,7 +58,7 @@ struct Closing {
 Closing install_dialog(quorl::Ctx& ctx, InstallDialog& dialog) {
     Closing c;
     quorl::SheetOptions options;
-    options.description = install_subtitle();
+    options.description = install_subtitle(dialog.from_system);
     options.width = kInstallWidth;
     if (!quorl::sheet(ctx, "Install Postgres", c.open, options)) return c;
     if (!dialog.runtime_present)
@@ -195,7 +195,10 @@ Closing remove_dialog(quorl::Ctx& ctx, RemoveDialog& dialog) {
 
 }  // namespace
 
-std::string_view install_subtitle() {
+std::string_view install_subtitle(bool from_system) {
+    if (from_system)
+        return "tessaloo runs the Postgres of the system's postgresql package for this project only, with its data in "
+               "tessaloo's own folder. Nothing is downloaded, and nothing in the system is changed.";
     return "tessaloo downloads the official Postgres for Windows into its own folder and runs it for this project "
            "only. Nothing is installed in Windows.";
 }
@@ -226,10 +229,10 @@ void draw_pg_dialog(quorl::Ctx& ctx, PgDialog& dialog, std::vector<PgAction>& ac
         return;
     }
     if (!c.closes()) return;
-    // Closed without a choice: a row the Install dialog added for itself goes again.
-    if (c.chosen)
-        actions.push_back(*c.chosen);
-    else if (dismisses)
+    // Closed without installing (the runtime comes first): a row the Install
+    // dialog added for itself goes again.
+    if (c.chosen) actions.push_back(*c.chosen);
+    if (dismisses && (!c.chosen || c.chosen->kind == PgKind::InstallRuntime))
         actions.push_back({PgKind::DismissInstall, row, 0, false});
     dialog = std::monostate{};
     ctx.repaint_requested = true;

@@ -15,8 +15,9 @@
 
 namespace pg {
 
-// The Install dialog's subtitle.
-std::string_view install_subtitle();
+// The Install dialog's subtitle: where the server's programs come from, a
+// download or the system's packages.
+std::string_view install_subtitle(bool from_system);
 // What a major takes on disk, shown under the version picker; none for a
 // major without a bundle.
 std::optional<std::string> disk_use_text(std::uint32_t major);

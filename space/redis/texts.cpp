@@ -34,6 +34,12 @@ std::string size_text(std::uint64_t n) {
     return buffer;
 }
 
+std::string memory_bar_caption(std::uint64_t limit, std::uint64_t peak) {
+    if (limit) return "of " + size_text(limit);
+    if (peak) return "of " + size_text(peak) + " peak";
+    return "no limit";
+}
+
 std::string number_text(std::uint64_t n) {
     const std::string digits = std::to_string(n);
     std::string out;

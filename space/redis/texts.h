@@ -14,6 +14,9 @@ std::string ttl_text(std::int64_t ms);
 std::string duration_text(std::uint64_t seconds);
 // "1023 B", "1.5 KB", "200 KB", up to TB.
 std::string size_text(std::uint64_t bytes);
+// What the memory bar is measured against: the limit ("of 1.0 GB"), else
+// the peak, with its figure ("of 1.5 MB peak"), else "no limit".
+std::string memory_bar_caption(std::uint64_t limit, std::uint64_t peak);
 // Decimal with "," between groups of three digits.
 std::string number_text(std::uint64_t n);
 // Bytes as text: as they are when they are UTF-8, else with \xNN escapes

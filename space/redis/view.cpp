@@ -42,6 +42,11 @@ namespace {
 constexpr quorl::Colour kStrong = quorl::theme_marker(quorl::kText);
 constexpr quorl::Colour kMuted = quorl::theme_marker(quorl::kTextMuted);
 
+// The panel's inner margin, as the database page keeps it, and the room
+// either side of the divider between the key list and the key.
+constexpr float kInnerMargin = 16;
+constexpr float kPaneGap = 12;
+
 quorl::Style row_style(float gap = 8) {
     quorl::Style s;
     s.direction = quorl::Direction::Row;
@@ -422,13 +427,17 @@ void keys_tab(quorl::Ctx& ctx, RedisBrowser& b, Flags& flags) {
     split.min_first = 300;
     split.min_second = 320;
     quorl::begin_split(ctx, "redis-split", b.split, split);
-    quorl::column(ctx, column_style());
+    quorl::Style list = column_style();
+    list.padding_right = kPaneGap;
+    quorl::column(ctx, list);
     scan_bar(ctx, b, flags);
     status_line(ctx, b);
     key_list(ctx, b);
     quorl::end_container(ctx);
     quorl::split_next(ctx);
-    quorl::column(ctx, column_style());
+    quorl::Style pane = column_style();
+    pane.padding_left = kPaneGap;
+    quorl::column(ctx, pane);
     key_pane(ctx, b);
     quorl::end_container(ctx);
     quorl::end_split(ctx);
@@ -479,7 +488,7 @@ void overview(quorl::Ctx& ctx, RedisBrowser& b) {
     const std::uint64_t of = info.max_memory ? info.max_memory : info.peak_memory;
     quorl::ProgressOptions bar;
     quorl::progress_bar(ctx, of ? std::min(1.0f, static_cast<float>(info.used_memory) / static_cast<float>(of)) : 0.0f, bar);
-    say(ctx, info.max_memory ? "of " + size_text(info.max_memory) : info.peak_memory ? "of peak" : "no limit", 11.5f, kMuted);
+    say(ctx, memory_bar_caption(info.max_memory, info.peak_memory), 11.5f, kMuted);
     fact(ctx, "Used", size_text(info.used_memory));
     fact(ctx, "Peak", size_text(info.peak_memory));
     fact(ctx, "Resident (RSS)", size_text(info.rss));
@@ -591,7 +600,9 @@ void clients_tab(quorl::Ctx& ctx, RedisBrowser& b) {
 
 BrowserFrame redis_browser_view(quorl::Ctx& ctx, RedisBrowser& b) {
     Flags flags;
-    quorl::column(ctx, column_style(10));
+    quorl::Style frame = column_style(10);
+    frame.padding = kInnerMargin;
+    quorl::column(ctx, frame);
     header(ctx, b, flags);
     if (b.link_state.failing()) {
         error_screen(ctx, b, flags);

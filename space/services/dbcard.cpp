@@ -37,34 +37,56 @@ void database_line(quorl::Ctx& ctx, std::string_view name, std::string_view from
     quorl::end_container(ctx);
 }
 
+std::string joined_sources(const scan::DatabaseUse& db) {
+    std::string from;
+    for (const std::string& source : db.from) {
+        if (!from.empty()) from += " \xC2\xB7 ";
+        from += source;
+    }
+    return from;
+}
+
+constexpr std::string_view kOwnPostgres = "tessaloo's Postgres";
+
 }  // namespace
 
-std::string database_card_subtitle(const scan::ScanResult* scan, bool own_postgres) {
-    if (!scan) return "Reading the project's manifests and config\xE2\x80\xA6";
-    const std::size_t found = scan->dbs.size();
-    if (found == 1) return "1 database found in the project.";
-    if (found > 1) return std::to_string(found) + " databases found in the project.";
-    if (own_postgres) return "tessaloo's own database for this project.";
-    return "No database was found in the project. Add one here.";
+std::vector<DatabaseCardLine> database_card_lines(const DatabaseCardInputs& in) {
+    std::vector<DatabaseCardLine> lines;
+    const bool postgres_row = in.own_postgres || in.users_postgres;
+    const scan::DatabaseUse* users_from = nullptr;
+    if (in.scan)
+        for (const scan::DatabaseUse& db : in.scan->dbs) {
+            if (postgres_row && db.kind == scan::DatabaseKind::Postgres) {
+                if (!users_from) users_from = &db;
+                continue;
+            }
+            lines.push_back({std::string(database_name(db.kind)), joined_sources(db)});
+        }
+    if (in.users_postgres)
+        lines.push_back({*in.users_postgres, users_from ? joined_sources(*users_from)
+                                                        : std::string("Named by the project's files")});
+    if (in.own_postgres) lines.push_back({std::string(kOwnPostgres), "Runs on this PC for this project"});
+    return lines;
+}
+
+std::string database_card_subtitle(const DatabaseCardInputs& in) {
+    if (!in.scan) return "Reading the project's manifests and config\xE2\x80\xA6";
+    const std::vector<DatabaseCardLine> lines = database_card_lines(in);
+    if (lines.empty()) return "No database was found in the project. Add one here.";
+    if (lines.size() == 1 && lines[0].name == kOwnPostgres && in.own_postgres)
+        return "tessaloo's own database for this project.";
+    if (lines.size() == 1) return "1 database found in the project.";
+    return std::to_string(lines.size()) + " databases found in the project.";
 }
 
 DatabaseCardAsk database_card(quorl::Ctx& ctx, const DatabaseCardInputs& in, bool& open) {
     DatabaseCardAsk ask;
-    const std::string subtitle = database_card_subtitle(in.scan, in.own_postgres);
+    const std::string subtitle = database_card_subtitle(in);
     quorl::SheetOptions options;
     options.width = kDatabaseCardWidth;
     options.description = subtitle;
     if (!quorl::sheet(ctx, "Database", open, options)) return ask;
-    if (in.scan)
-        for (const scan::DatabaseUse& db : in.scan->dbs) {
-            std::string from;
-            for (const std::string& source : db.from) {
-                if (!from.empty()) from += " \xC2\xB7 ";
-                from += source;
-            }
-            database_line(ctx, database_name(db.kind), from);
-        }
-    if (in.own_postgres) database_line(ctx, "tessaloo's Postgres", "Runs on this PC for this project");
+    for (const DatabaseCardLine& line : database_card_lines(in)) database_line(ctx, line.name, line.from);
     quorl::Style footer = line_style(8);
     quorl::row(ctx, footer);
     quorl::fill_spacer(ctx);

@@ -287,7 +287,7 @@ std::size_t item_count(ItemKind kind, const ServicesStore& store, const scan::Sc
     switch (kind) {
         case ItemKind::Site: return store.entries.size() - with_postgres;
         case ItemKind::Database: return with_postgres + (scan ? listed_database_uses(*scan, store).size() : 0);
-        case ItemKind::Caching: return scan ? listed_cache_uses(*scan).size() : 0;
+        case ItemKind::Caching: return store.caches.size() + (scan ? listed_cache_uses(*scan).size() : 0);
         default: return 0;
     }
 }

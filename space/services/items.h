@@ -77,7 +77,8 @@ using ItemFlags = std::array<bool, kItemKinds>;
 ItemFlags item_presence(const ServicesStore& store, const scan::ScanResult* scan,
                         std::span<const scan::PlatformChoice> platforms, const ItemBuckets* buckets);
 
-// Whether a row of the store is the program's own Postgres.
+// Whether any row of the store stands for a Postgres: the program's own,
+// one being set up, or the user's own.
 bool has_postgres_service(const ServicesStore& store);
 // The name a database kind is shown by ("Postgres", "MySQL", ...).
 std::string_view database_name(scan::DatabaseKind kind);
@@ -88,9 +89,10 @@ std::vector<const scan::DatabaseUse*> listed_database_uses(const scan::ScanResul
 // The scan's cache uses named outside a manifest.
 std::vector<const scan::Cache*> listed_cache_uses(const scan::ScanResult& scan);
 
-// The number beside a kind: services without Postgres for App, those with
-// one plus the listed database uses for Database, the listed cache uses for
-// Caching, 0 for the others.
+// The number beside a kind, one for each row the kind lists: services
+// without Postgres for App, those with one plus the listed database uses for
+// Database, the cache servers added plus the listed cache uses for Caching,
+// 0 for the others.
 std::size_t item_count(ItemKind kind, const ServicesStore& store, const scan::ScanResult* scan);
 
 // Adds the kind to the store's items once; false when it was there.

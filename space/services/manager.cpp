@@ -37,7 +37,7 @@ void header(quorl::Ctx& ctx, const ManagerInputs& in, std::span<const MenuEntry>
     bar.width = quorl::fill();
     bar.height = quorl::fixed(kHeaderHeight);
     bar.padding_x = 8;
-    bar.gap = 6;
+    bar.gap = 4;  // the title and the summary fit a column of the default window's width
     bar.align = quorl::Align::Center;
     quorl::row(ctx, bar);
     quorl::push_label_id(ctx, "processes");
@@ -48,8 +48,8 @@ void header(quorl::Ctx& ctx, const ManagerInputs& in, std::span<const MenuEntry>
     quorl::icon_button(ctx, glyph(kIconGrip), grip);
     quorl::drag_source(ctx, ctx.last_interactive_id, "processes", "App Manager");
     quorl::pop_id(ctx);
-    // A narrow column cuts the title and the summary with an ellipsis; the
-    // pointer over one shows its whole text.
+    // A column narrower than the default window's cuts the title and the
+    // summary with an ellipsis; the pointer over one shows its whole text.
     const std::int32_t title = quorl::text(ctx, "App Manager", 1, 13, quorl::theme_marker(5), false);
     quorl::tooltip_when_cut(ctx, quorl::id_from_label(ctx, "manager-title"), title, std::nullopt);
     if (in.show_summary) {

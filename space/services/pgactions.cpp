@@ -17,6 +17,7 @@
 #include "space/pg/setup.h"
 #include "space/pg/url.h"
 #include "space/services/download.h"
+#include "space/services/items.h"
 #include "space/services/pgrun.h"
 
 namespace services {
@@ -122,14 +123,21 @@ void open_install(ServicesWork& work, pg::PgState& state, const PgHost& host) {
     if (added) save(work, host);
 }
 
-void dismiss_install(ServicesWork& work, std::uint64_t id, const PgHost& host) {
+// An install's row that came to nothing goes: a row without a version is
+// otherwise taken for the user's own Postgres, and hides the way to add one.
+// The row that stands for the user's own stays while the project names it.
+bool drop_install_row(ServicesWork& work, std::uint64_t id, const PgHost& host) {
     ServicesStore& store = work.store;
     ServiceEntry* row = store.find(id);
-    if (!is_postgres(row) || installed(*row) || store.postgres.activities.contains(id) || has_yours(store)) return;
+    if (!is_postgres(row) || installed(*row) || store.postgres.activities.contains(id)) return false;
+    if (stands_for_users_postgres(*row) && has_yours(store)) return false;
     std::erase_if(store.entries, [id](const ServiceEntry& entry) { return entry.id == id; });
     ++store.changes;
     save(work, host);
+    return true;
 }
+
+void dismiss_install(ServicesWork& work, std::uint64_t id, const PgHost& host) { drop_install_row(work, id, host); }
 
 void install(ServicesWork& work, pg::PgState& state, const pg::PgAction& action, const PgHost& host) {
     ServicesStore& store = work.store;
@@ -140,6 +148,7 @@ void install(ServicesWork& work, pg::PgState& state, const pg::PgAction& action,
         host.toast({"Postgres was not installed",
                     "Postgres can't run as the administrator (root): start tessaloo as your own user.",
                     core::ToastLevel::Error});
+        drop_install_row(work, action.row, host);
         return;
     }
     auto cancel = std::make_shared<std::atomic<bool>>(false);
@@ -354,7 +363,11 @@ void apply_pg_job(ServicesWork& work, pg::PgState& state, const pg::PostgresJobD
     }
     const auto& outcome = std::get<pg::PostgresInstallFinished>(done.job).outcome;
     host.toast(pg::install_finished_toast(outcome));
-    if (!outcome || !row->record.postgres) return;
+    if (!outcome) {
+        drop_install_row(work, row->id, host);
+        return;
+    }
+    if (!row->record.postgres) return;
     PostgresSettings& settings = *row->record.postgres;
     settings.version = *outcome;
     if (settings.db.empty()) settings.db = pg::database_name(host.project, settings.slot);

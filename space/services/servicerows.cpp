@@ -365,7 +365,7 @@ void command_question(quorl::Ctx& ctx, services::ServicesWork& work, std::vector
     const services::ServiceEntry* entry = work.store.find(work.question->id);
     quorl::SheetOptions options;
     options.width = 520;
-    options.description = "It came with the project, not from you: run it only if you trust what it does.";
+    options.description = file_command_reason(work.question->from_scan);
     bool open = true, yes = false, no = false;
     dialog_shell(
         ctx, services::kFileCommandQuestion, open, options, {},

@@ -73,7 +73,7 @@ ColouredWord postgres_state_word(const services::ServiceEntry& entry, const serv
     if (is_running(entry)) return entry.ready ? ColouredWord{"Ready", kReady} : ColouredWord{"Starting", kWaiting};
     if (exited_badly(entry)) return {"Exited " + std::to_string(entry.exit_code), kFailed};
     if (managed || !postgres.compose_service.empty()) return {"Stopped", kMuted};
-    if (postgres.names_database) return {"Yours", kYours};
+    if (postgres.names_database && services::stands_for_users_postgres(entry)) return {"Yours", kYours};
     return {"Not installed", kMuted};
 }
 
@@ -234,7 +234,7 @@ std::string service_row_hint(const services::ServiceEntry& entry, const services
         if (!postgres.compose_service.empty())
             return "The Postgres of your compose service " + postgres.compose_service +
                    ". tessaloo only shows it and never changes it.";
-        if (postgres.names_database)
+        if (postgres.names_database && services::stands_for_users_postgres(entry))
             return "Your own Postgres, named by the project's files. tessaloo only shows it and never changes it.";
         return "Postgres is installed on this PC, but this project doesn't point at it. tessaloo's own can be added "
                "with the Database item's +.";

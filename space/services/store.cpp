@@ -216,11 +216,21 @@ void append_log_line(ServiceEntry& entry, std::uint8_t level, std::string_view t
     entry.log.push_at(static_cast<quorl::LogLevel>(std::min<std::uint8_t>(level, kLevelError)), entry.log_time, text);
 }
 
+bool is_own_postgres(const ServiceEntry& entry) {
+    return entry.record.postgres && !entry.record.postgres->version.empty();
+}
+
+bool stands_for_users_postgres(const ServiceEntry& entry) {
+    return entry.record.postgres && entry.record.postgres->version.empty() && entry.record.postgres->db.empty();
+}
+
+bool is_install_row(const ServiceEntry& entry) {
+    return entry.record.postgres && entry.record.postgres->version.empty() && !entry.record.postgres->db.empty();
+}
+
 bool add_own_postgres_row(ServicesStore& store) {
     if (!store.postgres.names_database) return false;
-    const bool listed = std::ranges::any_of(store.entries, [](const ServiceEntry& entry) {
-        return entry.record.postgres && entry.record.postgres->version.empty();
-    });
+    const bool listed = std::ranges::any_of(store.entries, stands_for_users_postgres);
     if (listed) return false;
     ServiceRecord row;
     row.name = "Your Postgres";

@@ -120,6 +120,13 @@ bool apply_service_event(ServicesStore& store, std::uint64_t id, std::uint64_t r
 // "The browser did not start: {words}", in a row's log and its toast.
 std::string browser_failed_text(std::string_view words);
 void append_log_line(ServiceEntry& entry, std::uint8_t level, std::string_view text);
+// A Postgres row is the program's own once installed (it has a version); a
+// row without a version stands for the user's own Postgres when it names no
+// database of the program's, and is an install's row (open in the Install
+// dialog, or being set up) when it does.
+bool is_own_postgres(const ServiceEntry& entry);
+bool stands_for_users_postgres(const ServiceEntry& entry);
+bool is_install_row(const ServiceEntry& entry);
 // Lists the user's own Postgres as "Your Postgres" once, when the project
 // names a database of its own.
 bool add_own_postgres_row(ServicesStore& store);

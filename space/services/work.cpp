@@ -54,13 +54,23 @@ std::optional<core::Toast> start_now(ServicesWork& work, std::uint64_t id, bool 
     return core::Toast{"The process did not start", started.error(), core::ToastLevel::Error};
 }
 
+// Whether the program's own reading of the project's files gives this
+// command for the row's folder: then the program wrote it into the file.
+bool scan_finds(const ServiceRecord& row, std::string_view command, const ServicesHost& host) {
+    if (!host.detect) return false;
+    for (const ServiceRecord& found : host.detect(host.project))
+        if (found.dir == row.dir && (found.cmd == command || found.build == command)) return true;
+    return false;
+}
+
 std::optional<core::Toast> start_row(ServicesWork& work, const StartServiceRow& start, const ServicesHost& host) {
     const ServiceEntry* entry = work.store.find(start.id);
     if (entry && entry->from_file) {
         const std::string& command = start.build ? entry->record.build : entry->record.cmd;
         if (!core::is_blank(command, core::line_blanks) && !command_approved(host.settings_dir, host.project, command)) {
             work.question = FileCommandQuestion{start.id, start.build, command,
-                                                command_shown_whole(entry->record, start.build)};
+                                                command_shown_whole(entry->record, start.build),
+                                                scan_finds(entry->record, command, host)};
             return std::nullopt;
         }
     }
@@ -133,9 +143,19 @@ std::string processes_text(const ServicesStore& store) {
     return processes_to_text(records, store.caches, store.items);
 }
 
+std::string_view file_command_reason(bool from_scan) {
+    if (from_scan)
+        return "tessaloo wrote it there from the project's own files (its scripts and manifests): run it only if you "
+               "trust what it does.";
+    return "It came with the project, not from you: run it only if you trust what it does.";
+}
+
 ServicesWork open_services(std::string_view project, const DetectServices& detect) {
     ServicesWork work;
     work.store = load_services_store(project, detect);
+    // An install's row left by a run that ended before its install did has
+    // nothing to run; it would only hide the way to add one.
+    std::erase_if(work.store.entries, is_install_row);
     refresh_yours(work.store, project);
     // The user's own Postgres is listed from the start; it is saved with the
     // next change, not merely because the project opened.

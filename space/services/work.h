@@ -62,6 +62,8 @@ using ServiceAction = std::variant<FindWhatRuns, StartServiceRow, StopServiceRow
                                    AddCacheServer, OpenAddress, NotBuilt>;
 
 inline constexpr std::string_view kFileCommandQuestion = "Run this command from the project's processes.json?";
+// Why the question is asked: where the command in the file came from.
+std::string_view file_command_reason(bool from_scan);
 
 // A start that waits for the user's yes; `shown` is the whole command.
 struct FileCommandQuestion {
@@ -69,6 +71,9 @@ struct FileCommandQuestion {
     bool build = false;
     std::string command;
     std::string shown;
+    // The program's own scan of the project's files gives the same command
+    // (it wrote it there); otherwise it came with the project.
+    bool from_scan = false;
 };
 
 struct ServicesWork {

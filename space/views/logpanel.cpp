@@ -10,6 +10,10 @@
 
 namespace views {
 
+namespace {
+constexpr float kCountsLineHeight = 1.2f;
+}  // namespace
+
 std::string activity_counts(std::uint64_t working, std::uint64_t waiting, std::uint64_t idle) {
     return std::to_string(working) + " working  \xC2\xB7  " + std::to_string(waiting) + " waiting  \xC2\xB7  " +
            std::to_string(idle) + " idle";
@@ -42,16 +46,24 @@ void place_log_panel(quorl::Ctx& ctx, const LogPanelModel& model, float scale, s
     fold.variant = quorl::kButtonGhost;
     fold.size = quorl::kSizeSmall;
     if (quorl::label_button(ctx, "Log & Stats", fold)) actions.push_back(act::ToggleLog{});
+    quorl::end_container(ctx);
     if (model.open) {
+        // The counts take a line of their own under the header: beside the
+        // button a panel as narrow as the default window's cuts them.
+        quorl::Style line;
+        line.direction = quorl::Direction::Row;
+        line.width = quorl::fill();
+        line.padding_x = 12;
+        line.padding_bottom = 6;
+        quorl::open_node(ctx, line);
         quorl::LabelOptions counts;
         counts.size = 12;
         counts.colour = quorl::theme_marker(6);
-        // One line in what the button leaves; cut, the whole text is its tooltip.
         counts.width_kind = 1;
-        counts.truncate = true;
+        counts.line_height = kCountsLineHeight;
         quorl::label(ctx, activity_counts(model.working, model.waiting, model.idle), counts);
+        quorl::end_container(ctx);
     }
-    quorl::end_container(ctx);
 
     if (model.lines) {
         quorl::LogViewOptions view;

@@ -119,7 +119,10 @@ ResourcesAsk resources_card(quorl::Ctx& ctx, const ResourcesInputs& in) {
     quorl::label(ctx, "Resources", {.style = quorl::kFontMedium, .size = 13});
     quorl::fill_spacer(ctx);
     if (in.processes > 0) {
+        // Small buttons: the count and Stack fit beside the title in a column
+        // of the default window's width.
         quorl::ButtonOptions button;
+        button.size = quorl::kSizeSmall;
         button.icon = kProcessesGlyph;
         button.tooltip = "See every process tessaloo runs, with its CPU and memory";
         const std::string text = in.processes == 1 ? std::string("1 process")
@@ -133,6 +136,7 @@ ResourcesAsk resources_card(quorl::Ctx& ctx, const ResourcesInputs& in) {
         // Named, at the row's end: the process count that the first sample
         // adds comes in to its left and does not move it.
         quorl::ButtonOptions button;
+        button.size = quorl::kSizeSmall;
         button.variant = quorl::kButtonGhost;
         button.tooltip = "What each app is and what it is built on, what it needs installed; correct its platform there";
         if (quorl::label_button(ctx, "Stack", button)) {

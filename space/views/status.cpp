@@ -51,7 +51,8 @@ std::string grouped(std::uint64_t n) {
 }
 
 std::string counts_text(std::uint64_t files, std::uint64_t folders) {
-    return grouped(files) + " files \xC2\xB7 " + grouped(folders) + " folders";
+    return grouped(files) + (files == 1 ? " file" : " files") + " \xC2\xB7 " + grouped(folders) +
+           (folders == 1 ? " folder" : " folders");
 }
 
 std::vector<LanguageShare> language_shares(const std::vector<LanguageEntry>& languages) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -23,6 +24,7 @@
 #include "space/scan/work.h"
 #include "space/services/approval.h"
 #include "tests/app/opened.h"
+#include "tests/space/views/frames.h"
 #include "ui/widgets/nodes.h"
 
 namespace fs = std::filesystem;
@@ -324,4 +326,85 @@ TEST(DatabasePageHost, a_project_without_migration_files_has_no_migration_tool) 
     pump(o, false, [&] { return o.app.stack.scan.pending == 0 && o.app.stack.scan.result.has_value(); });
     ASSERT_TRUE(o.app.stack.scan.result) << "the scan did not come back";
     EXPECT_EQ(app::project_migration_tool(o.app), std::nullopt);
+}
+
+// The project page's Database card, drawn by the App over the page from the
+// open project's services and scan, clicked as a user does.
+struct DatabaseCard : Opened {
+    views::test::Frames frames;
+    tasks::PageActions raised;
+
+    void SetUp() {
+        open();
+        app.stack.scan.result = scan::ScanResult{};
+        show();
+        frames.view = [this] { app::draw_page_windows(app, frames.ctx, raised); };
+    }
+    void show() { app.tasks.page.page.state.open_card = tasks::kDatabaseCard; }
+    bool card_open() const { return app.tasks.page.page.state.open_card == tasks::kDatabaseCard; }
+    services::ServiceEntry& own_postgres() {
+        services::ServiceRecord record;
+        record.name = "Postgres";
+        record.postgres = services::PostgresSettings{"17.2", "shop", 5432, 0};
+        return services::add_service(app.services.work.store, record);
+    }
+    template <class T>
+    std::size_t raised_of() const {
+        return static_cast<std::size_t>(std::ranges::count_if(raised, [](const tasks::PageRaised& r) {
+            return std::holds_alternative<T>(r);
+        }));
+    }
+};
+
+TEST(DatabaseCardHost, lists_the_projects_own_postgres_and_offers_no_second_one) {
+    DatabaseCard card;
+    card.SetUp();
+    card.own_postgres();
+    card.frames.frames(3);
+    EXPECT_TRUE(card.frames.shows("tessaloo's Postgres"));
+    EXPECT_TRUE(card.frames.shows("tessaloo's own database for this project."));
+    EXPECT_FALSE(card.frames.shows("Add Postgres")) << "the project has its own Postgres already";
+    EXPECT_FALSE(card.frames.shows("No database was found in the project. Add one here."));
+}
+
+// The .env names the user's own server: the card lists it once, by the
+// name the App Manager gives its row, and never as the program's own.
+TEST(DatabaseCardHost, names_the_users_own_postgres_as_the_app_manager_does) {
+    DatabaseCard card;
+    std::ofstream(card.project / ".env") << "DATABASE_URL=postgres://me:pw@localhost:5433/shop\n";
+    card.SetUp();
+    ASSERT_EQ(card.app.services.work.store.entries.size(), 1u);
+    const std::string row_name = card.app.services.work.store.entries[0].record.name;
+    EXPECT_EQ(row_name, "Your Postgres");
+    card.app.stack.scan.result->dbs.push_back({scan::DatabaseKind::Postgres, {".env"}});
+    card.frames.frames(3);
+    EXPECT_TRUE(card.frames.shows(row_name));
+    EXPECT_TRUE(card.frames.shows("1 database found in the project."));
+    EXPECT_FALSE(card.frames.shows("tessaloo's Postgres"));
+    EXPECT_FALSE(card.frames.shows("Postgres")) << "one line for the one server";
+    EXPECT_TRUE(card.frames.shows("Add Postgres"));
+}
+
+TEST(DatabaseCardHost, add_postgres_closes_the_card_and_asks_for_the_install) {
+    DatabaseCard card;
+    card.SetUp();
+    card.frames.frames(3);
+    ASSERT_TRUE(card.frames.click("Add Postgres"));
+    EXPECT_FALSE(card.card_open()) << "the card does not stay over the Install dialog";
+    ASSERT_EQ(card.raised_of<pg::PgAction>(), 1u);
+    card.frames.frames(2);
+    EXPECT_FALSE(card.frames.shows("Add Postgres"));
+}
+
+TEST(DatabaseCardHost, open_the_database_closes_the_card_and_opens_the_page) {
+    DatabaseCard card;
+    std::ofstream(card.project / ".env") << "DATABASE_URL=postgres://me:pw@localhost:5433/shop\n";
+    card.SetUp();
+    card.frames.frames(3);
+    ASSERT_TRUE(card.frames.click("Open the database"));
+    EXPECT_FALSE(card.card_open()) << "the card does not stay over the database page";
+    ASSERT_EQ(card.raised_of<db::DbRequest>(), 1u);
+    EXPECT_EQ(card.raised_of<pg::PgAction>(), 0u);
+    card.frames.frames(2);
+    EXPECT_FALSE(card.frames.shows("Open the database"));
 }

@@ -96,6 +96,30 @@ TEST(UiLayer, the_pointer_goes_to_the_layer_only_over_its_parts) {
     EXPECT_TRUE(app::ui_layer_button(layer.app, 0, true));
 }
 
+// Modifier keys held alone send no key event: a press takes them as they
+// stand, as Ctrl or Shift with a click ticks a row.
+TEST(UiLayer, a_press_carries_the_modifiers_held) {
+    Layered layer;
+    layer.app.project.open.emplace();
+    layer.frame();
+    layer.app.pointer.x = 10;
+    layer.app.pointer.y = 10;
+    ASSERT_TRUE(app::ui_layer_pointer_move(layer.app, 10, 10));
+    const quorl::Ctx& ctx = *layer.app.ui.view.ui;
+    struct Case {
+        bool shift, control;
+        std::uint32_t modifiers;
+    };
+    for (const Case c : {Case{false, true, quorl::kCtrl}, Case{true, false, quorl::kShift}, Case{false, false, 0u}}) {
+        layer.app.terminals.modifiers.shift = c.shift;
+        layer.app.terminals.modifiers.control = c.control;
+        ASSERT_TRUE(app::ui_layer_button(layer.app, 0, false));
+        EXPECT_EQ(ctx.modifiers, c.modifiers);
+        ASSERT_TRUE(app::ui_layer_button(layer.app, 0, true));
+        layer.frame();
+    }
+}
+
 TEST(UiLayer, without_a_layer_a_toast_becomes_the_top_bar_notice) {
     app::App app;
     app::show_toast(app, "The layout was not opened", "No such file", 4);

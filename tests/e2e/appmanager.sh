@@ -5,8 +5,11 @@
 # Library item; "Mail" picked in the header's
 # "+" menu is written to processes.json as "items": ["mail"] and tells
 # "Mail: not built yet"; the detect button then finds "Nothing new found";
-# the service's Run makes the header say it runs, and Stop "All stopped"; a cache server added by the menu's Caching gets
-# a row named for it (it runs the installed server), which processes.json keeps.
+# the service's Run makes the header say it runs, and Stop "All stopped",
+# both uncut beside the title at the default window size; a cache server added by the menu's Caching gets
+# a row named for it (it runs the installed server), which processes.json keeps;
+# opened again, Run asks before the command of processes.json runs, saying
+# tessaloo wrote it from the project's own files, and "Run it" runs it.
 # $1 is the Linux build folder.
 set -uo pipefail
 build=${1:?usage: appmanager.sh <linux build folder>}
@@ -101,6 +104,8 @@ wait_for 20 view_shows "1 running" || fail "Run did not make the header say 1 ru
 wait_for 10 in_column "Stop" >/dev/null || fail "the running service offers no Stop: $(cat "$(view_dump)")"
 click_view $(in_column "Stop")
 wait_for 20 view_shows "All stopped" || fail "Stop did not make the header say All stopped: $(cat "$(view_dump)")"
+# At the window's default size the header's title and summary fit whole.
+fail_if_cut "App Manager" "All stopped"
 
 # A cache server added by the + menu's Caching and its dialog gets a row
 # that says where it runs, and processes.json keeps it.
@@ -120,5 +125,27 @@ wait_for 20 in_column "Redis" >/dev/null ||
 cache_written() { grep -q '"cmd": *"[^"]*redis-server --port ' "$project/.tessaloo/processes.json" 2>/dev/null; }
 wait_for 20 cache_written || fail "processes.json does not keep the cache server: $(cat "$project/.tessaloo/processes.json" 2>&1)"
 
+# Opened again, the service's command comes from processes.json, which
+# tessaloo wrote from its own reading of package.json: the question before
+# it runs says so, and "Run it" runs it.
 quit_from_menu
-echo "appmanager.sh: the App Manager listed the project's App and its Library item, Mail picked under + was saved as an item and told it is not built yet, detecting again found nothing new, and the service's Run and Stop showed in the header's summary, and the added cache server got a row that runs the installed redis-server"
+start_program "shop"
+wait_for 20 in_column "Run" >/dev/null || fail "the service's row offers no Run after the project opened again: $(cat "$(view_dump)")"
+question="Run this command from the project's processes.json?"
+for try in 1 2 3; do
+  click_view $(in_column "Run")
+  wait_for 5 view_shows "$question" && break
+done
+view_shows "$question" || fail "Run of a command from processes.json asked nothing: $(cat "$(view_dump)")"
+view_shows "tessaloo wrote it there from the project's own files (its scripts and manifests): run it only if you trust what it does." ||
+  fail "the question does not say tessaloo wrote the command: $(cat "$(view_dump)")"
+view_shows "It came with the project, not from you: run it only if you trust what it does." &&
+  fail "the question says tessaloo's own command came with the project: $(cat "$(view_dump)")"
+import -window root "$work/question.png" 2>/dev/null || fail "no screenshot could be taken"
+click_view $(view_where "Run it")
+wait_for 20 view_shows "1 running" || fail "Run it did not run the command: $(cat "$(view_dump)")"
+click_view $(in_column "Stop")
+wait_for 20 view_shows "All stopped" || fail "Stop did not stop it: $(cat "$(view_dump)")"
+
+quit_from_menu
+echo "appmanager.sh: the App Manager listed the project's App and its Library item, Mail picked under + was saved as an item and told it is not built yet, detecting again found nothing new, and the service's Run and Stop showed in the header's summary, and the added cache server got a row that runs the installed redis-server; opened again, the question before its command ran said tessaloo had written it from the project's files"

@@ -2,7 +2,8 @@
 # The database page under a virtual X server, from an empty settings folder:
 # a project whose .env points DATABASE_URL at a PostgreSQL server this script
 # starts opens from the start page; the App Manager's Database item opens the
-# Database card, which says "1 database found in the project." and whose
+# Database card, which says "1 database found in the project." above the one
+# line naming it "Your Postgres" from .env, as the App Manager does, and whose
 # "Open the database" opens the page, which shows the first table's rows
 # (screenshot); a double click on a cell opens its edit with the old value
 # selected, so typing replaces it and Enter writes the new value, which psql
@@ -56,7 +57,9 @@ start_program
 open_project_by_load "$project"
 # The App Manager's Database row (the project's "pg" dependency puts it
 # there) opens the Database card, and the card the database page.
-open_database_page "1 database found in the project."
+# The server of .env is the user's own: the card lists it once, by the name
+# the App Manager's row gives it, and never as tessaloo's own.
+open_database_page "1 database found in the project." "Your Postgres" ".env" "!tessaloo's Postgres"
 wait_for 30 view_shows "Connected" || fail "the page did not connect: $(cat "$(view_dump)")"
 wait_for 20 view_shows "apple" || fail "the first table's rows do not show: $(cat "$(view_dump)")"
 view_shows "shop" || fail "the header does not name the database shop: $(cat "$(view_dump)")"

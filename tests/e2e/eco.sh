@@ -9,6 +9,8 @@
 # and its saving shows in the card's Quiet runner row. "Add to Claude Code"
 # writes the code map server into .mcp.json; once the code map is scanned,
 # the command that entry names answers code_map and counts it in the ledger.
+# Switched off again, the card says it reads the sessions while on, and
+# lists none of the session's figures.
 # $1 is the Linux build folder.
 set -uo pipefail
 build=${1:?usage: eco.sh <linux build folder>}
@@ -158,5 +160,35 @@ sys.exit(0 if len(answers) == 2 and "isError" not in answers[1]["result"] else 1
 ASK
 grep -q "files in the code map" "$work/mcp.txt" || fail "code_map did not answer from the map: $(cat "$work/mcp.txt")"
 grep -q '"kind":"map"' "$project/.tessaloo/eco-ledger.jsonl" || fail "the code map answer is not in the ledger"
+
+# Switched off, the card says the sessions are read while it is on, and
+# gives none of their figures from before.
+map_closed() { ! view_shows "Scan codebase"; }
+for _ in 1 2 3; do
+  map_closed && break
+  xdotool key --window "$window" Escape
+  wait_for 5 map_closed
+done
+saved_off() { grep -q '"on": false' "$project/.tessaloo/eco.json" 2>/dev/null; }
+for _ in 1 2 3; do
+  click_view $switch_at
+  wait_for 5 saved_off && break
+done
+saved_off || fail "the switch did not turn Eco Mode off: $(cat "$project/.tessaloo/eco.json" 2>&1)"
+hover_view $((${switch_at% *} + 2)) $((${switch_at#* } + 2))
+card_off() { view_shows "Read while Eco is on"; }
+wait_for 10 card_off || fail "the Eco card off does not say the token breakdown is read while on: $(dump)"
+# The overview keeps where it was scrolled to: the wheel brings its top back.
+for _ in $(seq 12); do
+  view_shows "Eco Mode" && break
+  hover_view 320 $((card_top + 150))
+  xdotool click 4
+  wait_for 2 view_shows "Eco Mode"
+done
+view_shows "Off" || fail "the card does not say Eco Mode is off: $(dump)"
+view_shows "Switch it on to read this workspace's sessions (on this machine only) and see where their tokens go." ||
+  fail "the card off does not say it reads the sessions once on: $(dump)"
+view_shows "1 session, 120k tokens" && fail "the card off still gives the session's figures: $(dump)"
+import -window root "$work/eco-off.png" 2>/dev/null || fail "no screenshot"
 
 echo "$name: ok"

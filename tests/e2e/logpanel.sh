@@ -55,6 +55,9 @@ logged="Code map: 2 files, 1 links"
 panel_open() { view_shows "Log & Stats" && counts_show && view_shows "$logged"; }
 wait_for 20 panel_open || fail "the terminals page shows no open Log & Stats panel with the log line: $(cat "$(view_dump)")"
 
+# At the window's default size the counts fit whole.
+fail_if_cut "$(grep -m 1 -- " 0 working " "$(view_dump)" | cut -d ' ' -f 3-)"
+
 # The panel stands at the right of the terminal, which ends before it.
 read -r lx _ <<<"$(view_where "Log & Stats")"
 (( lx > 640 )) || fail "the panel's header is at x $lx, not beside the terminal"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The project's own Postgres under a virtual X server, from an empty settings
 # folder: a project opens from the start page; the App Manager's "+" menu
-# picks Database, whose Install Postgres dialog says what the version takes
-# on this PC and installs it; once set up the Connect
+# picks Database, whose Install Postgres dialog says it runs the system's
+# postgresql package (nothing of Windows) and what the version takes on this
+# PC, and installs it; once set up the Connect
 # dialog's "Add to .env" writes DATABASE_URL (and .env to .gitignore, as git
 # does not ignore it) into a .env others could read, which it makes the
 # user's alone and says so; the row's Run serves it, and the URL of .env connects
@@ -84,6 +85,9 @@ major=$(basename "$(dirname "$(dirname "$psql")")")
 wait_for 10 view_shows "Postgres $major" || fail "the dialog does not offer the installed Postgres $major: $(cat "$(view_dump)")"
 grep -q " About [0-9]* MB on this PC for Postgres [0-9]*, shared" "$(view_dump)" ||
   fail "the dialog does not say what the picked version takes on this PC: $(cat "$(view_dump)")"
+view_shows "tessaloo runs the Postgres of the system's postgresql package for this project only, with its data in tessaloo's own folder. Nothing is downloaded, and nothing in the system is changed." ||
+  fail "the dialog does not say it runs the system's package: $(cat "$(view_dump)")"
+grep -q "Windows" "$(view_dump)" && fail "the dialog speaks of Windows on Linux: $(cat "$(view_dump)")"
 import -window root "$work/install.png" 2>/dev/null || fail "no screenshot could be taken"
 click_text "Install" || fail "the dialog has no Install button: $(cat "$(view_dump)")"
 

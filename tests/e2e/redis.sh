@@ -3,7 +3,8 @@
 # folder: a project whose .env points REDIS_URL at a redis-server this script
 # starts (a free loopback port, a folder of its own, its password handed over
 # on standard input) opens from the start page; the App Manager's Redis row
-# opens the browser, which connects; its Keys tab lists the server's keys,
+# opens the browser, which connects, and its Memory card names the peak its
+# bar is measured against; its Keys tab lists the server's keys,
 # a word typed in the pattern field filters them, and a click on a hash
 # shows its fields (screenshot); among 20,000 more keys a pattern that
 # matches one key is found by the scan going on by itself, without Load
@@ -101,6 +102,11 @@ wait_for 20 view_shows "Connected" || fail "the browser did not connect: $(cat "
 view_shows "127.0.0.1:$port" || fail "the header does not name the server: $(cat "$(view_dump)")"
 grep -qF -- "$password" "$(view_dump)" && fail "the window shows the server's password"
 wait_for 20 view_shows "Memory used" || fail "the Overview shows no figures: $(cat "$(view_dump)")"
+# The server has no memory limit: the Memory card's bar is measured against
+# the peak, and its caption names how much that is.
+grep -q -E -- " of [0-9.]+ (B|KB|MB|GB) peak\$" "$(view_dump)" ||
+  fail "the Memory card's caption names no peak figure: $(cat "$(view_dump)")"
+view_shows "of peak" && fail "the Memory card says \"of peak\" without its figure: $(cat "$(view_dump)")"
 
 all_keys() { view_shows "user:1" && view_shows "user:2" && view_shows "session:abc" && view_shows "queue:mail"; }
 click_until "Keys" all_keys || fail "the Keys tab does not list the server's keys: $(cat "$(view_dump)")"

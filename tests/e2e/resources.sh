@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A project opens from the start page, from an empty settings folder, under
 # a virtual X server: the project page's resources card counts the
-# processes tessaloo runs, and its "{n} processes" button opens the
+# processes tessaloo runs, its header's "{n} processes" and "Stack" show
+# uncut at the default window size, and its "{n} processes" button opens the
 # Processes window, which lists the project's shell among them.
 # $1 is the Linux build folder.
 set -uo pipefail
@@ -31,6 +32,8 @@ wait_for 20 counted || fail "the resources card counts no processes: $(cat "$(vi
 view_shows "Resources" || fail "the resources card has no title: $(cat "$(view_dump)")"
 grep -q -E -- ' [0-9.]+% of all CPU$| …$' "$(view_dump)" || fail "the CPU meter shows nothing: $(cat "$(view_dump)")"
 button=$(grep -m 1 -E -- ' [0-9]+ processes$' "$(view_dump)" | cut -d ' ' -f 1,2)
+# At the window's default size the header's buttons fit beside its title.
+fail_if_cut "$(grep -m 1 -E -- ' [0-9]+ processes$' "$(view_dump)" | cut -d ' ' -f 3-)" "Stack" "Resources"
 window_open() { view_shows "Processes" && view_shows "tessaloo_shell"; }
 for try in 1 2 3; do
   click_view $button

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A project opened from the start page, from an empty settings folder, shows
 # the status row under its terminals: once its files are measured, the
-# summary of its languages (the counts of files and folders, and the first
+# summary of its languages (the counts of files and folders, "3 files · 1
+# folder" with the singular where it is one, and the first
 # language with its share). Once the database page's switch has chosen
 # Staging (in a window 1000 units wide, where the switch ends the title bar's
 # left group), the server box beside the row says that Staging is upcoming,
@@ -63,7 +64,7 @@ for try in 1 2 3; do
 done
 view_shows "Staging is upcoming" && fail "Back to Local left the server box: $(cat "$(view_dump)")"
 
-summed_up() { view_shows "3 files · 1 folders" && view_shows "Go" && view_shows "75.0%"; }
+summed_up() { view_shows "3 files · 1 folder" && view_shows "Go" && view_shows "75.0%"; }
 wait_for 20 summed_up || fail "the status row does not sum up the project's languages: $(cat "$(view_dump)")"
 import -window root "$work/status.png" 2>/dev/null || fail "no screenshot could be taken"
 [[ -s "$work/status.png" ]] || fail "the screenshot is empty"

@@ -260,6 +260,10 @@ void paint_code(Ctx& ctx, std::int32_t node, const CodePaint& code) {
             }
         }
 
+        // The view dump reads the lines where they show, and whether the
+        // view's width cuts them.
+        if (pen > text_x) note_painted_text(ctx, {text_x, line_top, pen - text_x, code.line_height}, line);
+
         // A final line feed does not start another line.
         if (lf == std::string_view::npos || lf + 1 == rest.size()) break;
         rest.remove_prefix(lf + 1);

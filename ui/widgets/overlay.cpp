@@ -490,6 +490,7 @@ void tooltip(Ctx& ctx, std::string_view text) {
         if (p.open && p.anchor == target) return;
     TooltipState& candidate = ctx.tooltip; // shared with tooltip_for
     if (target == ctx.hovered_id && ctx.active_id == 0 && !ctx.buttons_down[0]) {
+        candidate.asked_frame = ctx.frame;
         if (candidate.target != target) {
             candidate.target = target;
             candidate.hover_start = ctx.time;
@@ -540,6 +541,7 @@ Drop drop_target(Ctx& ctx, std::uint32_t id) {
 }
 
 void finish_tooltip(Ctx& ctx) {
+    tooltip_for_cut_text(ctx);
     TooltipBubble& bubble = state<TooltipBubble>(ctx, kTooltipStateKey);
     // A tooltip_for request of this frame names its own target and made its
     // own hover test.

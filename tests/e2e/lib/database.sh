@@ -45,9 +45,13 @@ page_open() { view_shows "Tables" && view_shows "Diagram"; }
 # The App Manager's Database row opens the Database card, whose "Open the
 # database" opens the database page; without that row the header's "+" (the
 # glyph on the title's line furthest right) opens the add-item menu, whose
-# Database entry does. With an argument, the card must show that subtitle.
+# Database entry does. With an argument, the card must show that subtitle;
+# each further one is a line the card must list, or with a leading "!" one
+# it must not.
 open_database_page() {
   local subtitle=${1:-}
+  (( $# > 0 )) && shift
+  local listed
   wait_for 20 view_shows "App Manager" || fail "the project page shows no App Manager: $(cat "$(view_dump)")"
   local try at
   for try in 1 2 3; do
@@ -58,6 +62,13 @@ open_database_page() {
       if [[ -n "$subtitle" ]]; then
         view_shows "$subtitle" || fail "the Database card does not say \"$subtitle\": $(cat "$(view_dump)")"
       fi
+      for listed in "$@"; do
+        if [[ $listed == !* ]]; then
+          ! view_shows "${listed#!}" || fail "the Database card lists \"${listed#!}\": $(cat "$(view_dump)")"
+        else
+          view_shows "$listed" || fail "the Database card does not list \"$listed\": $(cat "$(view_dump)")"
+        fi
+      done
       click_view $(view_where "Open the database")
       wait_for 5 page_open && break
       continue

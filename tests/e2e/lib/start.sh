@@ -13,6 +13,21 @@
 view_dump() { printf '%s' "${view_dump_file:-${TESSALOO_VIEW_DUMP:-$work/views.txt}}"; }
 view_shows() { grep -q -- " $1\$" "$(view_dump)" 2>/dev/null; }
 view_where() { grep -m 1 -- " $1\$" "$(view_dump)" 2>/dev/null | cut -d ' ' -f 1,2; }
+# view_cut TEXT: the dump's lines "cut X Y SHOWN NEEDED \"TEXT\"" name the
+# texts that their box cut with "…"; true when TEXT is one of them.
+view_cut() {
+  awk -v t="\"$1\"" '$1 == "cut" && substr($0, length($0) - length(t) + 1) == t { found = 1 } END { exit !found }' \
+    "$(view_dump)" 2>/dev/null
+}
+# fail_if_cut TEXT...: fails, naming it and the dump's cut lines, when a
+# text shows cut.
+fail_if_cut() {
+  local text
+  for text in "$@"; do
+    view_cut "$text" && fail "\"$text\" is cut at this size: $(grep '^cut ' "$(view_dump)")"
+  done
+  return 0
+}
 click_view() {  # window x, y
   local X Y WIDTH HEIGHT SCREEN WINDOW
   eval "$(xdotool getwindowgeometry --shell "$window")"

@@ -80,6 +80,24 @@ TEST(RowSheets, the_column_choice_keeps_at_most_32_and_empty_means_all) {
     EXPECT_EQ(db::chosen_hint(1), "1 chosen.");
 }
 
+TEST(RowSheets, a_statement_is_shown_a_clause_a_line_and_its_quotes_kept_whole) {
+    struct Case {
+        std::string_view statement, shown;
+    };
+    const Case cases[] = {
+        {R"(DELETE FROM "public"."items" WHERE "id" = 1)", "DELETE FROM \"public\".\"items\"\nWHERE \"id\" = 1"},
+        {R"(DELETE FROM "public"."lines" WHERE "order" = 'A-1' AND "sku" = 'B' AND "n" IS NULL)",
+         "DELETE FROM \"public\".\"lines\"\nWHERE \"order\" = 'A-1'\n  AND \"sku\" = 'B'\n  AND \"n\" IS NULL"},
+        // Inside a value or a name the words stay where they are.
+        {R"(DELETE FROM "t" WHERE "a" = 'salt AND pepper' AND "b" = 'it''s WHERE it is')",
+         "DELETE FROM \"t\"\nWHERE \"a\" = 'salt AND pepper'\n  AND \"b\" = 'it''s WHERE it is'"},
+        {R"(DELETE FROM "odd AND ""name"" WHERE x" WHERE "id" = 2)",
+         "DELETE FROM \"odd AND \"\"name\"\" WHERE x\"\nWHERE \"id\" = 2"},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(db::statement_by_clause(c.statement), c.shown) << c.statement;
+}
+
 TEST(RowSheets, delete_titles_and_progress) {
     EXPECT_EQ(db::delete_title(1), "Delete this row?");
     EXPECT_EQ(db::delete_title(1000), "Delete 1,000 rows?");

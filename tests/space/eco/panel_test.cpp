@@ -114,7 +114,24 @@ TEST(EcoPanel, rows_show_the_measures_and_the_ledger) {
     ASSERT_EQ(state.model.rows[1].add_buttons.size(), 1u);
     EXPECT_EQ(state.model.rows[1].add_buttons[0].label, "Add to AGENTS.md");
     EXPECT_EQ(state.model.rows[2].add_buttons[1].label, "Add to Codex");
-    EXPECT_EQ(state.model.rows[0].summary, "No session this week");
+    EXPECT_EQ(state.model.rows[0].summary, "Read while Eco is on");
+}
+
+// Off, the sessions are not read: the rows made of them give no figures
+// from before beside the words that say so.
+TEST(EcoPanel, with_eco_off_the_session_rows_give_no_figures) {
+    auto one = session("s1", 80'000, true);
+    one.total_tokens = 80'000;
+    one.startup_tokens = 300;
+    const eco::EcoState off = state_with({one}, false);
+    ASSERT_EQ(off.model.rows.size(), 8u);
+    for (const std::size_t row : {std::size_t{0}, std::size_t{5}}) {
+        EXPECT_EQ(off.model.rows[row].summary, "Read while Eco is on") << off.model.rows[row].name;
+        EXPECT_FALSE(off.model.rows[row].measured) << off.model.rows[row].name;
+    }
+    const eco::EcoState on = state_with({one});
+    EXPECT_EQ(on.model.rows[0].summary, "1 session, 80k tokens");
+    EXPECT_EQ(on.model.rows[5].summary, "300 tokens at start");
 }
 
 TEST(EcoPanel, kind_rows_need_sessions_before_and_with_eco) {

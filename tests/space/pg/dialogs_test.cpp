@@ -1,6 +1,7 @@
 // The Postgres dialogs through headless frames: their titles and callouts by
 // the record, and what each sends when it closes.
 #include "space/pg/dialogs.h"
+#include "space/pg/setup.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +67,7 @@ TEST(PgDialogs, install_says_what_it_does_and_what_the_version_takes) {
     s.dialog = d;
     s.frames();
     EXPECT_TRUE(s.shows("Install Postgres"));
-    EXPECT_TRUE(s.shows(install_subtitle()));
+    EXPECT_TRUE(s.shows(install_subtitle(false)));
     EXPECT_TRUE(s.shows("Another Postgres uses that port"));
     EXPECT_TRUE(s.shows("This project already has a Postgres on 5432, 5433. The new one gets the next free port, so "
                         "both can run."));
@@ -101,6 +102,36 @@ TEST(PgDialogs, install_without_the_runtime_offers_only_the_runtime) {
     ASSERT_TRUE(s.click("Install the runtime"));
     ASSERT_EQ(s.sent.size(), 1u);
     EXPECT_EQ(s.sent[0].kind, PgKind::InstallRuntime);
+}
+
+// Going off to install the runtime abandons this install: the row the
+// dialog added for it goes, or it would stay behind without a version.
+TEST(PgDialogs, going_off_for_the_runtime_takes_back_the_row_the_dialog_added) {
+    Screen s;
+    InstallDialog d = install_of({19});
+    d.runtime_present = false;
+    d.row_added = true;
+    s.dialog = d;
+    s.frames();
+    ASSERT_TRUE(s.click("Install the runtime"));
+    ASSERT_EQ(s.sent.size(), 2u);
+    EXPECT_EQ(s.sent[0].kind, PgKind::InstallRuntime);
+    EXPECT_EQ(s.sent[1], (PgAction{PgKind::DismissInstall, 7, 0, false}));
+}
+
+// Where the server's programs come from the system's packages, the sheet
+// says so, and never that it downloads Postgres for Windows.
+TEST(PgDialogs, install_from_the_systems_packages_says_what_it_does_there) {
+    Screen s;
+    InstallDialog d = install_of({17});
+    d.from_system = true;
+    s.dialog = d;
+    s.frames();
+    EXPECT_TRUE(s.shows(install_subtitle(true)));
+    EXPECT_FALSE(s.shows(install_subtitle(false)));
+    EXPECT_NE(install_subtitle(true).find("postgresql package"), std::string_view::npos);
+    EXPECT_EQ(install_subtitle(true).find("Windows"), std::string_view::npos);
+    EXPECT_TRUE(s.shows("The postgresql-17 package \u00b7 fixes until " + std::string(bundle_of(17)->fixes_until)));
 }
 
 TEST(PgDialogs, install_kept_data_and_an_old_version_each_have_their_callout) {

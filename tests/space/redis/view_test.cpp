@@ -269,6 +269,69 @@ TEST(RedisView, every_text_is_drawn_in_a_colour_that_stands_out_from_its_surface
     EXPECT_EQ(unreadable_texts(view.frames.ctx), std::vector<std::string>{}) << "on the Keys tab";
 }
 
+// Without a limit the bar is measured against the peak, and its caption
+// says how much that is.
+TEST(RedisView, the_memory_bar_names_the_figure_it_is_measured_against) {
+    struct Case {
+        std::uint64_t limit, peak;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {0, 1'572'864, "of 1.5 MB peak"},
+        {1'073'741'824, 1'572'864, "of 1.0 GB"},
+        {0, 0, "no limit"},
+    };
+    for (const Case& c : cases) {
+        Browser view;
+        ServerInfo info;
+        info.used_memory = 1'048'576;
+        info.max_memory = c.limit;
+        info.peak_memory = c.peak;
+        apply_event(view.b, Event{1, InfoArrived{info}});
+        view.frames.frames(2);
+        EXPECT_TRUE(view.frames.shows(c.caption)) << c.caption;
+        EXPECT_FALSE(view.frames.shows("of peak")) << c.caption;
+    }
+}
+
+// The browser keeps the inner margins of the other panels: nothing it
+// draws touches the panel's left border, nor the divider between the list
+// and the key.
+TEST(RedisView, its_texts_keep_clear_of_the_border_and_the_divider) {
+    Browser view;
+    view.keys({key("greeting")});
+    view.frames.frames(2);
+    ASSERT_TRUE(view.frames.click("greeting"));
+    KeyDetail detail;
+    detail.name = "greeting";
+    detail.length = 5;
+    detail.value = TextValue{"hello", false};
+    apply_event(view.b, Event{1, KeyRead{view.b.read_generation, false, detail}});
+    view.frames.frames(2);
+    // Where each text was painted, as the screen shows it.
+    auto node_of = [&](std::string_view text) -> const quorl::PaintedText* {
+        for (const quorl::PaintedText& painted : view.frames.ctx.painted_texts)
+            if (quorl::painted_text(view.frames.ctx, painted) == text) return &painted;
+        return nullptr;
+    };
+    constexpr float kMargin = 12;
+    const quorl::Rect field = quorl::rect_of(view.frames.ctx, quorl::id_from_label(view.frames.ctx, "redis-pattern"));
+    ASSERT_GT(field.width, 0) << "the search field";
+    EXPECT_GE(field.x, kMargin) << "the search field";
+    for (std::string_view text : {"Redis", "1 key"}) {
+        const quorl::PaintedText* n = node_of(text);
+        ASSERT_NE(n, nullptr) << text;
+        EXPECT_GE(n->x, kMargin) << text;
+    }
+    // The key list's facts end before the divider; the key's value starts
+    // well after it.
+    const quorl::PaintedText* facts = node_of("\xE2\x80\x93  56 B");
+    const quorl::PaintedText* value = node_of("hello");
+    ASSERT_NE(facts, nullptr);
+    ASSERT_NE(value, nullptr);
+    EXPECT_GE(value->x - (facts->x + facts->width), 2 * kMargin);
+}
+
 TEST(RedisView, picking_the_browsed_database_only_opens_the_keys) {
     Browser view;
     ServerInfo info;

@@ -14,25 +14,52 @@ scan::ScanResult scan_with(std::size_t databases) {
     return scan;
 }
 
-TEST(DatabaseCardSubtitle, says_what_the_scan_found) {
+TEST(DatabaseCardSubtitle, counts_what_the_card_lists) {
     const scan::ScanResult none = scan_with(0), one = scan_with(1), three = scan_with(3);
+    scan::ScanResult postgres_and_mysql = scan_with(1);
+    postgres_and_mysql.dbs.push_back({scan::DatabaseKind::MySql, {"docker-compose.yml"}});
+    const std::optional<std::string> yours = "Your Postgres";
     struct Case {
         const scan::ScanResult* scan;
         bool own_postgres;
+        std::optional<std::string> users;
         std::string_view subtitle;
+        std::size_t lines;
     };
     const Case cases[] = {
-        {nullptr, false, "Reading the project's manifests and config\xE2\x80\xA6"},
-        {nullptr, true, "Reading the project's manifests and config\xE2\x80\xA6"},
-        {&none, false, "No database was found in the project. Add one here."},
-        {&none, true, "tessaloo's own database for this project."},
-        {&one, false, "1 database found in the project."},
-        {&one, true, "1 database found in the project."},
-        {&three, false, "3 databases found in the project."},
+        {nullptr, false, {}, "Reading the project's manifests and config\xE2\x80\xA6", 0},
+        {nullptr, true, {}, "Reading the project's manifests and config\xE2\x80\xA6", 1},
+        {&none, false, {}, "No database was found in the project. Add one here.", 0},
+        {&none, true, {}, "tessaloo's own database for this project.", 1},
+        {&one, false, {}, "1 database found in the project.", 1},
+        // The .env's Postgres is the program's own: one database, not two.
+        {&one, true, {}, "tessaloo's own database for this project.", 1},
+        // The .env's Postgres is the user's own, listed once by its row's name.
+        {&one, false, yours, "1 database found in the project.", 1},
+        {&one, true, yours, "2 databases found in the project.", 2},
+        {&postgres_and_mysql, false, yours, "2 databases found in the project.", 2},
+        {&three, false, {}, "3 databases found in the project.", 3},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(database_card_subtitle(c.scan, c.own_postgres), c.subtitle)
-            << c.subtitle << " own Postgres " << c.own_postgres;
+    for (const Case& c : cases) {
+        DatabaseCardInputs in;
+        in.scan = c.scan;
+        in.own_postgres = c.own_postgres;
+        in.users_postgres = c.users;
+        EXPECT_EQ(database_card_subtitle(in), c.subtitle) << c.subtitle << " own Postgres " << c.own_postgres;
+        EXPECT_EQ(database_card_lines(in).size(), c.lines) << c.subtitle << " own Postgres " << c.own_postgres;
+    }
+}
+
+TEST(DatabaseCardLines, name_the_users_own_postgres_as_the_app_manager_does) {
+    const scan::ScanResult one = scan_with(1);
+    DatabaseCardInputs in;
+    in.scan = &one;
+    in.users_postgres = "Your Postgres";
+    EXPECT_EQ(database_card_lines(in), (std::vector<DatabaseCardLine>{{"Your Postgres", ".env"}}));
+    in.users_postgres.reset();
+    in.own_postgres = true;
+    EXPECT_EQ(database_card_lines(in),
+              (std::vector<DatabaseCardLine>{{"tessaloo's Postgres", "Runs on this PC for this project"}}));
 }
 
 struct CardFixture {

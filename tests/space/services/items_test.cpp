@@ -79,6 +79,18 @@ TEST(ItemPresence, postgres_service_is_a_database_and_manifest_only_uses_are_not
     EXPECT_EQ(item_count(K::Site, store, &result), 0u);
 }
 
+// The Caching header counts its rows: the caches the scan found and the
+// cache servers the user added.
+TEST(ItemCount, caching_counts_the_servers_added_beside_the_ones_found) {
+    ServicesStore store;
+    scan::ScanResult result;
+    result.caches.push_back({scan::CacheKind::Redis, std::nullopt, {".env"}});
+    EXPECT_EQ(item_count(K::Caching, store, &result), 1u);
+    add_cache_server(store, CacheKind::Redis);
+    EXPECT_EQ(item_count(K::Caching, store, &result), 2u);
+    EXPECT_EQ(item_count(K::Caching, store, nullptr), 1u) << "before the scan, the added one";
+}
+
 TEST(ItemPresence, the_users_platform_choice_wins_over_the_scan) {
     ServicesStore store;
     scan::ScanResult result;

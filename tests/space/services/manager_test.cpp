@@ -220,7 +220,8 @@ TEST(AppManager, a_row_asking_to_remove_is_raised_once_a_frame) {
 TEST(AppManager, a_narrow_column_cuts_its_header_texts_and_shows_each_whole_on_hover) {
     ServicesStore store;
     store.entries.emplace_back().record.name = "web";
-    for (const float width : {150.0f, 200.0f, 700.0f}) {
+    // 308: the column of the window's default size (1280 wide).
+    for (const float width : {150.0f, 200.0f, 308.0f, 700.0f}) {
         Frames f;
         AppManagerCard state;
         ManagerAsks asks;

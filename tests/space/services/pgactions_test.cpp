@@ -169,19 +169,23 @@ TEST(PostgresActions, a_row_whose_password_cannot_be_opened_says_so_and_copies_n
 TEST(PostgresActions, the_set_ups_reports_show_on_the_row_and_its_end_opens_connect) {
     PgFixture f;
     f.act(pg::PgKind::OpenInstall);
-    const std::uint64_t id = f.row(0).id;
+    std::uint64_t id = f.row(0).id;
     f.work.store.postgres.activities[id] = "Starting";
     services::apply_pg_job(f.work, f.state, {f.project, id, pg::PostgresInstallProgress{"Setting up"}}, f.host);
     EXPECT_EQ(services::postgres_state_word(f.row(0), f.work.store.postgres).text, "Setting up");
 
     services::apply_pg_job(f.work, f.state, {f.project, id, pg::PostgresInstallFinished{std::unexpected("disk full")}},
                            f.host);
-    EXPECT_EQ(services::postgres_state_word(f.row(0), f.work.store.postgres).text, "Not installed");
+    EXPECT_TRUE(f.work.store.entries.empty()) << "a failed install leaves no row";
+    EXPECT_EQ(f.work.saved_text.find("my_shop"), std::string::npos);
     ASSERT_EQ(f.toasts.size(), 1u);
     EXPECT_EQ(f.toasts[0], (core::Toast{"Postgres was not installed", "disk full", core::ToastLevel::Error}));
 
     // Success: the version, a free port and the Connect dialog with the password masked.
     f.toasts.clear();
+    f.act(pg::PgKind::OpenInstall);
+    ASSERT_EQ(f.work.store.entries.size(), 1u);
+    id = f.row(0).id;
     f.install_row(f.row(0), "Secret24", 0);
     f.row(0).record.postgres->version.clear();
     services::apply_pg_job(f.work, f.state, {f.project, id, pg::PostgresInstallFinished{std::string("15.20")}}, f.host);
@@ -366,7 +370,7 @@ TEST(PostgresActions, cancel_stops_the_rows_set_up_and_says_so_until_it_ends) {
     EXPECT_EQ(services::postgres_state_word(f.row(0), f.work.store.postgres).text, "Cancelling");
     services::apply_pg_job(f.work, f.state, {f.project, id, pg::PostgresInstallFinished{std::unexpected("Cancelled.")}},
                            f.host);
-    EXPECT_EQ(services::postgres_state_word(f.row(0), f.work.store.postgres).text, "Not installed");
+    EXPECT_TRUE(f.work.store.entries.empty()) << "a cancelled install leaves no row";
     EXPECT_FALSE(f.state.cancels.contains(id));
     // A row without a job has nothing to cancel.
     f.act(pg::PgKind::Cancel, id);
@@ -389,4 +393,55 @@ TEST(PostgresActions, the_users_own_postgres_is_listed_as_the_project_opens) {
 
     fs::remove(core::path_from_utf8(f.project) / ".env");
     EXPECT_TRUE(services::open_services(f.project, nullptr).store.entries.empty()) << "no own Postgres, no row";
+}
+
+// Beside the user's own Postgres, an install that fails, is cancelled or is
+// closed leaves only the row for theirs, which still says it is theirs; the
+// install's own row never passes for it.
+TEST(PostgresActions, an_install_that_comes_to_nothing_beside_the_users_own_leaves_only_theirs) {
+    enum class End { Failed, Cancelled, Dismissed };
+    for (const End end : {End::Failed, End::Cancelled, End::Dismissed}) {
+        SCOPED_TRACE(static_cast<int>(end));
+        PgFixture f;
+        std::ofstream(core::path_from_utf8(f.project) / ".env") << "DATABASE_URL=postgres://me:pw@localhost:5433/app\n";
+        f.work = services::open_services(f.project, nullptr);
+        f.work.store.postgres_root_override = core::path_to_utf8(f.root);
+        ASSERT_EQ(f.work.store.entries.size(), 1u);
+        f.act(pg::PgKind::OpenInstall);
+        ASSERT_EQ(f.work.store.entries.size(), 2u) << "theirs is never taken for the install";
+        const std::uint64_t id = f.row(1).id;
+        EXPECT_EQ(services::postgres_state_word(f.row(1), f.work.store.postgres).text, "Not installed");
+        EXPECT_FALSE(services::stands_for_users_postgres(f.row(1)));
+        if (end == End::Dismissed) {
+            f.act(pg::PgKind::DismissInstall, id);
+        } else {
+            f.work.store.postgres.activities[id] = "Starting";
+            services::apply_pg_job(
+                f.work, f.state,
+                {f.project, id, pg::PostgresInstallFinished{std::unexpected(end == End::Failed ? "No download server is set for Postgres." : "Cancelled.")}},
+                f.host);
+        }
+        ASSERT_EQ(f.work.store.entries.size(), 1u);
+        EXPECT_EQ(f.row(0).record.name, "Your Postgres");
+        EXPECT_EQ(services::postgres_state_word(f.row(0), f.work.store.postgres).text, "Yours");
+    }
+}
+
+// A run that ended with the Install dialog open left its row in
+// processes.json: the project opens without it, and with the row for the
+// user's own Postgres that it hid.
+TEST(PostgresActions, an_install_row_left_in_processes_json_is_dropped_as_the_project_opens) {
+    PgFixture f;
+    const fs::path folder = core::path_from_utf8(f.project);
+    fs::create_directories(folder / ".tessaloo");
+    std::ofstream(folder / ".tessaloo" / "processes.json")
+        << R"({"processes": [{"name": "Postgres", "postgres": {"version": "", "port": 0, "db": "my_shop"}}]})";
+    std::ofstream(folder / ".env") << "DATABASE_URL=postgres://me:pw@localhost:5433/app\n";
+    services::ServicesWork opened = services::open_services(f.project, nullptr);
+    ASSERT_EQ(opened.store.entries.size(), 1u);
+    EXPECT_EQ(opened.store.entries[0].record.name, "Your Postgres");
+    EXPECT_TRUE(services::stands_for_users_postgres(opened.store.entries[0]));
+
+    fs::remove(folder / ".env");
+    EXPECT_TRUE(services::open_services(f.project, nullptr).store.entries.empty());
 }

@@ -62,6 +62,10 @@ TEST(ServiceText, status_colours) {
     EXPECT_EQ(postgres_state_word(pg, none), (ColouredWord{"Stopped", 7}));
     pg.record.postgres->version.clear();
     EXPECT_EQ(postgres_state_word(pg, none), (ColouredWord{"Not installed", 7}));
+    // A row that names a database of the program's is an install's, never
+    // the user's own, even while the project names theirs.
+    EXPECT_EQ(postgres_state_word(pg, {true, "", {}}), (ColouredWord{"Not installed", 7}));
+    pg.record.postgres->db.clear();
     EXPECT_EQ(postgres_state_word(pg, {true, "", {}}), (ColouredWord{"Yours", 18}));
     EXPECT_EQ(postgres_state_word(pg, {true, "db", {}}), (ColouredWord{"Stopped", 7}));
 }

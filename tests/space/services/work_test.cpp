@@ -169,6 +169,36 @@ TEST(FileCommands, ACommandFromTheFileRunsOnlyAfterTheQuestionAskedOnce) {
     ASSERT_TRUE(f.events.apply_until(work.store, [&] { return work.store.entries[0].state == RunState::Exited; }));
 }
 
+// The question says where the command in the file came from: the
+// program's own scan of the project gives it, or only the file does.
+TEST(FileCommands, TheQuestionSaysWhetherTheProgramsScanWroteTheCommand) {
+    struct Case {
+        std::vector<ServiceRecord> detected;
+        bool from_scan;
+    };
+    const Case cases[] = {
+        {{record("web", "app", "npm run dev")}, true},
+        {{record("web", "app", "npm start")}, false},
+        {{record("web", "other", "npm run dev")}, false},
+        {{}, false},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        f.project.write(".tessaloo/processes.json",
+                        R"({"processes": [{"name": "web", "dir": "app", "cmd": "npm run dev"}]})");
+        services::ServicesWork work = services::open_services(f.project.dir(), nullptr);
+        ASSERT_EQ(work.store.entries.size(), 1u);
+        services::ServicesHost host = f.host();
+        host.detect = [&c](std::string_view) { return c.detected; };
+        services::apply_service_action(work, services::StartServiceRow{work.store.entries[0].id, false}, host);
+        ASSERT_TRUE(work.question);
+        EXPECT_EQ(work.question->from_scan, c.from_scan);
+        const std::string_view reason = services::file_command_reason(work.question->from_scan);
+        EXPECT_EQ(reason.find("came with the project") != std::string_view::npos, !c.from_scan) << reason;
+        EXPECT_EQ(work.store.entries[0].state, RunState::Idle) << "nothing runs before the yes";
+    }
+}
+
 TEST(StartService, ASiteIsServedAndReadyAtOnce) {
     Fixture f;
     f.project.write("site/index.html", "<p>hi</p>");

@@ -221,6 +221,28 @@ TEST(SpaceView, panels_use_the_stock_palette_and_give_the_theme_back) {
     EXPECT_TRUE(s.shows(glyph::expand));
 }
 
+// In a panel as narrow as the default window gives it, the counts are not
+// cut: they take a line of their own under the header.
+TEST(SpaceView, the_log_panels_counts_fit_a_narrow_panel_whole) {
+    SpaceScreen s;
+    LogPanelModel log;
+    log.rect = {0, 600, 258, 160};
+    log.open = true;
+    log.working = 12;
+    log.waiting = 1;
+    log.idle = 2;
+    s.input.space->log = log;
+    s.settle();
+    const std::string counts = "12 working  \xC2\xB7  1 waiting  \xC2\xB7  2 idle";
+    const quorl::PaintedText* painted = nullptr;
+    for (const quorl::PaintedText& p : s.ctx.painted_texts)
+        if (quorl::painted_text(s.ctx, p) == counts) painted = &p;
+    ASSERT_NE(painted, nullptr);
+    EXPECT_EQ(painted->cut_width, 0) << "cut with an ellipsis";
+    EXPECT_GE(painted->y, 600 + log_header_height) << "under the header";
+    EXPECT_LE(painted->x + painted->width, 258);
+}
+
 TEST(SampleAlertBanner, mark_handled_hides_it_at_once_and_for_good) {
     for (const bool framed : {false, true}) {
         SCOPED_TRACE(framed);
@@ -253,6 +275,8 @@ TEST(StatusRules, counts_and_language_shares) {
     EXPECT_EQ(grouped(1234567), "1,234,567");
     EXPECT_EQ(grouped(999), "999");
     EXPECT_EQ(counts_text(12480, 1304), "12,480 files \xC2\xB7 1,304 folders");
+    EXPECT_EQ(counts_text(1, 1), "1 file \xC2\xB7 1 folder");
+    EXPECT_EQ(counts_text(0, 2), "0 files \xC2\xB7 2 folders");
     std::vector<LanguageEntry> six;
     for (int i = 0; i < 6; ++i) six.push_back({"L" + std::to_string(i), 10, 0});
     EXPECT_EQ(bar_items(language_shares(six)).size(), 6u);

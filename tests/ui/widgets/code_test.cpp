@@ -32,6 +32,30 @@ std::vector<std::string> texts(const Ctx& ctx) {
     return out;
 }
 
+// Each line is noted where it shows, and a line the view's width cuts (it
+// scrolls sideways) is told as cut, with the width it needs.
+TEST(CodeView, its_lines_are_noted_and_a_line_too_wide_is_told_as_cut) {
+    const std::string wide = "DELETE FROM \"public\".\"order_line_items\" WHERE \"order_number\" = 'A-1001'";
+    testing::WidgetScreen s([&](Ctx& ctx) {
+        Style box;
+        box.width = fixed(240);
+        column(ctx, box);
+        code_view(ctx, "sql", "short\n" + wide, {});
+        end_container(ctx);
+    });
+    s.frames(2);
+    const PaintedText* short_line = nullptr;
+    const PaintedText* wide_line = nullptr;
+    for (const PaintedText& p : s.ctx.painted_texts) {
+        if (painted_text(s.ctx, p) == "short") short_line = &p;
+        if (painted_text(s.ctx, p) == wide) wide_line = &p;
+    }
+    ASSERT_NE(short_line, nullptr);
+    ASSERT_NE(wide_line, nullptr);
+    EXPECT_EQ(short_line->cut_width, 0);
+    EXPECT_GT(wide_line->cut_width, wide_line->width);
+}
+
 TEST(CodeView, line_count_ignores_a_final_line_feed) {
     struct Case {
         std::string_view text;

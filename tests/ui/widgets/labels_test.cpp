@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/ui/widget_screen.h"
+#include "ui/widgets/button.h"
 #include "ui/widgets/labels.h"
 
 namespace quorl {
@@ -94,6 +95,61 @@ TEST(Labels, truncated_label_shows_its_text_as_tooltip_only_when_cut) {
             EXPECT_NE(s.ctx.tooltip.shown_id, id);
         }
     }
+}
+
+// Any one-line text that its box cuts with "…" says so where it was painted,
+// and shows its whole text as a tooltip while the pointer rests on it; a
+// text that fits does neither.
+TEST(Labels, a_text_cut_with_an_ellipsis_is_told_and_shows_whole_as_a_tooltip) {
+    for (bool long_text : {false, true}) {
+        SCOPED_TRACE(long_text ? "cut" : "fits");
+        const std::string text = long_text ? "A text far too long for sixty units" : "Ok";
+        WidgetScreen s([&](Ctx& ctx) {
+            Style box;
+            box.direction = Direction::Row;
+            box.width = fixed(60);
+            row(ctx, box);
+            quorl::text(ctx, text, kFontRegular, 13, 0, false);
+            end_container(ctx);
+        });
+        s.frames(2);
+        const PaintedText* painted = nullptr;
+        for (const PaintedText& p : s.ctx.painted_texts)
+            if (painted_text(s.ctx, p) == text) painted = &p;
+        ASSERT_NE(painted, nullptr);
+        if (long_text) EXPECT_GT(painted->cut_width, 60);
+        else EXPECT_EQ(painted->cut_width, 0);
+        mouse_move(s.ctx, std::int32_t(painted->x + 5), std::int32_t(painted->y + painted->height / 2), 1);
+        for (int i = 0; i < 60; ++i) s.frame(); // past the tooltip delay
+        if (long_text) {
+            EXPECT_EQ(s.ctx.tooltip.shown_frame, s.ctx.frame);
+            EXPECT_EQ(s.ctx.tooltip.text, text);
+        } else {
+            EXPECT_NE(s.ctx.tooltip.text, text);
+        }
+    }
+}
+
+// A widget's own tooltip wins over the whole text of its cut label.
+TEST(Labels, a_widgets_own_tooltip_wins_over_its_cut_label) {
+    const std::string label_text = "A button label far too long for sixty units";
+    WidgetScreen s([&](Ctx& ctx) {
+        ButtonOptions o;
+        o.width = 60;
+        o.width_kind = 2;
+        o.tooltip = "What the button does";
+        button(ctx, label_text, std::nullopt, o);
+    });
+    s.frames(2);
+    const PaintedText* painted = nullptr;
+    for (const PaintedText& p : s.ctx.painted_texts)
+        if (painted_text(s.ctx, p) == label_text) painted = &p;
+    ASSERT_NE(painted, nullptr);
+    ASSERT_GT(painted->cut_width, 0);
+    mouse_move(s.ctx, std::int32_t(painted->x + 5), std::int32_t(painted->y + painted->height / 2), 1);
+    for (int i = 0; i < 60; ++i) s.frame();
+    EXPECT_NE(s.text_node("What the button does"), nullptr) << "the button's tooltip shows";
+    EXPECT_NE(s.ctx.tooltip.text, label_text);
 }
 
 TEST(Labels, key_caps_skip_empty_pieces) {
