@@ -74,10 +74,11 @@ public:
     const Reply* ahead_last_context() const { return ahead_.empty() ? nullptr : &ahead_.back().context; }
 
     // A second link to the same server and database, opened on first use
-    // and kept while this one is: commands that must not wait in line
+    // and kept while this one is (or until closed): commands that must not wait in line
     // behind a long run of others go on one of the two. A SELECT through
     // run() closes it, and it opens again on the newly picked database.
     std::expected<Connection*, LinkFailure> companion();
+    void close_companion() { companion_.reset(); }
 
     void close() {
         stream_.close();

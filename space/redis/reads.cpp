@@ -174,6 +174,8 @@ std::expected<ScanBatch, ReadFailure> scan_batch(Connection& connection, const S
 
     auto taken = facts.take_ahead(tag);
     if (!taken) return std::unexpected(failure_of(taken.error()));
+    // The facts' link is kept only while a scan goes on.
+    if (!step->cursor && facts.ahead_count() == 0) connection.close_companion();
     std::vector<Reply>& names = taken->first.items[1].items;
     const std::vector<Reply>& replies = taken->second;
     ScanBatch batch;

@@ -236,6 +236,12 @@ TEST_F(LiveRedis, a_step_asked_past_steps_sent_ahead_gets_its_own_names_and_fact
         } else {
             EXPECT_FALSE(batch->cursor);
         }
+        // The next few steps' facts are out, no more.
+        if (index + kStepsAhead < expected.size()) {
+            auto facts = connection.companion();
+            ASSERT_TRUE(facts) << facts.error().message;
+            EXPECT_EQ((*facts)->ahead_count(), kStepsAhead);
+        }
     };
     check_step(0);
     check_step(1);
