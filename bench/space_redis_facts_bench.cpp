@@ -1,10 +1,13 @@
 // The key list's facts: a real redis-server on loopback holds N keys
 // (1,000,000 unless TESSALOO_BENCH_KEYS says otherwise); the browser scans
 // them all, asking TYPE, PTTL and MEMORY USAGE of each listed name, and
-// fills its record. Beside it, redis-cli --pipe sends the same 3·N commands
-// to the same server. The browser's run reports, as counters, the heap
-// bytes its record holds for each listed key and the names' own bytes;
-// both report the server's own CPU seconds a run.
+// fills its record. Beside it, redis-cli --pipe sends the same command
+// stream to the same server: the same SCAN steps, with the cursors the
+// server gave a first pass over the same unchanging keys, each followed by
+// the facts of the step before, as the browser sends them, so that the
+// server does the same work for both. The browser's run reports, as
+// counters, the heap bytes its record holds for each listed key and the
+// names' own bytes; both report the server's own CPU seconds a run.
 //
 // Run: tools/bench --benchmark_filter=facts
 
@@ -12,9 +15,12 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <expected>
 #include <filesystem>
 #include <new>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "plat/captured.h"
 #include "plat/launch.h"
@@ -135,6 +141,35 @@ double server_cpu_seconds(const redis::Endpoint& endpoint) {
     return total;
 }
 
+redis::Command scan_command(const std::string& cursor) {
+    return {"SCAN", cursor, "MATCH", "*", "COUNT", std::to_string(redis::kScanCount)};
+}
+
+// One step of a scan: the cursor it was asked with and the names it listed.
+struct ScanStep {
+    std::string cursor;
+    std::vector<std::string> names;
+};
+
+// The steps of a whole scan, one at a time, as the server answers them.
+std::expected<std::vector<ScanStep>, std::string> scan_steps(const redis::Endpoint& endpoint) {
+    auto connection = redis::Connection::open(endpoint, std::chrono::seconds(120));
+    if (!connection) return std::unexpected(connection.error().message);
+    std::vector<ScanStep> steps;
+    std::string cursor = "0";
+    do {
+        auto reply = connection->run(scan_command(cursor));
+        if (!reply) return std::unexpected(reply.error().message);
+        if (reply->kind != redis::Reply::Kind::Array || reply->items.size() != 2)
+            return std::unexpected("the server's SCAN reply is not a cursor and names");
+        ScanStep& step = steps.emplace_back();
+        step.cursor = cursor;
+        for (redis::Reply& name : reply->items[1].items) step.names.push_back(std::move(name.text));
+        cursor = reply->items[0].text;
+    } while (cursor != "0");
+    return steps;
+}
+
 FilledServer& server() {
     static FilledServer filled(key_count());
     return filled;
@@ -205,11 +240,27 @@ void redis_cli_pipe_sends_key_facts(benchmark::State& state) {
     plat::CapturePlan plan;
     plan.program = *program;
     plan.args = {"-h", "127.0.0.1", "-p", std::to_string(server().port()), "--pipe"};
-    for (std::size_t i = 0; i < key_count(); ++i) {
-        const std::string name = "key:" + std::to_string(i);
-        plan.input += redis::encode_command(std::vector<std::string>{"TYPE", name});
-        plan.input += redis::encode_command(std::vector<std::string>{"PTTL", name});
-        plan.input += redis::encode_command(std::vector<std::string>{"MEMORY", "USAGE", name});
+    auto steps = scan_steps(server().endpoint());
+    if (!steps) {
+        state.SkipWithError(steps.error().c_str());
+        return;
+    }
+    // The browser's order: the first step alone, then each next step's
+    // SCAN ahead of the facts of the names the step before listed.
+    std::size_t names = 0;
+    plan.input += redis::encode_command(scan_command(steps->front().cursor));
+    for (std::size_t i = 0; i < steps->size(); ++i) {
+        if (i + 1 < steps->size()) plan.input += redis::encode_command(scan_command((*steps)[i + 1].cursor));
+        for (const std::string& name : (*steps)[i].names) {
+            plan.input += redis::encode_command(std::vector<std::string>{"TYPE", name});
+            plan.input += redis::encode_command(std::vector<std::string>{"PTTL", name});
+            plan.input += redis::encode_command(std::vector<std::string>{"MEMORY", "USAGE", name});
+            ++names;
+        }
+    }
+    if (names != key_count()) {
+        state.SkipWithError("the first pass listed another number of keys");
+        return;
     }
     const double cpu_before = server_cpu_seconds(server().endpoint());
     for (auto _ : state) {

@@ -1,5 +1,6 @@
 #include "space/redis/client.h"
 
+#include <charconv>
 #include <utility>
 
 #include "plat/tcp.h"
@@ -45,7 +46,7 @@ std::expected<Connection, LinkFailure> Connection::open(const Endpoint& endpoint
     stream->set_no_delay();
     stream->set_send_timeout(limit);
     stream->set_receive_timeout(limit);
-    Connection connection(std::move(*stream), limit);
+    Connection connection(std::move(*stream), endpoint, limit);
 
     std::vector<Command> hello;
     if (endpoint.password) {
@@ -66,10 +67,52 @@ std::expected<Connection, LinkFailure> Connection::open(const Endpoint& endpoint
     return connection;
 }
 
+namespace {
+
+bool is_select(const Command& command) {
+    if (command.empty() || command.front().size() != 6) return false;
+    std::string word = command.front();
+    for (char& c : word) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    return word == "SELECT";
+}
+
+}  // namespace
+
 std::expected<std::vector<Reply>, LinkFailure> Connection::run(const std::vector<Command>& commands) {
     std::string bytes;
-    for (const Command& command : commands) bytes += encode_command(command);
-    return run_encoded(bytes, commands.size());
+    bool selects = false;
+    for (const Command& command : commands) {
+        bytes += encode_command(command);
+        selects = selects || is_select(command);
+    }
+    // The companion follows this link's database: it is closed, and opens
+    // again on the one in force.
+    if (selects) companion_.reset();
+    auto replies = run_encoded(bytes, commands.size());
+    if (!replies) return replies;
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        if (!is_select(commands[i]) || commands[i].size() != 2 || (*replies)[i].is_error()) continue;
+        const std::string& index = commands[i][1];
+        int database = 0;
+        if (std::from_chars(index.data(), index.data() + index.size(), database).ec == std::errc{}) endpoint_.database = database;
+    }
+    return replies;
+}
+
+std::expected<Connection*, LinkFailure> Connection::companion() {
+    if (companion_ && companion_->stream_.valid()) return companion_.get();
+    companion_.reset();
+    if (!stream_.valid()) return std::unexpected(LinkFailure{ConnState::Kind::Disconnected, "Not connected to Redis."});
+    auto opened = open(endpoint_, limit_);
+    if (!opened) {
+        // The server this link reached no longer takes connections: to the
+        // user the link broke, it was not that nothing was there to reach.
+        LinkFailure failure = opened.error();
+        if (failure.kind == ConnState::Kind::NotRunning) failure.kind = ConnState::Kind::Disconnected;
+        return std::unexpected(failure);
+    }
+    companion_ = std::make_unique<Connection>(std::move(*opened));
+    return companion_.get();
 }
 
 std::expected<std::vector<Reply>, LinkFailure> Connection::run_encoded(std::string_view bytes, std::size_t count) {
@@ -125,6 +168,24 @@ std::expected<void, LinkFailure> Connection::drop_ahead() {
     if (owed == 0) return {};
     auto replies = receive_replies(owed);
     if (!replies) return std::unexpected(replies.error());
+    return {};
+}
+
+std::expected<void, LinkFailure> Connection::drop_ahead_before(std::string_view tag) {
+    std::size_t owed = 0, dropped = 0;
+    for (const Ahead& ahead : ahead_) {
+        if (ahead.tag == tag) break;
+        owed += ahead.count;
+        ++dropped;
+    }
+    if (dropped == ahead_.size()) return std::unexpected(LinkFailure{ConnState::Kind::Disconnected, "The replies came in another order than asked."});
+    ahead_.erase(ahead_.begin(), ahead_.begin() + static_cast<std::ptrdiff_t>(dropped));
+    if (owed == 0) return {};
+    auto replies = receive_replies(owed);
+    if (!replies) {
+        ahead_.clear();
+        return std::unexpected(replies.error());
+    }
     return {};
 }
 

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <deque>
 #include <expected>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <string>
@@ -66,14 +67,31 @@ public:
     std::expected<std::pair<Reply, std::vector<Reply>>, LinkFailure> take_ahead(std::string_view tag);
     // Reads and drops every reply sent ahead.
     std::expected<void, LinkFailure> drop_ahead();
+    // Reads and drops the replies sent ahead in front of those under `tag`.
+    std::expected<void, LinkFailure> drop_ahead_before(std::string_view tag);
+    // How many sends wait for their replies, and what the last of them keeps.
+    std::size_t ahead_count() const { return ahead_.size(); }
+    const Reply* ahead_last_context() const { return ahead_.empty() ? nullptr : &ahead_.back().context; }
 
-    void close() { stream_.close(); }
+    // A second link to the same server and database, opened on first use
+    // and kept while this one is (or until closed): commands that must not wait in line
+    // behind a long run of others go on one of the two. A SELECT through
+    // run() closes it, and it opens again on the newly picked database.
+    std::expected<Connection*, LinkFailure> companion();
+    void close_companion() { companion_.reset(); }
+
+    void close() {
+        stream_.close();
+        companion_.reset();
+    }
 
 private:
-    explicit Connection(plat::TcpStream stream, std::chrono::milliseconds limit)
-        : stream_(std::move(stream)), limit_(limit) {}
+    explicit Connection(plat::TcpStream stream, Endpoint endpoint, std::chrono::milliseconds limit)
+        : stream_(std::move(stream)), endpoint_(std::move(endpoint)), limit_(limit) {}
     plat::TcpStream stream_;
+    Endpoint endpoint_;
     std::chrono::milliseconds limit_;
+    std::unique_ptr<Connection> companion_;
     std::chrono::steady_clock::time_point exchange_deadline();
     ReplyReader reader_;
     std::optional<std::chrono::steady_clock::time_point> deadline_;  // of the exchange under way

@@ -80,23 +80,61 @@ std::expected<StepReply, ReadFailure> read_step(const Reply& reply) {
 
 std::string facts_tag(const std::string& scan_encoded) { return "facts " + scan_encoded; }
 
-// Sends the facts of the names a step's reply lists (none, for a step
-// that found none), and first the next step's SCAN: its reply comes back
-// before those facts, so the step after can go out while they are still
-// being answered. The reply is kept beside its facts.
-std::expected<void, ReadFailure> send_step(Connection& connection, const Scan& scan, const std::string& scan_encoded,
-                                           Reply reply, const StepReply& step) {
+// The steps of a scan go out on the connection, one at a time, as each
+// reply names the next cursor; the facts of the names each step lists go
+// out on its companion, each step's under its own tag with the step's
+// reply kept beside them. So a step's reply never waits in line behind
+// facts, and several steps' facts keep the server busy while the browser
+// takes one apart. The next step's SCAN goes out first, before this step's
+// facts, so that its reply is back by the time they are sent.
+std::expected<void, ReadFailure> send_step(Connection& connection, Connection& facts, const Scan& scan,
+                                           const std::string& scan_encoded, Reply reply, const StepReply& step) {
     if (step.cursor) {
         const std::string next = encode_command(scan_command(scan, *step.cursor));
         if (auto sent = connection.send_ahead(next, next, 1); !sent) return std::unexpected(failure_of(sent.error()));
     }
     const std::vector<Reply>& names = reply.items[1].items;
-    std::string facts;
-    facts.reserve(names.size() * 64);
-    for (const Reply& name : names) append_facts(facts, name.text);
+    std::string encoded;
+    encoded.reserve(names.size() * 64);
+    for (const Reply& name : names) append_facts(encoded, name.text);
     const std::size_t count = names.size() * 3;
-    if (auto sent = connection.send_ahead(facts_tag(scan_encoded), facts, count, std::move(reply)); !sent)
+    if (auto sent = facts.send_ahead(facts_tag(scan_encoded), encoded, count, std::move(reply)); !sent)
         return std::unexpected(failure_of(sent.error()));
+    return {};
+}
+
+// The reply of the step `encoded` asks: taken if it was sent ahead and
+// comes next, else asked now (which drops whatever else was sent ahead).
+std::expected<Reply, ReadFailure> step_reply(Connection& connection, const Scan& scan, const std::string& cursor,
+                                             const std::string& encoded) {
+    if (const std::string* front = connection.ahead_front(); front && *front == encoded) {
+        auto taken = connection.take_ahead(encoded);
+        if (!taken) return std::unexpected(failure_of(taken.error()));
+        return std::move(taken->second.front());
+    }
+    auto asked = connection.run(scan_command(scan, cursor));
+    if (!asked) return std::unexpected(failure_of(asked.error()));
+    return std::move(*asked);
+}
+
+// Sends the facts of the steps after the last one whose facts are out,
+// until kStepsAhead of them wait beyond the one asked for (first in line)
+// or the scan reaches its end.
+std::expected<void, ReadFailure> keep_ahead(Connection& connection, Connection& facts, const Scan& scan) {
+    while (facts.ahead_count() <= kStepsAhead) {
+        const Reply* last = facts.ahead_last_context();
+        if (!last) return {};
+        auto last_step = read_step(*last);
+        if (!last_step || !last_step->cursor) return {};
+        const std::string cursor = *last_step->cursor;
+        const std::string encoded = encode_command(scan_command(scan, cursor));
+        auto reply = step_reply(connection, scan, cursor, encoded);
+        if (!reply) return std::unexpected(reply.error());
+        // A bad reply is left for its own step to ask again and report.
+        auto step = read_step(*reply);
+        if (!step) return {};
+        if (auto sent = send_step(connection, facts, scan, encoded, std::move(*reply), *step); !sent) return sent;
+    }
     return {};
 }
 
@@ -104,52 +142,40 @@ std::expected<void, ReadFailure> send_step(Connection& connection, const Scan& s
 
 std::expected<ScanBatch, ReadFailure> scan_batch(Connection& connection, const Scan& scan) {
     if (!is_cursor(scan.cursor)) return std::unexpected(ReadFailure{std::nullopt, "The scan lost its place: scan again."});
+    auto companion = connection.companion();
+    if (!companion) return std::unexpected(failure_of(companion.error()));
+    Connection& facts = **companion;
     const std::string encoded = encode_command(scan_command(scan, scan.cursor));
     const std::string tag = facts_tag(encoded);
 
-    // This step's SCAN reply: kept beside its facts already sent, waiting
-    // as the next reply, or asked for now. Facts sent long ago are not
-    // shown as today's: they are dropped and asked again.
+    // This step's facts: already out, or sent now. Facts sent long ago are
+    // not shown as today's, and those of steps the browser no longer wants
+    // are read and dropped, so that each step is given its own replies.
     std::optional<StepReply> step;
-    if (const Reply* kept = connection.ahead_context(tag, std::chrono::steady_clock::now() - kAheadFresh)) {
+    if (const Reply* kept = facts.ahead_context(tag, std::chrono::steady_clock::now() - kAheadFresh)) {
         auto read = read_step(*kept);
         if (!read) return std::unexpected(read.error());
         step = *read;
+        if (auto dropped = facts.drop_ahead_before(tag); !dropped) return std::unexpected(failure_of(dropped.error()));
     } else {
-        Reply reply;
-        if (const std::string* front = connection.ahead_front(); front && *front == encoded) {
-            auto taken = connection.take_ahead(encoded);
-            if (!taken) return std::unexpected(failure_of(taken.error()));
-            reply = std::move(taken->second.front());
-        } else {
-            auto asked = connection.run(scan_command(scan, scan.cursor));
-            if (!asked) return std::unexpected(failure_of(asked.error()));
-            reply = std::move(*asked);
-        }
-        auto read = read_step(reply);
+        if (auto dropped = facts.drop_ahead(); !dropped) return std::unexpected(failure_of(dropped.error()));
+        auto reply = step_reply(connection, scan, scan.cursor, encoded);
+        if (!reply) return std::unexpected(reply.error());
+        auto read = read_step(*reply);
         if (!read) return std::unexpected(read.error());
         step = *read;
-        if (auto sent = send_step(connection, scan, encoded, std::move(reply), *step); !sent) return std::unexpected(sent.error());
+        if (auto sent = send_step(connection, facts, scan, encoded, std::move(*reply), *step); !sent)
+            return std::unexpected(sent.error());
     }
 
-    // One step ahead, bounded: once the next step's SCAN reply is in, its
-    // facts go out before this step's are read, so the server is never
-    // left waiting while these are taken apart.
-    if (step->cursor) {
-        const std::string next = encode_command(scan_command(scan, *step->cursor));
-        if (const std::string* front = connection.ahead_front(); front && *front == next) {
-            auto taken = connection.take_ahead(next);
-            if (!taken) return std::unexpected(failure_of(taken.error()));
-            Reply next_reply = std::move(taken->second.front());
-            // A bad reply is left for its own step to ask again and report.
-            if (auto next_step = read_step(next_reply))
-                if (auto sent = send_step(connection, scan, next, std::move(next_reply), *next_step); !sent)
-                    return std::unexpected(sent.error());
-        }
-    }
+    // A few steps ahead, bounded: their facts go out before this step's are
+    // read, so the server is never left waiting while these are taken apart.
+    if (auto kept = keep_ahead(connection, facts, scan); !kept) return std::unexpected(kept.error());
 
-    auto taken = connection.take_ahead(tag);
+    auto taken = facts.take_ahead(tag);
     if (!taken) return std::unexpected(failure_of(taken.error()));
+    // The facts' link is kept only while a scan goes on.
+    if (!step->cursor && facts.ahead_count() == 0) connection.close_companion();
     std::vector<Reply>& names = taken->first.items[1].items;
     const std::vector<Reply>& replies = taken->second;
     ScanBatch batch;

@@ -20,6 +20,8 @@ inline constexpr std::size_t kTextPerRead = 256u << 10;
 // A scan step's facts sent ahead are shown only when asked for within this
 // long; later they are asked again.
 inline constexpr std::chrono::milliseconds kAheadFresh{2000};
+// How many steps past the one asked for have their facts out at once.
+inline constexpr std::size_t kStepsAhead = 4;
 
 // A read that failed: the link (then the browser changes state), or only
 // the command (then its words show where it was asked).

@@ -4,6 +4,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <set>
 
@@ -63,6 +64,39 @@ protected:
 };
 
 constexpr std::size_t kAllKeys = kManyKeys + 10;  // the binary name too
+
+// A listed key's facts are the ones the fixture gave that name: a reply
+// taken for another command's shows as a wrong type, expiry or size.
+void expect_own_facts(const KeyRow& key) {
+    static const std::map<std::string, KeyType::Kind> kOthers{
+        {"profile:1", KeyType::Kind::Hash}, {"tags", KeyType::Kind::Set},      {"scores", KeyType::Kind::Zset},
+        {"queue", KeyType::Kind::List},     {"events", KeyType::Kind::Stream},
+    };
+    const auto other = kOthers.find(key.name);
+    EXPECT_EQ(key.type.kind, other == kOthers.end() ? KeyType::Kind::String : other->second) << key.name;
+    if (key.name == "session:ttl") {
+        EXPECT_GT(key.ttl_ms, 0);
+    } else {
+        EXPECT_EQ(key.ttl_ms, -1) << key.name;
+    }
+    EXPECT_TRUE(key.size.has_value()) << key.name;
+}
+
+// The steps of a whole scan as the server answers them one at a time: the
+// cursor each is asked with and the names it lists.
+std::vector<std::pair<std::string, std::set<std::string>>> plain_scan(Connection& connection) {
+    std::vector<std::pair<std::string, std::set<std::string>>> steps;
+    std::string cursor = "0";
+    do {
+        auto reply = connection.run(Command{"SCAN", cursor, "MATCH", "*", "COUNT", std::to_string(kScanCount)});
+        EXPECT_TRUE(reply && reply->items.size() == 2);
+        if (!reply || reply->items.size() != 2) return steps;
+        auto& step = steps.emplace_back(cursor, std::set<std::string>{});
+        for (const Reply& name : reply->items[1].items) step.second.insert(name.text);
+        cursor = reply->items[0].text;
+    } while (cursor != "0");
+    return steps;
+}
 
 }  // namespace
 
@@ -124,6 +158,12 @@ TEST_F(LiveRedis, a_scan_step_after_another_command_asks_the_server_again) {
     // Database 1 holds one key: one step reaches its end, where the first
     // database's answer would go on.
     EXPECT_EQ(steps, 1u);
+    // Its facts are asked in that database too.
+    auto again = scan_batch(connection, Scan{"0", "*", std::nullopt, 2});
+    ASSERT_TRUE(again) << again.error().message;
+    ASSERT_EQ(again->keys.size(), 1u);
+    EXPECT_EQ(again->keys[0].name, "only-in-one");
+    EXPECT_EQ(again->keys[0].type.kind, KeyType::Kind::String);
 }
 
 // Steps go out ahead of their asking; a read between two steps still
@@ -138,7 +178,10 @@ TEST_F(LiveRedis, reads_between_scan_steps_get_their_own_replies) {
         ASSERT_TRUE(batch) << batch.error().message;
         ++steps;
         listed += batch->keys.size();
-        for (const KeyRow& key : batch->keys) names.insert(key.name);
+        for (const KeyRow& key : batch->keys) {
+            names.insert(key.name);
+            expect_own_facts(key);
+        }
         if (steps % 2 == 0) {
             auto read = read_value(connection, ReadKey{"greeting", std::nullopt, 0, steps});
             ASSERT_TRUE(read) << read.error().message;
@@ -155,6 +198,57 @@ TEST_F(LiveRedis, reads_between_scan_steps_get_their_own_replies) {
     EXPECT_GT(steps, 4u);
     EXPECT_EQ(names.size(), kAllKeys);
     EXPECT_EQ(listed, kAllKeys);
+}
+
+// Several steps' facts are out at once; a step asked for past some of
+// them, or a scan begun again, still gets that step's own names and facts,
+// and what was sent for the steps passed over is not taken for them.
+TEST_F(LiveRedis, a_step_asked_past_steps_sent_ahead_gets_its_own_names_and_facts) {
+    Connection connection = open();
+    // The keys were just written; a first whole pass, which looks each one
+    // up three times, leaves the server's table done growing (it moves
+    // along as it is used), so that from then on a cursor lists the same
+    // names each time it is asked.
+    std::size_t listed = 0;
+    for (Scan scan{"0", "*", std::nullopt, 1};;) {
+        auto batch = scan_batch(connection, scan);
+        ASSERT_TRUE(batch) << batch.error().message;
+        listed += batch->keys.size();
+        if (!batch->cursor) break;
+        scan.cursor = *batch->cursor;
+    }
+    EXPECT_EQ(listed, kAllKeys);
+    Connection plain = open();
+    const auto expected = plain_scan(plain);
+    ASSERT_GT(expected.size(), kStepsAhead + 4) << "the database needs many steps";
+    auto check_step = [&](std::size_t index) {
+        SCOPED_TRACE("step " + std::to_string(index));
+        auto batch = scan_batch(connection, Scan{expected[index].first, "*", std::nullopt, 1});
+        ASSERT_TRUE(batch) << batch.error().message;
+        std::set<std::string> names;
+        for (const KeyRow& key : batch->keys) {
+            names.insert(key.name);
+            expect_own_facts(key);
+        }
+        EXPECT_EQ(names, expected[index].second);
+        if (index + 1 < expected.size()) {
+            EXPECT_EQ(batch->cursor, expected[index + 1].first);
+        } else {
+            EXPECT_FALSE(batch->cursor);
+        }
+        // The next few steps' facts are out, no more.
+        if (index + kStepsAhead < expected.size()) {
+            auto facts = connection.companion();
+            ASSERT_TRUE(facts) << facts.error().message;
+            EXPECT_EQ((*facts)->ahead_count(), kStepsAhead);
+        }
+    };
+    check_step(0);
+    check_step(1);
+    check_step(3);                // past step 2, whose facts are out
+    check_step(kStepsAhead + 3);  // past every step sent ahead
+    check_step(0);                // the scan begun again
+    for (std::size_t index = 1; index < expected.size(); ++index) check_step(index);
 }
 
 TEST_F(LiveRedis, the_type_filter_and_pattern_reach_the_server) {
