@@ -72,11 +72,12 @@ std::string escaped_address(std::string_view address) {
     return out;
 }
 
-std::expected<void, std::string> open_address(std::string_view address) {
-    // Handlers of a scheme may be shell extensions, which need COM on the
-    // calling thread; an apartment already there is kept as it is.
+// Hands a file or an address to the program the system has for it.
+// Handlers may be shell extensions, which need COM on the calling thread; an
+// apartment already there is kept as it is.
+std::expected<void, std::string> shell_open(const std::string& target) {
     const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-    const std::wstring file = win32::widen(escaped_address(address));
+    const std::wstring file = win32::widen(target);
     SHELLEXECUTEINFOW info{};
     info.cbSize = sizeof info;
     info.fMask = SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
@@ -88,6 +89,10 @@ std::expected<void, std::string> open_address(std::string_view address) {
     if (SUCCEEDED(com)) CoUninitialize();
     if (!opened) return std::unexpected(error_text(error));
     return {};
+}
+
+std::expected<void, std::string> open_address(std::string_view address) {
+    return shell_open(escaped_address(address));
 }
 
 // A bare editor name as a full path: the system folders first, then PATH,
@@ -184,19 +189,7 @@ std::expected<void, std::string> open_page_in_browser(const std::string& page,
     // The system answers at once whether it could hand the page to the
     // program it has for .html files; nothing is said later.
     (void)failed;
-    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-    const std::wstring file = win32::widen(page);
-    SHELLEXECUTEINFOW info{};
-    info.cbSize = sizeof info;
-    info.fMask = SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
-    info.lpVerb = L"open";
-    info.lpFile = file.c_str();
-    info.nShow = SW_SHOWNORMAL;
-    const BOOL opened = ShellExecuteExW(&info);
-    const DWORD error = opened ? 0 : GetLastError();
-    if (SUCCEEDED(com)) CoUninitialize();
-    if (!opened) return std::unexpected(error_text(error));
-    return {};
+    return shell_open(page);
 }
 
 }  // namespace plat
