@@ -6,6 +6,7 @@
 
 #include "core/config.h"
 #include "core/fatal.h"
+#include "plat/threadname.h"
 
 namespace app {
 
@@ -95,6 +96,7 @@ std::expected<void, std::string> apply_zen_row(const SettingChoices& choices, st
             try {
                 std::thread([run = effects.strip_agent_hooks, first] { run(first); }).detach();
             } catch (const std::system_error&) {
+                plat::name_this_thread("hook-strip");
                 // Nothing changed: the setting stays as it was, and the caller says why.
                 return std::unexpected(std::string("The coding agents' hooks were not changed: no thread could start"));
             }

@@ -17,6 +17,7 @@
 #include "core/path.h"
 #include "plat/linux/envlock.h"
 #include "plat/linux/started.h"
+#include "plat/threadname.h"
 
 extern char** environ;
 
@@ -41,6 +42,7 @@ std::expected<void, std::string> start_detached(const std::vector<std::string>& 
     if (error != 0) return std::unexpected(std::string(std::strerror(error)));
     // The opener ends quickly; reaping it keeps it from lingering as a zombie.
     std::thread([pid] {
+        plat::name_this_thread("open-reap");
         int status = 0;
         while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <thread>
 
+#include "plat/threadname.h"
 #include "space/redis/client.h"
 #include "space/redis/reads.h"
 #include "space/redis/server.h"
@@ -157,6 +158,7 @@ Link start_worker(Endpoint endpoint, std::uint64_t serial, Report report) {
     link.serial = serial;
     auto owner = std::shared_ptr<Owner>(new Owner{shared});
     link.send = [shared](const RedisRequest& request) {
+        plat::name_this_thread("redis-link");
         {
             std::lock_guard lock(shared->mutex);
             if (shared->stopped) return false;

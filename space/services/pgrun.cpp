@@ -9,6 +9,7 @@
 #include "plat/loopback.h"
 #include "plat/paths.h"
 #include "plat/piped.h"
+#include "plat/threadname.h"
 #include "space/pg/folders.h"
 #include "space/services/launch.h"
 
@@ -45,6 +46,7 @@ struct StartJob {
 
 // On the start thread: waits for the server before, takes a port, launches.
 void run_start(const StartJob& job) {
+    plat::name_this_thread("pg-start");
     auto give_up = [&](std::string text) {
         send_line(job.notifier, job.id, job.run, kLevelError, std::move(text));
         notify(job.notifier, job.id, job.run, OutputEnded{-1});
@@ -141,6 +143,7 @@ bool stop_managed_postgres(ServiceEntry& entry) {
     auto stopped = std::make_shared<PostgresStopped>();
     entry.postgres_stopping = stopped;
     std::thread([folders = std::move(*folders), process = std::move(process), stopped] {
+        plat::name_this_thread("pg-stop");
         pg::stop_postgres_cleanly(folders.program_folder, folders.cluster_folder);
         // When pg_ctl gave up (a slow shutdown on a busy machine), the
         // server and its children are still ending after the kill: until
