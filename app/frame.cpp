@@ -672,8 +672,8 @@ void start_terminals(App& app) {
 }
 
 void start_hook_install(const WakeHandle& wake) {
-    plat::name_this_thread("hook-install");
     std::thread([wake] {
+        plat::name_this_thread("hook-install");
         zen::HooksChecked checked{zen::strip_agent_hooks(true)};
         for (const std::string& problem : checked.problems) std::fprintf(stderr, "tessaloo: %s\n", problem.c_str());
         if (!checked.problems.empty()) wake_app(wake, std::move(checked));

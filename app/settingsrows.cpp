@@ -94,9 +94,11 @@ std::expected<void, std::string> apply_zen_row(const SettingChoices& choices, st
     if (row == idle_glow_hooks_row) {
         if (effects.strip_agent_hooks) {
             try {
-                std::thread([run = effects.strip_agent_hooks, first] { run(first); }).detach();
+                std::thread([run = effects.strip_agent_hooks, first] {
+                    plat::name_this_thread("hook-strip");
+                    run(first);
+                }).detach();
             } catch (const std::system_error&) {
-                plat::name_this_thread("hook-strip");
                 // Nothing changed: the setting stays as it was, and the caller says why.
                 return std::unexpected(std::string("The coding agents' hooks were not changed: no thread could start"));
             }

@@ -153,12 +153,14 @@ Link start_worker(Endpoint endpoint, std::uint64_t serial, Report report) {
     shared->serial = serial;
     // The thread keeps its own share: a command in flight finishes (within its
     // time limit) without holding up whoever dropped the link.
-    std::thread([shared, endpoint = std::move(endpoint)]() mutable { Run(shared, std::move(endpoint)).loop(); }).detach();
+    std::thread([shared, endpoint = std::move(endpoint)]() mutable {
+        plat::name_this_thread("redis-link");
+        Run(shared, std::move(endpoint)).loop();
+    }).detach();
     Link link;
     link.serial = serial;
     auto owner = std::shared_ptr<Owner>(new Owner{shared});
     link.send = [shared](const RedisRequest& request) {
-        plat::name_this_thread("redis-link");
         {
             std::lock_guard lock(shared->mutex);
             if (shared->stopped) return false;
