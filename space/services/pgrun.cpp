@@ -53,7 +53,11 @@ void run_start(const StartJob& job) {
     };
     // A server started while the one before still runs on the same data
     // folder would only fail on its lock file.
-    const bool before_stopped = !job.before || job.before->wait_for(job.stop_wait);
+    bool before_stopped = !job.before || job.before->wait_for(std::chrono::seconds(0));
+    if (!before_stopped) {
+        send_line(job.notifier, job.id, job.run, kLevelNote, "Waiting for the Postgres before this one to stop");
+        before_stopped = job.before->wait_for(job.stop_wait);
+    }
     std::unique_lock lock(job.launch->mutex);
     if (job.launch->cancelled) return;
     if (!before_stopped)

@@ -350,6 +350,7 @@ TEST(RunPostgres, AStartWhileTheOneBeforeStillStopsSaysSoAndStartsNothing) {
     ASSERT_TRUE(pg.start());
     ASSERT_TRUE(pg.events.apply_until(pg.store, [&] { return pg.entry->state == RunState::Exited; }))
         << log_text(*pg.entry);
+    EXPECT_TRUE(has_line(*pg.entry, "Waiting for the Postgres before this one to stop")) << log_text(*pg.entry);
     EXPECT_EQ(services::exit_reason_line(*pg.entry),
               "The Postgres before this one is still stopping, so this one was not started. Start it again once it "
               "has stopped.");
