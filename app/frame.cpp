@@ -46,6 +46,7 @@
 #include "core/names.h"
 #include "core/path.h"
 #include "plat/paths.h"
+#include "plat/threadname.h"
 #include "space/services/run.h"
 #include "plat/clipboard.h"
 #include "plat/present.h"
@@ -672,6 +673,7 @@ void start_terminals(App& app) {
 
 void start_hook_install(const WakeHandle& wake) {
     std::thread([wake] {
+        plat::name_this_thread("hook-install");
         zen::HooksChecked checked{zen::strip_agent_hooks(true)};
         for (const std::string& problem : checked.problems) std::fprintf(stderr, "tessaloo: %s\n", problem.c_str());
         if (!checked.problems.empty()) wake_app(wake, std::move(checked));

@@ -84,6 +84,22 @@ wait_for() {  # wait_for [SECONDS] COMMAND... (ten seconds when left out)
 }
 rss_kb() { awk '/^VmRSS:/ {print $2}' "/proc/$1/status" 2>/dev/null || echo 0; }
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null || echo 0; }
+# One line "ID NAME TICKS" per thread of process $1: the name the program
+# gave it ("main" for the UI thread; an unnamed one has the program's).
+thread_ticks() {
+  local task stat name
+  for task in /proc/"$1"/task/*; do
+    stat=$(cat "$task/stat" 2>/dev/null) && name=$(cat "$task/comm" 2>/dev/null) || continue
+    # The fields after the name, which may hold spaces: utime and stime are the 12th and 13th.
+    [[ ${task##*/} == "$1" ]] && name="main"
+    awk -v id="${task##*/}" -v name="${name// /_}" '{print id, name, $12 + $13}' <<<"${stat##*) }"
+  done
+}
+# The threads of $1's two thread_ticks lists that used CPU between them, the busiest first.
+thread_ticks_spent() {
+  awk 'NR == FNR {before[$1] = $3; next} {spent = $3 - before[$1]; if (spent > 0) print spent, $2 "#" $1}' "$1" "$2" |
+    sort -rn | awk '{printf "%s %s, ", $2, $1}' | sed 's/, $//'
+}
 
 # Starts one instance of a terminal kind; sets term_pid and term_window.
 start_instance() {
@@ -356,12 +372,16 @@ measure_big_rest() {
   open_timed big 0
   sleep 20  # past the scan, the code map and the caret's blinking
   ticks=$(cpu_ticks "$app_pid")
+  thread_ticks "$app_pid" >"$work/threads-before.txt"
   sleep "$idle_seconds"
   ticks=$(($(cpu_ticks "$app_pid") - ticks))
+  thread_ticks "$app_pid" >"$work/threads-after.txt"
   stop_orphan "$app_pid"
   printf '\nat rest on the task page of a 50,000-file project (goal: 0 frames, at most 2 ticks)\n'
   printf '%-60s%s\n' "frames drawn in ${rest_seconds} s" "$frames"
   printf '%-60s%s\n' "CPU ticks in ${idle_seconds} s, without the statistics line" "$ticks"
+  printf '%-60s%s\n' "the threads that spent them" \
+    "$(thread_ticks_spent "$work/threads-before.txt" "$work/threads-after.txt")"
   home=$saved_home
 }
 

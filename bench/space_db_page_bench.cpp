@@ -97,7 +97,8 @@ void data_tab_frame(benchmark::State& state, std::int64_t estimate) {
     load_fonts(ctx);
     auto frame = [&] {
         quorl::begin_frame(ctx, 1.0f / 60);
-        db::TabFrame tab{page, client, connection, {db::LinkState::Connected, {}, {}}, &schema, false, std::nullopt, nullptr, std::nullopt, {}};
+        db::TabFrame tab{page,    client,  connection, {db::LinkState::Connected, {}, {}}, &schema, false,
+                         std::nullopt, nullptr, std::nullopt, {}, {}};
         db::data_tab(ctx, tab);
         quorl::end_frame(ctx);
     };

@@ -1,5 +1,7 @@
 #include "render/workers.h"
 
+#include "plat/threadname.h"
+
 namespace render {
 
 BandWorkers::BandWorkers(std::size_t threads) {
@@ -31,6 +33,7 @@ void BandWorkers::run_each(const std::function<void(std::size_t)>& job) {
 }
 
 void BandWorkers::work(std::size_t index) {
+    plat::name_this_thread("render-band");
     std::unique_lock lock(mutex_);
     std::uint64_t seen_round = 0;
     for (;;) {

@@ -4,6 +4,8 @@
 #include <list>
 #include <system_error>
 
+#include "plat/threadname.h"
+
 namespace term {
 
 namespace {
@@ -135,6 +137,7 @@ RelayServer::~RelayServer() {
 }
 
 void RelayServer::read_loop() {
+    plat::name_this_thread("relay-read");
     std::list<Caller> callers;  // oldest first
     std::vector<const plat::TcpStream*> streams;
     std::vector<std::list<Caller>::iterator> order;
@@ -232,6 +235,7 @@ void RelayServer::hand_over(plat::TcpStream stream, std::string request) {
 }
 
 void RelayServer::work() {
+    plat::name_this_thread("relay-work");
     std::unique_lock lock(mutex_);
     for (;;) {
         ++idle_workers_;

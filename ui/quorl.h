@@ -325,6 +325,8 @@ void key_release(Ctx& ctx, Key key, std::uint32_t modifiers);
 // Typed text; Ctrl or Alt turn letters and digits into key presses.
 void text_typed(Ctx& ctx, std::string_view text, std::uint32_t modifiers);
 void push_text_input(Ctx& ctx, std::string_view bytes);
+// Whether typed text waits for the next frame's text field to take it.
+bool text_waiting(const Ctx& ctx);
 
 // ---- interaction ----------------------------------------------------------------
 

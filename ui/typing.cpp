@@ -61,6 +61,8 @@ void type_text(Ctx& ctx, std::string_view text, std::uint32_t modifiers) {
     queue_typed_text(ctx.typed_queue, ctx.text_input, kMaxTextInput, text);
 }
 
+bool text_waiting(const Ctx& ctx) { return !ctx.text_input.empty() || !ctx.typed_queue.pending.empty(); }
+
 void carry_typed_text(Ctx& ctx) {
     if (take_queued_text(ctx.typed_queue, ctx.text_input, kMaxTextInput)) {
         ctx.repaint_frames = std::max(ctx.repaint_frames, 2);

@@ -13,6 +13,7 @@
 #include "core/path.h"
 #include "plat/dialogs.h"
 #include "plat/paths.h"
+#include "plat/threadname.h"
 
 namespace app {
 
@@ -41,6 +42,7 @@ bool pick_start_path(App& app, git::BrowseTarget target) {
     }
     try {
         std::thread([wake = app.wake, owner = app.window.handle, kind, title, start, purpose = purpose_of(target)] {
+            plat::name_this_thread("file-dialog");
             auto chosen = plat::run_file_dialog(owner, kind, title, start);
             wake_app(wake, DialogChosen{purpose, chosen ? *chosen : std::nullopt,
                                         chosen ? std::nullopt : std::optional<std::string>(chosen.error())});

@@ -10,6 +10,7 @@
 #include "core/path.h"
 #include "plat/dialogs.h"
 #include "plat/paths.h"
+#include "plat/threadname.h"
 
 namespace app {
 
@@ -24,6 +25,7 @@ void run_dialog_thread(WakeHandle wake, plat::WindowHandle owner, plat::FileDial
                        std::optional<std::string> start, DialogPurpose purpose) {
     std::thread([wake = std::move(wake), owner, kind = std::move(kind), title = std::move(title),
                  start = std::move(start), purpose] {
+        plat::name_this_thread("file-dialog");
         auto chosen = plat::run_file_dialog(owner, kind, title, start);
         DialogChosen event{purpose, chosen ? *chosen : std::nullopt,
                            chosen ? std::nullopt : std::optional<std::string>(chosen.error())};

@@ -12,6 +12,7 @@
 
 #include "core/path.h"
 #include "plat/dirwatch.h"
+#include "plat/threadname.h"
 #include "space/git/branches.h"
 #include "space/scan/relevance.h"
 
@@ -105,6 +106,7 @@ void ask_git_read(const WatchGeneration& shared) {
 
 void watch_project_folder(std::string folder, bool start, std::uint64_t generation, WatchGeneration shared,
                           WakeHandle wake, WatchOpened opened) {
+    plat::name_this_thread("watch-files");
     using Clock = std::chrono::steady_clock;
     auto watch = plat::open_dir_watch(folder);
     if (!watch) return;
@@ -168,6 +170,7 @@ void stop_project_watch(const WatchGeneration& shared) { move_generation(shared)
 
 void watch_project_git(std::string folder, std::uint64_t generation, WatchGeneration shared, WakeHandle wake,
                        git::GitWatchReads reads) {
+    plat::name_this_thread("watch-git");
     using Clock = std::chrono::steady_clock;
     const auto current = [&] { return shared->load() == generation; };
     WatchStops& stops = watch_stops();

@@ -16,6 +16,7 @@
 
 #include "plat/linux/sdl.h"
 #include "plat/paths.h"
+#include "plat/threadname.h"
 
 namespace plat {
 
@@ -104,6 +105,7 @@ bool read_line_by(int fd, char* buffer, std::size_t size, std::size_t& got, Cloc
 std::atomic<int> live_callers{0};
 
 void answer(int client) {
+    plat::name_this_thread("instance-call");
     Fd guard(client);
     const auto deadline = Clock::now() + connection_deadline;
     char buffer[16];
@@ -122,6 +124,7 @@ void answer(int client) {
 // Each caller is answered on a thread of its own, so a caller that sends
 // nothing holds up no other.
 void serve(int listener) {
+    plat::name_this_thread("instance");
     for (;;) {
         int client = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
         if (client < 0) {

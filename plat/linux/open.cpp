@@ -19,6 +19,7 @@
 #include "core/path.h"
 #include "plat/linux/envlock.h"
 #include "plat/linux/started.h"
+#include "plat/threadname.h"
 
 extern char** environ;
 
@@ -45,6 +46,7 @@ std::expected<void, std::string> start_detached(const std::vector<std::string>& 
     if (error != 0) return std::unexpected(std::string(std::strerror(error)));
     // The opener ends quickly; reaping it keeps it from lingering as a zombie.
     std::thread([pid, ended = std::move(ended)] {
+        plat::name_this_thread("open-reap");
         int status = 0;
         pid_t done = 0;
         while ((done = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "plat/text_input.h"
+#include "plat/threadname.h"
 
 namespace plat::rawkeys {
 
@@ -52,6 +53,7 @@ std::string text_at(Display* display, const XKeyEvent& key) {
 }
 
 void read_presses(Display* display, int stop_fd) {
+    plat::name_this_thread("raw-keys");
     Reader& r = reader();
     pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {stop_fd, POLLIN, 0}};
     for (;;) {

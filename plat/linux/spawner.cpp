@@ -10,6 +10,8 @@
 #include <new>
 #include <thread>
 
+#include "plat/threadname.h"
+
 namespace plat::spawner {
 namespace {
 
@@ -24,6 +26,7 @@ Spawner* g_spawner = nullptr;
 std::mutex g_start_lock;
 
 void serve(Spawner* spawner) {
+    plat::name_this_thread("spawner");
     // Signals meant for the program go to its other threads.
     sigset_t all;
     sigfillset(&all);

@@ -19,6 +19,7 @@
 #include "core/text.h"
 #include "plat/cmdline.h"
 #include "plat/paths.h"
+#include "plat/threadname.h"
 #include "plat/win32/program_lookup.h"
 #include "plat/win32/start.h"
 #include "plat/win32/wide.h"
@@ -120,6 +121,7 @@ std::expected<void, std::string> start_detached(const std::wstring& application,
         return std::unexpected(error_text(GetLastError()));
     // wait_for_opener: the opener ends quickly; its handles are closed then.
     std::thread([process] {
+        plat::name_this_thread("open-wait");
         WaitForSingleObject(process.hProcess, INFINITE);
         CloseHandle(process.hProcess);
         CloseHandle(process.hThread);

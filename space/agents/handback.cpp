@@ -5,6 +5,7 @@
 
 #include "core/fatal.h"
 #include "core/utf8.h"
+#include "plat/threadname.h"
 
 namespace agents {
 
@@ -20,7 +21,11 @@ bool result_is_current(const std::optional<std::string>& open_project, std::stri
 
 bool try_start_job_thread(std::function<void()> body) {
     try {
-        std::thread(std::move(body)).detach();
+        // A job that is a thread of its own kind (the Eco reader) names itself again.
+        std::thread([body = std::move(body)] {
+            plat::name_this_thread("job");
+            body();
+        }).detach();
     } catch (const std::system_error&) {
         return false;
     }

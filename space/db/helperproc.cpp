@@ -12,6 +12,7 @@
 #include "core/text.h"
 #include "plat/paths.h"
 #include "plat/piped.h"
+#include "plat/threadname.h"
 #include "space/db/editor.h"
 
 namespace db {
@@ -60,6 +61,7 @@ public:
 
 private:
     void write_loop() {
+        plat::name_this_thread("db-write");
         while (true) {
             std::string bytes;
             {
@@ -80,6 +82,7 @@ private:
     }
 
     void read_loop() {
+        plat::name_this_thread("db-read");
         FrameReader frames;
         char buffer[64 * 1024];
         bool lost = false;
@@ -103,6 +106,7 @@ private:
     }
 
     void error_loop() {
+        plat::name_this_thread("db-errors");
         char buffer[4096];
         while (true) {
             auto got = plat::read_stream(child_.error, buffer, sizeof buffer);

@@ -14,6 +14,7 @@
 #include "core/sha256.h"
 #include "core/text.h"
 #include "plat/seal.h"
+#include "plat/threadname.h"
 
 namespace db {
 namespace {
@@ -231,6 +232,7 @@ bool save_history(const SqlHistory& history, std::string_view settings_folder, s
     try {
         std::thread([generation, folder = std::move(folder), path = std::move(path), text = std::move(text),
                      failed = std::move(failed)] {
+            plat::name_this_thread("sql-history");
             {
                 std::lock_guard write(history_lock);
                 bool newest = false;

@@ -21,7 +21,10 @@ bool rated_error(std::string_view line) {
 std::optional<std::string> line_hint(std::string_view line) {
     if (contains(line, "administrative permissions"))
         return "Postgres won't run for an administrator. Start tessaloo without \"Run as administrator\" and try again.";
-    if (contains(line, "lock file") && contains(line, "already exists"))
+    // The second: the old server's lock is gone but some of its processes
+    // still hold its shared memory, as when it was killed while stopping.
+    if ((contains(line, "lock file") && contains(line, "already exists")) ||
+        (contains(line, "pre-existing shared memory block") && contains(line, "is still in use")))
         return "Another Postgres is still using this project's data. Wait a moment, or end it in Task Manager.";
     if (contains(line, "could not bind") || contains(line, "Address already in use"))
         return "Its port is taken by another app. Run it again: tessaloo picks a free one.";

@@ -8,6 +8,7 @@
 #include "core/path.h"
 #include "plat/pgserver.h"
 #include "plat/paths.h"
+#include "plat/threadname.h"
 #include "space/pg/copy.h"
 #include "space/pg/detect.h"
 #include "space/pg/folders.h"
@@ -174,6 +175,7 @@ void install(ServicesWork& work, pg::PgState& state, const pg::PgAction& action,
     };
     plan.tar_program = [] { return system32_program("tar.exe"); };
     std::thread([plan = std::move(plan), cancel, send = host.send, project = host.project, id = row->id] {
+        plat::name_this_thread("pg-setup");
         auto report = [&](auto job) { (void)send(pg::PostgresJobDone{project, id, std::move(job)}); };
         auto outcome = pg::setup_postgres(plan, *cancel, [&](const pg::SetupProgress& progress) {
             std::string line = progress.label;
@@ -258,6 +260,7 @@ void copy_data(ServicesWork& work, pg::PgState& state, std::uint64_t id, const P
     plan.dump_file = core::path_to_utf8(core::path_from_utf8(root) / "downloads" /
                                         ("copy-" + std::to_string(plat::own_process_id()) + "-" + std::to_string(id) + ".dump"));
     std::thread([plan = std::move(plan), cancel, send = host.send, project = host.project, id] {
+        plat::name_this_thread("pg-copy");
         auto report = [&](auto job) { (void)send(pg::PostgresJobDone{project, id, std::move(job)}); };
         const auto failed = pg::copy_into_project_db(plan, *cancel, [&](std::string_view progress) {
             report(pg::PostgresInstallProgress{std::string(progress)});
@@ -283,6 +286,7 @@ void remove_row(ServicesWork& work, pg::PgState& state, const pg::PgAction& acti
     // The server's clean stop runs on a thread of its own: the data goes
     // only after it.
     std::thread([folder, root, version, stopping, delete_data = action.delete_data] {
+        plat::name_this_thread("pg-remove");
         if (stopping) stopping->wait_for(kPostgresStopWait);
         (void)pg::remove_postgres(folder, root, version, delete_data);
     }).detach();

@@ -9,6 +9,7 @@
 #include "plat/loopback.h"
 #include "plat/paths.h"
 #include "plat/piped.h"
+#include "plat/threadname.h"
 #include "space/pg/folders.h"
 #include "space/services/launch.h"
 
@@ -40,17 +41,28 @@ struct StartJob {
     PostgresRunFolders folders;
     std::shared_ptr<PostgresStopped> before;  // may be empty
     std::shared_ptr<PostgresLaunch> launch;
+    std::chrono::seconds stop_wait{kPostgresStopWait};
 };
 
 // On the start thread: waits for the server before, takes a port, launches.
 void run_start(const StartJob& job) {
-    if (job.before) job.before->wait_for(kPostgresStopWait);
+    plat::name_this_thread("pg-start");
     auto give_up = [&](std::string text) {
         send_line(job.notifier, job.id, job.run, kLevelError, std::move(text));
         notify(job.notifier, job.id, job.run, OutputEnded{-1});
     };
+    // A server started while the one before still runs on the same data
+    // folder would only fail on its lock file.
+    bool before_stopped = !job.before || job.before->wait_for(std::chrono::seconds(0));
+    if (!before_stopped) {
+        send_line(job.notifier, job.id, job.run, kLevelNote, "Waiting for the Postgres before this one to stop");
+        before_stopped = job.before->wait_for(job.stop_wait);
+    }
     std::unique_lock lock(job.launch->mutex);
     if (job.launch->cancelled) return;
+    if (!before_stopped)
+        return give_up("The Postgres before this one is still stopping, so this one was not started. Start it "
+                       "again once it has stopped.");
     auto port = choose_postgres_port(job.wanted, loopback_port_free);
     if (!port) return give_up(port.error());
     if (*port != job.wanted)
@@ -79,9 +91,9 @@ void PostgresStopped::finish() {
     changed.notify_all();
 }
 
-void PostgresStopped::wait_for(std::chrono::seconds limit) {
+bool PostgresStopped::wait_for(std::chrono::seconds limit) {
     std::unique_lock lock(mutex);
-    changed.wait_for(lock, limit, [this] { return done; });
+    return changed.wait_for(lock, limit, [this] { return done; });
 }
 
 std::expected<std::uint16_t, std::string> choose_postgres_port(std::uint16_t wanted,
@@ -113,8 +125,8 @@ std::expected<void, std::string> start_managed_postgres(ServicesStore& store, Se
             "This project's database is gone from tessaloo's folder. Remove the row and install it again."));
 
     ++entry.run;
-    StartJob job{notifier, entry.id, entry.run, settings.port, settings.version, folders, entry.postgres_stopping,
-                 std::make_shared<PostgresLaunch>()};
+    StartJob job{notifier,         entry.id, entry.run, settings.port, settings.version, folders,
+                 entry.postgres_stopping, std::make_shared<PostgresLaunch>(), store.postgres_stop_wait};
     entry.postgres_launch = job.launch;
     std::thread(run_start, std::move(job)).detach();
     entry.state = RunState::Running;
@@ -135,8 +147,14 @@ bool stop_managed_postgres(ServiceEntry& entry) {
     auto stopped = std::make_shared<PostgresStopped>();
     entry.postgres_stopping = stopped;
     std::thread([folders = std::move(*folders), process = std::move(process), stopped] {
+        plat::name_this_thread("pg-stop");
         pg::stop_postgres_cleanly(folders.program_folder, folders.cluster_folder);
+        // When pg_ctl gave up (a slow shutdown on a busy machine), the
+        // server and its children are still ending after the kill: until
+        // the keeper has seen the last of them go, the data folder is not
+        // free for another server.
         process->stop();
+        process->wait_ended();
         stopped->finish();
     }).detach();
     return true;

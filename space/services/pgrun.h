@@ -17,17 +17,15 @@
 
 namespace services {
 
-// How long a start waits for the previous server's clean stop (pg_ctl waits
-// 20 s itself) before it goes on anyway.
-inline constexpr std::chrono::seconds kPostgresStopWait{25};
-
-// Set once a server's stop has finished.
+// Set once a server's stop has finished: every process of the old server has
+// ended, so its data folder and its port are free for the next one.
 struct PostgresStopped {
     std::mutex mutex;
     std::condition_variable changed;
     bool done = false;
     void finish();
-    void wait_for(std::chrono::seconds limit);
+    // Whether the stop finished within `limit`.
+    bool wait_for(std::chrono::seconds limit);
 };
 
 // What a start thread hands the entry: the job of the server it launched,

@@ -32,6 +32,16 @@ bool ServiceProcess::has_ended() const {
     return reaped_ || child_.has_ended();
 }
 
+void ServiceProcess::wait_ended() const {
+    {
+        std::lock_guard lock(mutex_);
+        if (reaped_) return;
+    }
+    // Unlocked, as in wait_for_exit. A failed wait (the reader took the
+    // exit code meanwhile) also means it has ended.
+    (void)child_.wait_ended();
+}
+
 std::vector<std::uint16_t> ServiceProcess::listening_ports() const {
     std::uint32_t root = 0;
     {

@@ -30,6 +30,9 @@ public:
     std::int32_t wait_for_exit();
     // Whether the process has ended; never blocks, takes no exit code.
     bool has_ended() const;
+    // Blocks until the process has ended, without taking its exit code, so
+    // any number of threads may wait beside the output reader.
+    void wait_ended() const;
     // The TCP ports the process and everything it started listen on; empty
     // once it has ended.
     std::vector<std::uint16_t> listening_ports() const;

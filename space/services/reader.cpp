@@ -7,6 +7,7 @@
 
 #include "core/text.h"
 #include "core/utf8.h"
+#include "plat/threadname.h"
 #include "space/services/lines.h"
 
 namespace services {
@@ -72,11 +73,13 @@ void service_output_reader(plat::Stream pipe, const ServiceNotifier& notifier, s
 
 void service_reader_thread(plat::Stream pipe, ServiceNotifier notifier, std::uint64_t id, std::uint64_t run,
                            ReaderFamilyHandle family) {
+    plat::name_this_thread("service-read");
     service_output_reader(std::move(pipe), notifier, id, run);
     if (last_out(family)) notify(notifier, id, run, OutputEnded{exit_code_of(family)});
 }
 
 void channel_reader_thread(plat::Stream pipe, RunChannel channel, ReaderFamilyHandle family) {
+    plat::name_this_thread("run-read");
     read_output_lines(pipe, [&](OutputLine line) { return channel(RunMessage{std::move(line.text), line.level, -1}); });
     pipe.close();
     if (last_out(family)) channel(RunMessage{std::nullopt, kLevelOutput, exit_code_of(family)});

@@ -2,6 +2,8 @@
 
 #include <system_error>
 
+#include "plat/threadname.h"
+
 namespace services {
 
 SampleWorker::~SampleWorker() {
@@ -32,6 +34,7 @@ bool SampleWorker::run_at(MonitorClock::time_point at, std::function<void()> job
 }
 
 void SampleWorker::loop() {
+    plat::name_this_thread("sample");
     std::unique_lock lock(mutex_);
     while (!stopping_) {
         if (!waiting_) {

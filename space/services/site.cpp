@@ -21,6 +21,7 @@
 #include "core/utf8.h"
 #include "plat/listing.h"
 #include "plat/random.h"
+#include "plat/threadname.h"
 
 namespace services {
 
@@ -120,6 +121,7 @@ struct Workers {
 void answer_head(Head head, const std::string& folder, SiteAccess& access);
 
 void serve_heads(const std::shared_ptr<Workers>& workers) {
+    plat::name_this_thread("site-serve");
     while (std::optional<Head> head = workers->next()) answer_head(std::move(*head), workers->folder, *workers->access);
 }
 
@@ -596,6 +598,7 @@ constexpr int kAcceptsPerRound = 64;
 
 void static_accept_loop(plat::TcpListener listener, std::shared_ptr<std::atomic<bool>> stop, std::string folder,
                         std::shared_ptr<SiteAccess> access) {
+    plat::name_this_thread("site-accept");
     auto workers = std::make_shared<Workers>(std::move(folder), std::move(access));
     std::vector<Reading> reading;
     std::vector<const plat::TcpStream*> streams;

@@ -5,6 +5,7 @@
 // UI thread; the threads that watch a run report through ServiceEvents that
 // apply_service_event takes.
 
+#include <chrono>
 #include <cstdint>
 #include <expected>
 #include <functional>
@@ -23,6 +24,12 @@
 #include "ui/widgets/logbuf.h"
 
 namespace services {
+
+// How long a Postgres start waits for the previous server's stop before it
+// gives up without starting. The stop is bounded by itself: pg_ctl gives up
+// after its 20 s (a hung one is ended after a minute), then the job ends the
+// tree.
+inline constexpr std::chrono::seconds kPostgresStopWait{90};
 
 enum class RunState : std::uint8_t { Idle, Running, Exited };
 
@@ -83,6 +90,8 @@ struct ServicesStore {
     std::uint64_t next_id = 0;  // the last id handed out
     std::uint64_t changes = 0;
     std::optional<std::string> postgres_root_override;
+    // How long a Postgres start waits for the stop of the one before.
+    std::chrono::seconds postgres_stop_wait{kPostgresStopWait};
     ProjectPostgres postgres;
     // The file was there and could not be read: it is never written over.
     bool saving_off = false;

@@ -5,6 +5,7 @@
 
 #include "plat/paths.h"
 #include "space/views/glyphs.h"
+#include "space/views/input.h"
 #include "space/views/picker.h"
 #include "ui/quorl.h"
 #include "ui/widgets/button.h"
@@ -151,6 +152,7 @@ void folder_search(quorl::Ctx& ctx, FolderSearchState& state, std::vector<Overla
         picker.selected = 0;
         picker.scroll = 0;
     }
+    apply_held_search_keys(state, actions, ctx);
     const std::vector<std::string> visible = visible_entries(picker);
     const std::size_t first = std::min<std::size_t>(picker.scroll, visible.size());
     const std::size_t shown = std::min<std::size_t>(visible.size() - first, picker.visible_rows);

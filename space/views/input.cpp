@@ -131,12 +131,39 @@ void feed_key(quorl::Ctx& ctx, const KeyEvent& key) {
     press(ctx, mapped, mods);
 }
 
+namespace {
+
+bool search_key(FolderSearchState& search, std::vector<OverlayAction>& actions, quorl::Ctx& ctx,
+                const KeyEvent& key, bool may_hold);
+
+}  // namespace
+
 bool folder_search_key(FolderSearchState& search, std::vector<OverlayAction>& actions, quorl::Ctx& ctx,
                        const KeyEvent& key) {
+    return search_key(search, actions, ctx, key, true);
+}
+
+void apply_held_search_keys(FolderSearchState& search, std::vector<OverlayAction>& actions, quorl::Ctx& ctx) {
+    for (const PickerKey held : std::exchange(search.held_keys, {}))
+        search_key(search, actions, ctx, KeyEvent{held}, false);
+}
+
+namespace {
+
+bool search_key(FolderSearchState& search, std::vector<OverlayAction>& actions, quorl::Ctx& ctx,
+                const KeyEvent& key, bool may_hold) {
     FolderPicker& picker = search.picker;
     const auto* named = std::get_if<PickerKey>(&key.key);
     if (!named) {
         feed_key(ctx, key);
+        return true;
+    }
+    // Enter and Tab act on what was typed: text that no frame has put into
+    // the search field yet comes first, however fast the keys came.
+    if (may_hold && (*named == PickerKey::Enter || *named == PickerKey::Tab) && !key.ctrl && !key.alt &&
+        quorl::text_waiting(ctx)) {
+        search.held_keys.push_back(*named);
+        ask_frames(ctx);
         return true;
     }
     switch (*named) {
@@ -174,6 +201,8 @@ bool folder_search_key(FolderSearchState& search, std::vector<OverlayAction>& ac
     feed_key(ctx, key);
     return true;
 }
+
+}  // namespace
 
 bool folder_search_key(Overlay& overlay, quorl::Ctx& ctx, const KeyEvent& key) {
     if (!overlay.folder_search) return false;

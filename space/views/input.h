@@ -40,6 +40,10 @@ bool folder_search_key(Overlay& overlay, quorl::Ctx& ctx, const KeyEvent& key);
 bool folder_search_key(FolderSearchState& search, std::vector<OverlayAction>& actions, quorl::Ctx& ctx,
                        const KeyEvent& key);
 
+// In the search's frame, once its field took the typed text: the Enter and
+// Tab that came after that text.
+void apply_held_search_keys(FolderSearchState& search, std::vector<OverlayAction>& actions, quorl::Ctx& ctx);
+
 // The overlay's key handler: true when the overlay takes the key, false when
 // it belongs to the terminal.
 bool overlay_key(Overlay& overlay, quorl::Ctx& ctx, const KeyEvent& key);

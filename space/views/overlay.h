@@ -50,6 +50,9 @@ struct FolderSearchState {
     bool open_request = false, close_request = false, popup_open = false;
     std::optional<core::Rect> anchor;  // window pixels the popup hangs from; none: the title bar's middle
     bool focus_field = true;  // the search field takes the keyboard at the panel's first frame
+    // Enter or Tab pressed while typed text still waited for the search
+    // field's frame: handled in that frame, once the field holds the text.
+    std::vector<PickerKey> held_keys;
 };
 
 // The Rename dialog: kind 0 a space or the workspace (space -1), 1 a

@@ -10,6 +10,7 @@
 #include "core/text.h"
 #include "core/utf8.h"
 #include "plat/paths.h"
+#include "plat/threadname.h"
 #include "plat/zenpipe.h"
 
 namespace zen {
@@ -87,6 +88,7 @@ void start_zen_pipe_server(std::function<bool(AgentActivity)> send) {
     const std::uint32_t pid = plat::own_process_id();
     try {
         std::thread([pid, send = std::move(send)] {
+            plat::name_this_thread("zen-pipe");
             const std::string problem = serve_zen_pipe_lines(pid, send);
             if (!problem.empty()) std::fprintf(stderr, "tessaloo: the Zen pipe is off: %s\n", problem.c_str());
         }).detach();

@@ -67,8 +67,8 @@ wait_for 20 view_shows "New" || fail "the start page offers no New: $(cat "$(vie
 # click_shown TEXT: clicks TEXT once the views show it (a loaded machine can
 # draw it a frame late).
 click_shown() {
-  wait_for 10 view_shows "$1" || fail "no $1 to click: $(cat "$(view_dump)")"
-  click_view $(view_where "$1")
+  clicked() { view_shows "$1" && click_view $(view_where "$1"); }
+  wait_for 10 clicked "$1" || fail "no $1 to click: $(cat "$(view_dump)")"
 }
 
 # new_project FOLDER: "New", "Choose…" answered with FOLDER, "Next", the
@@ -77,7 +77,11 @@ new_project() {
   local folder=$1 try
   for try in 1 2 3; do
     xdotool windowfocus --sync "$window" 2>/dev/null
-    wait_for 10 view_shows "New" && click_view $(view_where "New")
+    # Clicked again only while no dialog is open: a click the window took
+    # opens one, however late a loaded machine draws what it holds.
+    if ! modal_open; then
+      wait_for 10 view_shows "New" && click_view $(view_where "New")
+    fi
     wait_for 5 view_shows "Track changes with git" && break
   done
   view_shows "Track changes with git" || fail "New opened no dialog: $(cat "$(view_dump)")"

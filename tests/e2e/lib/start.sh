@@ -28,7 +28,12 @@ fail_if_cut() {
   done
   return 0
 }
+# Whether a dialog or sheet is open over the page, as the dump's last line says.
+modal_open() { grep -qx 'open yes' "$(view_dump)" 2>/dev/null; }
 click_view() {  # window x, y
+  # No place (the text left the views between the look and the read of
+  # where it is): nothing is clicked, and the caller looks again.
+  (( $# == 2 )) || return 1
   local X Y WIDTH HEIGHT SCREEN WINDOW
   eval "$(xdotool getwindowgeometry --shell "$window")"
   xdotool mousemove $((X + $1)) $((Y + $2))

@@ -16,6 +16,8 @@ TEST(PostgresHints, known_failures_get_one_plain_sentence) {
         {"FATAL: execution of PostgreSQL by a user with administrative permissions is not permitted", kAdmin},
         {"FATAL:  lock file \"postmaster.pid\" already exists", kLock},
         {"FATAL:  lock file \"postmaster.pid\" is damaged", std::nullopt},
+        {"FATAL:  pre-existing shared memory block (key 5432001, ID 28) is still in use", kLock},
+        {"LOG:  pre-existing shared memory block was removed", std::nullopt},
         {"LOG:  could not bind IPv4 address \"127.0.0.1\"", kPort},
         {"Address already in use", kPort},
         {"address already in use", std::nullopt},  // the tests are case-sensitive

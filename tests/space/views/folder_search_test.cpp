@@ -66,6 +66,26 @@ TEST(FolderSearch, opens_lists_takes_and_closes_in_the_overlay) {
     EXPECT_FALSE(s.overlay.folder_search.has_value()) << "its popup closed: the state went with it";
 }
 
+TEST(FolderSearch, enter_right_after_typing_acts_on_the_typed_text) {
+    Screen s;
+    s.settle();
+    FolderSearchState state;
+    state.picker = new_list_picker(42, "");
+    for (const char* n : {"alpha", "beta", "gamma"}) state.picker.entries.push_back({n, n});
+    state.open_request = true;
+    s.overlay.folder_search = std::move(state);
+    s.overlay.dirty = true;
+    s.settle();
+    // The keys come faster than frames: no frame falls between the text and Enter.
+    s.key(std::string("be"));
+    s.key(PickerKey::Enter);
+    EXPECT_EQ(test::find_action<act::OpenFolder>(s.overlay.actions), nullptr) << "nothing chosen before the text is in";
+    s.settle();
+    const auto* open = test::find_action<act::OpenFolder>(s.overlay.actions);
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->path, "beta");
+}
+
 TEST(FolderSearch, a_search_opened_again_takes_typed_text_at_once) {
     Screen s;
     s.settle();

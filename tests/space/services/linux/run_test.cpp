@@ -17,6 +17,7 @@
 #include "space/pg/folders.h"
 #include "space/services/detect.h"
 #include "space/services/pgrun.h"
+#include "space/services/servicetext.h"
 #include "space/services/store.h"
 #include "plat/piped.h"
 #include "tests/app/other_user.h"
@@ -42,6 +43,13 @@ bool has_line(const ServiceEntry& entry, std::string_view text) {
     for (std::size_t i = 0; auto line = entry.log.line(i); ++i)
         if (line->text == text) return true;
     return false;
+}
+
+// The run's lines, for a failure's message.
+std::string log_text(const ServiceEntry& entry) {
+    std::string text;
+    for (std::size_t i = 0; auto line = entry.log.line(i); ++i) (text += "\n  ") += line->text;
+    return text;
 }
 
 bool mentions(const ServiceEntry& entry, std::string_view text) {
@@ -275,6 +283,10 @@ std::uint16_t free_port() {
     return listener ? listener->port() : 0;
 }
 
+// A real server's start on a busy machine may take a while; this only
+// guards against a hang.
+constexpr std::chrono::seconds kServerGuard{120};
+
 TEST(RunPostgres, RestartsTwiceOnOneServerAndMovesOffATakenPort) {
     OwnPostgres pg;
     if (pg.debian_bin.empty()) GTEST_SKIP() << "Debian's postgresql is not installed";
@@ -291,32 +303,111 @@ TEST(RunPostgres, RestartsTwiceOnOneServerAndMovesOffATakenPort) {
     auto accepting = [&] { return entry.ready; };
 
     ASSERT_TRUE(services::start_service(store, entry.id, pg.project.dir(), false, notifier));
-    ASSERT_TRUE(events.apply_until(store, accepting)) << "the server said it accepts connections";
+    ASSERT_TRUE(events.apply_until(store, accepting, kServerGuard)) << "the server said it accepts connections" << log_text(entry);
     const std::uint64_t first = entry.run;
     for (int restart = 1; restart <= 2; ++restart) {
         ASSERT_TRUE(services::start_service(store, entry.id, pg.project.dir(), false, notifier));
         EXPECT_EQ(entry.run, first + 2 * restart);
         EXPECT_FALSE(entry.ready);
-        ASSERT_TRUE(events.apply_until(store, accepting)) << "restart " << restart;
+        ASSERT_TRUE(events.apply_until(store, accepting, kServerGuard)) << "restart " << restart << log_text(entry);
         EXPECT_EQ(entry.record.postgres->port, port) << "one server at a time: the port was free again";
         EXPECT_FALSE(mentions(entry, "is taken by another app"));
     }
 
     services::stop_service_by_id(store, entry.id);
     ASSERT_TRUE(entry.postgres_stopping);
-    entry.postgres_stopping->wait_for(services::kPostgresStopWait);
+    ASSERT_TRUE(entry.postgres_stopping->wait_for(services::kPostgresStopWait)) << "the stop ended";
     auto taken = plat::TcpListener::open(port);
     ASSERT_TRUE(taken) << "the stopped server let its port go";
     ASSERT_TRUE(services::start_service(store, entry.id, pg.project.dir(), false, notifier));
-    ASSERT_TRUE(events.apply_until(store, accepting));
+    ASSERT_TRUE(events.apply_until(store, accepting, kServerGuard)) << log_text(entry);
     EXPECT_NE(entry.record.postgres->port, port);
     EXPECT_TRUE(has_line(entry, "Port " + std::to_string(port) + " is taken by another app: Postgres uses " +
                                     std::to_string(entry.record.postgres->port) + " now"));
     services::stop_service_by_id(store, entry.id);
     // The clean stop runs on its own thread; a new start would wait for it.
     ASSERT_TRUE(entry.postgres_stopping);
-    entry.postgres_stopping->wait_for(services::kPostgresStopWait);
-    EXPECT_TRUE(entry.postgres_stopping->done);
+    EXPECT_TRUE(entry.postgres_stopping->wait_for(services::kPostgresStopWait)) << "the stop ended";
+}
+
+// A stand-in install of the program's own Postgres whose pg_ctl fails, as
+// one that gives up on a slow shutdown does, and whose server leaves a
+// process in a session of its own that ignores the polite signals: the kill
+// after the failed stop takes a while to reach the whole tree.
+struct LingeringPostgres {
+    ProjectFolder root;
+    ProjectFolder project;
+    services::ServicesStore store;
+    ServiceEvents events;
+    ServiceEntry* entry = nullptr;
+
+    LingeringPostgres() {
+        const std::string version = "15";
+        const fs::path bin = core::path_from_utf8(pg::postgres_bin_folder(root.dir(), version));
+        fs::create_directories(bin);
+        const std::string marks = project.dir();
+        write_program(bin / "pg_ctl", "exit 1\n");
+        write_program(bin / "postgres",
+                      "echo started >>'" + marks + "/starts'\n"
+                      "setsid sh -c 'trap \"\" TERM HUP; echo $$ >\"$0/lingerer.tmp\"; "
+                      "mv \"$0/lingerer.tmp\" \"$0/lingerer\"; exec sleep 600' '" + marks + "' &\n"
+                      "echo 'LOG:  database system is ready to accept connections'\n"
+                      "exec sleep 600\n");
+        const std::string cluster =
+            pg::postgres_cluster_folder(pg::postgres_data_folder(0, root.dir(), project.dir()));
+        fs::create_directories(cluster);
+        std::ofstream(fs::path(cluster) / "PG_VERSION") << version << "\n";
+        store.postgres_root_override = root.dir();
+        services::ServiceRecord record;
+        record.name = "Postgres";
+        record.postgres = services::PostgresSettings{version, "app", free_port(), 0};
+        entry = &services::add_service(store, record);
+    }
+
+    static void write_program(const fs::path& path, const std::string& body) {
+        std::ofstream(path) << "#!/bin/sh\n" << body;
+        fs::permissions(path, fs::perms::owner_all);
+    }
+
+    std::expected<void, std::string> start() {
+        return services::start_service(store, entry->id, project.dir(), false, events.notifier(project.dir()));
+    }
+};
+
+TEST(RunPostgres, AStopEndsOnlyOnceEveryProcessOfTheServerHasEnded) {
+    LingeringPostgres pg;
+    ASSERT_TRUE(pg.start());
+    ASSERT_TRUE(pg.events.apply_until(pg.store, [&] { return pg.entry->ready && pg.project.exists("lingerer"); }))
+        << log_text(*pg.entry);
+    const std::vector<pid_t> lingerer = pids_in(pg.project, "lingerer");
+    ASSERT_EQ(lingerer.size(), 1u);
+    ASSERT_TRUE(alive(lingerer[0]));
+
+    services::stop_service_by_id(pg.store, pg.entry->id);
+    ASSERT_TRUE(pg.entry->postgres_stopping);
+    ASSERT_TRUE(pg.entry->postgres_stopping->wait_for(services::kPostgresStopWait)) << "the stop ended";
+    EXPECT_FALSE(alive(lingerer[0])) << "the stop was called done while the old server's tree still ran";
+}
+
+TEST(RunPostgres, AStartWhileTheOneBeforeStillStopsSaysSoAndStartsNothing) {
+    LingeringPostgres pg;
+    pg.store.postgres_stop_wait = std::chrono::seconds(0);
+    // A stop that never ends, as one stuck on a server that will not go.
+    pg.entry->postgres_stopping = std::make_shared<services::PostgresStopped>();
+    ASSERT_TRUE(pg.start());
+    ASSERT_TRUE(pg.events.apply_until(pg.store, [&] { return pg.entry->state == RunState::Exited; }))
+        << log_text(*pg.entry);
+    EXPECT_TRUE(has_line(*pg.entry, "Waiting for the Postgres before this one to stop")) << log_text(*pg.entry);
+    EXPECT_EQ(services::exit_reason_line(*pg.entry),
+              "The Postgres before this one is still stopping, so this one was not started. Start it again once it "
+              "has stopped.");
+    EXPECT_FALSE(pg.project.exists("starts")) << "a second server was started on the same data";
+
+    pg.entry->postgres_stopping->finish();
+    ASSERT_TRUE(pg.start());
+    ASSERT_TRUE(pg.events.apply_until(pg.store, [&] { return pg.entry->ready; })) << log_text(*pg.entry);
+    EXPECT_EQ(pg.project.read("starts"), "started\n");
+    services::end_all_services(pg.store, services::kPostgresStopWait);
 }
 
 }  // namespace
