@@ -340,7 +340,7 @@ std::optional<std::pair<std::size_t, std::uint64_t>> take_segment(std::string_vi
     return std::pair{*word, number};
 }
 
-struct PepSpec {
+struct PepClause {
     std::string op;
     Pep440Version version;
     bool wildcard = false;  // "==1.4.*"
@@ -378,7 +378,7 @@ std::string normalised(const Pep440Version& v) {
     return out;
 }
 
-bool spec_allows(const PepSpec& s, const Pep440Version& v) {
+bool clause_allows(const PepClause& s, const Pep440Version& v) {
     if (s.op == "===") return core::ascii_lower(normalised(v)) == core::ascii_lower(s.text);
     if (s.op == "==" || s.op == "!=") {
         bool equal;
@@ -404,7 +404,7 @@ bool spec_allows(const PepSpec& s, const Pep440Version& v) {
 }
 
 // A specifier that names a pre-release lets pre-releases in.
-bool spec_names_prerelease(const PepSpec& s) {
+bool clause_names_prerelease(const PepClause& s) {
     if (s.op != "==" && s.op != ">=" && s.op != "<=" && s.op != "~=" && s.op != "===") return false;
     if (s.op == "===") {
         auto v = parse_pep440(s.text);
@@ -413,34 +413,34 @@ bool spec_names_prerelease(const PepSpec& s) {
     return !s.wildcard && s.version.is_prerelease();
 }
 
-std::optional<PepSpec> parse_spec(std::string_view text) {
+std::optional<PepClause> parse_clause(std::string_view text) {
     text = trim(text);
-    PepSpec spec;
+    PepClause clause;
     for (std::string_view op : {"===", "~=", "==", "!=", "<=", ">=", "<", ">"})
         if (text.starts_with(op)) {
-            spec.op = std::string(op);
+            clause.op = std::string(op);
             break;
         }
-    if (spec.op.empty()) return std::nullopt;
-    text = trim(text.substr(spec.op.size()));
-    if (spec.op == "===") {
+    if (clause.op.empty()) return std::nullopt;
+    text = trim(text.substr(clause.op.size()));
+    if (clause.op == "===") {
         if (text.empty() || text.find_first_of(" \t;)") != std::string_view::npos) return std::nullopt;
-        spec.text = std::string(text);
-        return spec;
+        clause.text = std::string(text);
+        return clause;
     }
-    if ((spec.op == "==" || spec.op == "!=") && text.ends_with(".*")) {
-        spec.wildcard = true;
+    if ((clause.op == "==" || clause.op == "!=") && text.ends_with(".*")) {
+        clause.wildcard = true;
         text.remove_suffix(2);
     }
     auto version = parse_pep440(text);
     if (!version) return std::nullopt;
     // Only == and != take a local part; a wildcard follows a bare release;
     // ~= wants two release numbers at least.
-    if (version->local && spec.op != "==" && spec.op != "!=") return std::nullopt;
-    if (spec.wildcard && (version->pre || version->post || version->dev || version->local)) return std::nullopt;
-    if (spec.op == "~=" && version->release.size() < 2) return std::nullopt;
-    spec.version = std::move(*version);
-    return spec;
+    if (version->local && clause.op != "==" && clause.op != "!=") return std::nullopt;
+    if (clause.wildcard && (version->pre || version->post || version->dev || version->local)) return std::nullopt;
+    if (clause.op == "~=" && version->release.size() < 2) return std::nullopt;
+    clause.version = std::move(*version);
+    return clause;
 }
 
 // "(>=1.0)" and markers after ";" are the requirement line's, not the
@@ -451,22 +451,22 @@ std::string_view specifier_part(std::string_view text) {
     return text;
 }
 
-std::optional<std::vector<PepSpec>> parse_specifier_set(std::string_view text) {
-    std::vector<PepSpec> specs;
+std::optional<std::vector<PepClause>> parse_specifier_set(std::string_view text) {
+    std::vector<PepClause> clauses;
     text = specifier_part(text);
     std::size_t at = 0;
     for (;;) {
         const std::size_t comma = text.find(',', at);
         const std::string_view part = trim(text.substr(at, comma == std::string_view::npos ? std::string_view::npos : comma - at));
         if (!part.empty()) {
-            auto spec = parse_spec(part);
-            if (!spec) return std::nullopt;
-            specs.push_back(std::move(*spec));
+            auto clause = parse_clause(part);
+            if (!clause) return std::nullopt;
+            clauses.push_back(std::move(*clause));
         }
         if (comma == std::string_view::npos) break;
         at = comma + 1;
     }
-    return specs;
+    return clauses;
 }
 
 bool is_source(std::string_view requirement) { return requirement.find_first_of(":/") != std::string_view::npos; }
@@ -633,12 +633,12 @@ std::optional<bool> range_allows(std::string_view requirement, std::string_view 
         return npm_allows(*sets, *v);
     }
     if (eco == "pypi") {
-        auto specs = parse_specifier_set(requirement);
+        auto clauses = parse_specifier_set(requirement);
         auto v = parse_pep440(version);
-        if (!specs || !v) return std::nullopt;
-        const bool pre_ok = std::any_of(specs->begin(), specs->end(), spec_names_prerelease);
-        if (v->is_prerelease() && !pre_ok && !specs->empty()) return false;
-        return std::all_of(specs->begin(), specs->end(), [&](const PepSpec& s) { return spec_allows(s, *v); });
+        if (!clauses || !v) return std::nullopt;
+        const bool pre_ok = std::any_of(clauses->begin(), clauses->end(), clause_names_prerelease);
+        if (v->is_prerelease() && !pre_ok && !clauses->empty()) return false;
+        return std::all_of(clauses->begin(), clauses->end(), [&](const PepClause& s) { return clause_allows(s, *v); });
     }
     return std::nullopt;
 }
@@ -663,9 +663,9 @@ std::optional<std::string> newest_allowed(std::string_view requirement, std::str
         return *best_text;
     }
     if (eco == "pypi") {
-        auto specs = parse_specifier_set(requirement);
-        if (!specs) return std::nullopt;
-        const bool pre_ok = std::any_of(specs->begin(), specs->end(), spec_names_prerelease);
+        auto clauses = parse_specifier_set(requirement);
+        if (!clauses) return std::nullopt;
+        const bool pre_ok = std::any_of(clauses->begin(), clauses->end(), clause_names_prerelease);
         // The newest release allowed, and the newest pre-release: without
         // specifiers a pre-release counts only when no release is there.
         std::optional<Pep440Version> best, best_pre;
@@ -673,9 +673,9 @@ std::optional<std::string> newest_allowed(std::string_view requirement, std::str
         for (const std::string& text : published) {
             auto v = parse_pep440(text);
             if (!v) continue;
-            if (!std::all_of(specs->begin(), specs->end(), [&](const PepSpec& s) { return spec_allows(s, *v); })) continue;
+            if (!std::all_of(clauses->begin(), clauses->end(), [&](const PepClause& s) { return clause_allows(s, *v); })) continue;
             const bool held_back = v->is_prerelease() && !pre_ok;
-            if (held_back && !specs->empty()) continue;
+            if (held_back && !clauses->empty()) continue;
             auto& slot = held_back ? best_pre : best;
             auto& slot_text = held_back ? pre_text : best_text;
             if (!slot || compare_pep440(*v, *slot) > 0) {
