@@ -7,7 +7,9 @@
 // the facts of the step before, as the browser sends them, so that the
 // server does the same work for both. The browser's run reports, as
 // counters, the heap bytes its record holds for each listed key and the
-// names' own bytes; both report the server's own CPU seconds a run.
+// names' own bytes; both report the server's own CPU seconds a run and
+// how many reads and writes it made on its connections. Each is timed after
+// an untimed pass of its own.
 //
 // Run: tools/bench --benchmark_filter=facts
 
@@ -129,16 +131,19 @@ private:
 };
 
 // The server's own CPU seconds so far (user and system), from INFO.
-double server_cpu_seconds(const redis::Endpoint& endpoint) {
+// A figure of the server's INFO section, 0 where it is not there.
+double info_figure(const redis::Endpoint& endpoint, const char* section, std::string_view field) {
     auto connection = redis::Connection::open(endpoint, std::chrono::seconds(10));
     if (!connection) return 0;
-    auto info = connection->run(redis::Command{"INFO", "cpu"});
+    auto info = connection->run(redis::Command{"INFO", section});
     if (!info || info->is_error()) return 0;
-    double total = 0;
-    for (std::string_view field : {"used_cpu_user:", "used_cpu_sys:"})
-        if (const std::size_t at = info->text.find(field); at != std::string::npos)
-            total += std::atof(info->text.c_str() + at + field.size());
-    return total;
+    const std::size_t at = info->text.find(field);
+    return at == std::string::npos ? 0 : std::atof(info->text.c_str() + at + field.size());
+}
+
+// The server's own CPU seconds so far (user and system).
+double server_cpu_seconds(const redis::Endpoint& endpoint) {
+    return info_figure(endpoint, "cpu", "used_cpu_user:") + info_figure(endpoint, "cpu", "used_cpu_sys:");
 }
 
 redis::Command scan_command(const std::string& cursor) {
@@ -175,6 +180,60 @@ FilledServer& server() {
     return filled;
 }
 
+// One whole scan by the browser's own reads, its facts applied to its
+// record, as the worker and the view do it; the record's listed names and
+// their bytes are read off before it goes.
+struct Browsed {
+    std::size_t listed = 0;
+    double heap_bytes_per_key = 0;
+    double name_bytes_per_key = 0;
+};
+
+std::expected<Browsed, std::string> browse_all(redis::Connection& connection, benchmark::State* timed) {
+    const std::int64_t before = g_live_bytes.load();
+    redis::RedisBrowser browser;
+    browser.link = redis::Link{[](const redis::RedisRequest&) { return true; }, nullptr, 1};
+    redis::rescan(browser);
+    std::string cursor = "0";
+    for (;;) {
+        auto batch = redis::scan_batch(connection, redis::Scan{cursor, "*", std::nullopt, browser.scan_generation});
+        if (!batch) return std::unexpected(batch.error().message);
+        const bool last = !batch->cursor;
+        if (!last) cursor = *batch->cursor;
+        redis::apply_event(browser, redis::Event{1, std::move(*batch)});
+        browser.outbox.clear();  // the bench drives the scan itself
+        if (last) break;
+    }
+    if (timed) timed->PauseTiming();
+    Browsed browsed;
+    browsed.listed = browser.keys.size();
+    double names = 0;
+    for (const redis::KeyRow& key : browser.keys) names += static_cast<double>(key.name.size());
+    const double listed = static_cast<double>(std::max<std::size_t>(browsed.listed, 1));
+    browsed.name_bytes_per_key = names / listed;
+    browsed.heap_bytes_per_key = static_cast<double>(g_live_bytes.load() - before) / listed;
+    if (timed) timed->ResumeTiming();
+    return browsed;
+}
+
+// How many reads and writes the server made on its connections so far.
+struct ServerEvents {
+    double reads = 0;
+    double writes = 0;
+};
+
+ServerEvents server_events(const redis::Endpoint& endpoint) {
+    return {info_figure(endpoint, "stats", "total_reads_processed:"), info_figure(endpoint, "stats", "total_writes_processed:")};
+}
+
+void count_server_work(benchmark::State& state, double cpu_before, const ServerEvents& before) {
+    const double runs = static_cast<double>(state.iterations());
+    const ServerEvents after = server_events(server().endpoint());
+    state.counters["server_cpu_s"] = (server_cpu_seconds(server().endpoint()) - cpu_before) / runs;
+    state.counters["server_reads"] = (after.reads - before.reads) / runs;
+    state.counters["server_writes"] = (after.writes - before.writes) / runs;
+}
+
 void browser_lists_key_facts(benchmark::State& state) {
     if (!server().error().empty()) {
         state.SkipWithError(server().error().c_str());
@@ -185,45 +244,31 @@ void browser_lists_key_facts(benchmark::State& state) {
         state.SkipWithError(connection.error().message.c_str());
         return;
     }
-    double per_key = 0, name_bytes = 0;
-    std::size_t listed = 0;
-    const double cpu_before = server_cpu_seconds(server().endpoint());
-    for (auto _ : state) {
-        const std::int64_t before = g_live_bytes.load();
-        {
-            redis::RedisBrowser browser;
-            browser.link = redis::Link{[](const redis::RedisRequest&) { return true; }, nullptr, 1};
-            redis::rescan(browser);
-            std::string cursor = "0";
-            for (;;) {
-                auto batch = redis::scan_batch(*connection, redis::Scan{cursor, "*", std::nullopt, browser.scan_generation});
-                if (!batch) {
-                    state.SkipWithError(batch.error().message.c_str());
-                    return;
-                }
-                const bool last = !batch->cursor;
-                if (!last) cursor = *batch->cursor;
-                redis::apply_event(browser, redis::Event{1, std::move(*batch)});
-                browser.outbox.clear();  // the bench drives the scan itself
-                if (last) break;
-            }
-            state.PauseTiming();
-            listed = browser.keys.size();
-            if (listed != key_count()) {
-                state.SkipWithError("the browser listed another number of keys");
-                return;
-            }
-            double names = 0;
-            for (const redis::KeyRow& key : browser.keys) names += static_cast<double>(key.name.size());
-            name_bytes = names / static_cast<double>(listed);
-            per_key = static_cast<double>(g_live_bytes.load() - before) / static_cast<double>(listed);
-            state.ResumeTiming();
-        }
+    // A first pass untimed, as the pipe's is, so that both are timed over
+    // a server that has been through its keys once.
+    if (auto warm = browse_all(*connection, nullptr); !warm) {
+        state.SkipWithError(warm.error().c_str());
+        return;
     }
-    state.counters["server_cpu_s"] = (server_cpu_seconds(server().endpoint()) - cpu_before) / static_cast<double>(state.iterations());
-    state.counters["keys"] = static_cast<double>(listed);
-    state.counters["heap_bytes_per_key"] = per_key;
-    state.counters["name_bytes_per_key"] = name_bytes;
+    Browsed browsed;
+    const double cpu_before = server_cpu_seconds(server().endpoint());
+    const ServerEvents events_before = server_events(server().endpoint());
+    for (auto _ : state) {
+        auto pass = browse_all(*connection, &state);
+        if (!pass) {
+            state.SkipWithError(pass.error().c_str());
+            return;
+        }
+        if (pass->listed != key_count()) {
+            state.SkipWithError("the browser listed another number of keys");
+            return;
+        }
+        browsed = *pass;
+    }
+    count_server_work(state, cpu_before, events_before);
+    state.counters["keys"] = static_cast<double>(browsed.listed);
+    state.counters["heap_bytes_per_key"] = browsed.heap_bytes_per_key;
+    state.counters["name_bytes_per_key"] = browsed.name_bytes_per_key;
 }
 BENCHMARK(browser_lists_key_facts)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
@@ -262,7 +307,12 @@ void redis_cli_pipe_sends_key_facts(benchmark::State& state) {
         state.SkipWithError("the first pass listed another number of keys");
         return;
     }
+    if (auto warm = plat::run_captured(plan, std::chrono::seconds(300)); !warm || warm->exit_code != 0) {
+        state.SkipWithError("redis-cli --pipe failed");
+        return;
+    }
     const double cpu_before = server_cpu_seconds(server().endpoint());
+    const ServerEvents events_before = server_events(server().endpoint());
     for (auto _ : state) {
         auto run = plat::run_captured(plan, std::chrono::seconds(300));
         if (!run || run->exit_code != 0) {
@@ -270,7 +320,7 @@ void redis_cli_pipe_sends_key_facts(benchmark::State& state) {
             return;
         }
     }
-    state.counters["server_cpu_s"] = (server_cpu_seconds(server().endpoint()) - cpu_before) / static_cast<double>(state.iterations());
+    count_server_work(state, cpu_before, events_before);
 }
 BENCHMARK(redis_cli_pipe_sends_key_facts)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
