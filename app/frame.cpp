@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <future>
 #include <string>
-#include <thread>
 #include <utility>
 
 #include "app/projectopen.h"
@@ -45,6 +44,7 @@
 #include "core/file.h"
 #include "core/names.h"
 #include "core/path.h"
+#include "plat/detached.h"
 #include "plat/paths.h"
 #include "plat/threadname.h"
 #include "space/services/run.h"
@@ -672,12 +672,12 @@ void start_terminals(App& app) {
 }
 
 void start_hook_install(const WakeHandle& wake) {
-    std::thread([wake] {
+    plat::start_detached([wake] {
         plat::name_this_thread("hook-install");
         zen::HooksChecked checked{zen::strip_agent_hooks(true)};
         for (const std::string& problem : checked.problems) std::fprintf(stderr, "tessaloo: %s\n", problem.c_str());
         if (!checked.problems.empty()) wake_app(wake, std::move(checked));
-    }).detach();
+    });
 }
 
 void drain_app_events(AppHost& host) {

@@ -2,10 +2,10 @@
 
 #include <array>
 #include <charconv>
-#include <thread>
 
 #include "core/config.h"
 #include "core/fatal.h"
+#include "plat/detached.h"
 #include "plat/threadname.h"
 
 namespace app {
@@ -94,10 +94,10 @@ std::expected<void, std::string> apply_zen_row(const SettingChoices& choices, st
     if (row == idle_glow_hooks_row) {
         if (effects.strip_agent_hooks) {
             try {
-                std::thread([run = effects.strip_agent_hooks, first] {
+                plat::start_detached([run = effects.strip_agent_hooks, first] {
                     plat::name_this_thread("hook-strip");
                     run(first);
-                }).detach();
+                });
             } catch (const std::system_error&) {
                 // Nothing changed: the setting stays as it was, and the caller says why.
                 return std::unexpected(std::string("The coding agents' hooks were not changed: no thread could start"));

@@ -1,15 +1,15 @@
 #include "term/panethreads.h"
 
-#include <thread>
 #include <vector>
 
+#include "plat/detached.h"
 #include "plat/threadname.h"
 
 namespace term {
 
 void start_pane_output_reader(plat::PaneOutput output, std::shared_ptr<PaneOutputBuffer> buffer,
                               PaneOutputWake wake) {
-    std::thread([output = std::move(output), buffer = std::move(buffer), wake = std::move(wake)]() mutable {
+    plat::start_detached([output = std::move(output), buffer = std::move(buffer), wake = std::move(wake)]() mutable {
         plat::name_this_thread("pane-read");
         std::vector<char> read(kPaneReadSize);
         for (;;) {
@@ -21,19 +21,19 @@ void start_pane_output_reader(plat::PaneOutput output, std::shared_ptr<PaneOutpu
             if (!buffer->wait_for_room()) break;
         }
         output.close();
-    }).detach();
+    });
 }
 
 void start_pane_exit_waiter(plat::PaneProgram process, std::function<void(int)> exited) {
-    std::thread([process = std::move(process), exited = std::move(exited)]() mutable {
+    plat::start_detached([process = std::move(process), exited = std::move(exited)]() mutable {
         plat::name_this_thread("pane-wait");
         const int code = process.wait();
         exited(code);
-    }).detach();
+    });
 }
 
 void start_close_pane_console(plat::PaneConsole console) {
-    std::thread([console = std::move(console)]() mutable { console.close(); }).detach();
+    plat::start_detached([console = std::move(console)]() mutable { console.close(); });
 }
 
 }  // namespace term

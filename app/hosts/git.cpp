@@ -1,13 +1,13 @@
 #include "app/hosts/git.h"
 
 #include <system_error>
-#include <thread>
 #include <utility>
 
 #include "app/app.h"
 #include "app/hosts/views.h"
 #include "app/events.h"
 #include "core/config.h"
+#include "plat/detached.h"
 #include "plat/paths.h"
 #include "plat/search_path.h"
 #include "plat/threadname.h"
@@ -65,10 +65,10 @@ git::SetupActionsHost setup_actions_host(App& app) {
     };
     host.check_computer = [wake = app.wake] {
         try {
-            std::thread([wake] {
+            plat::start_detached([wake] {
                 plat::name_this_thread("tessaloo-setup-probe");
                 wake_app(wake, git::ComputerChecked{scan::check_setup_computer()});
-            }).detach();
+            });
         } catch (const std::system_error&) {
             return false;
         }
@@ -76,14 +76,14 @@ git::SetupActionsHost setup_actions_host(App& app) {
     };
     host.install_and_check = [wake = app.wake](std::string command) {
         try {
-            std::thread([wake, command = std::move(command)] {
+            plat::start_detached([wake, command = std::move(command)] {
                 plat::name_this_thread("tessaloo-setup-probe");
                 auto ran = services::run_setup_command(command, plat::home_dir(), [](std::uint8_t, std::string_view) {},
                                                        std::make_shared<std::atomic<bool>>(false));
                 git::ComputerCheck check = scan::check_setup_computer();
                 if (!ran) check.install_failure = ran.error();
                 wake_app(wake, git::ComputerChecked{std::move(check)});
-            }).detach();
+            });
         } catch (const std::system_error&) {
             return false;
         }

@@ -1,7 +1,6 @@
 #include "app/hosts/views.h"
 
 #include <system_error>
-#include <thread>
 #include <utility>
 
 #include "app/projectopen.h"
@@ -11,6 +10,7 @@
 #include "app/project/pickers.h"
 #include "app/project/project.h"
 #include "core/path.h"
+#include "plat/detached.h"
 #include "plat/dialogs.h"
 #include "plat/paths.h"
 #include "plat/threadname.h"
@@ -41,12 +41,12 @@ bool pick_start_path(App& app, git::BrowseTarget target) {
             start = core::path_to_utf8(core::path_from_utf8(home) / ".ssh");
     }
     try {
-        std::thread([wake = app.wake, owner = app.window.handle, kind, title, start, purpose = purpose_of(target)] {
+        plat::start_detached([wake = app.wake, owner = app.window.handle, kind, title, start, purpose = purpose_of(target)] {
             plat::name_this_thread("file-dialog");
             auto chosen = plat::run_file_dialog(owner, kind, title, start);
             wake_app(wake, DialogChosen{purpose, chosen ? *chosen : std::nullopt,
                                         chosen ? std::nullopt : std::optional<std::string>(chosen.error())});
-        }).detach();
+        });
     } catch (const std::system_error& error) {
         app.project.toasts.push_back({"Couldn't open the file dialog", error.what(), 4});
         return false;

@@ -2,12 +2,12 @@
 
 #include <filesystem>
 #include <system_error>
-#include <thread>
 
 #include "app/project/project.h"
 #include "app/values.h"
 #include "core/names.h"
 #include "core/path.h"
+#include "plat/detached.h"
 #include "plat/dialogs.h"
 #include "plat/paths.h"
 #include "plat/threadname.h"
@@ -23,14 +23,14 @@ constexpr std::string_view layout_filter_pattern = "*.json";
 // cancel) is the thread's one event.
 void run_dialog_thread(WakeHandle wake, plat::WindowHandle owner, plat::FileDialogKind kind, std::string title,
                        std::optional<std::string> start, DialogPurpose purpose) {
-    std::thread([wake = std::move(wake), owner, kind = std::move(kind), title = std::move(title),
-                 start = std::move(start), purpose] {
+    plat::start_detached([wake = std::move(wake), owner, kind = std::move(kind), title = std::move(title),
+                          start = std::move(start), purpose] {
         plat::name_this_thread("file-dialog");
         auto chosen = plat::run_file_dialog(owner, kind, title, start);
         DialogChosen event{purpose, chosen ? *chosen : std::nullopt,
                            chosen ? std::nullopt : std::optional<std::string>(chosen.error())};
         wake_app(wake, std::move(event));
-    }).detach();
+    });
 }
 
 }  // namespace

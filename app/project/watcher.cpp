@@ -6,11 +6,11 @@
 #include <map>
 #include <mutex>
 #include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "core/path.h"
+#include "plat/detached.h"
 #include "plat/dirwatch.h"
 #include "plat/threadname.h"
 #include "space/git/branches.h"
@@ -159,7 +159,7 @@ bool start_project_watch(const WakeHandle& wake, const WatchGeneration& shared, 
                          WatchOpened opened) {
     const std::uint64_t generation = move_generation(shared);
     try {
-        std::thread(watch_project_folder, std::move(folder), start, generation, shared, wake, std::move(opened)).detach();
+        plat::start_detached(watch_project_folder, std::move(folder), start, generation, shared, wake, std::move(opened));
     } catch (const std::system_error&) {
         return false;
     }
@@ -219,7 +219,7 @@ bool start_git_watch(const WakeHandle& wake, const WatchGeneration& shared, std:
                      git::GitWatchReads reads) {
     const std::uint64_t generation = shared->load();
     try {
-        std::thread(watch_project_git, std::move(folder), generation, shared, wake, std::move(reads)).detach();
+        plat::start_detached(watch_project_git, std::move(folder), generation, shared, wake, std::move(reads));
     } catch (const std::system_error&) {
         return false;
     }

@@ -1,10 +1,10 @@
 #include "space/agents/handback.h"
 
 #include <system_error>
-#include <thread>
 
 #include "core/fatal.h"
 #include "core/utf8.h"
+#include "plat/detached.h"
 #include "plat/threadname.h"
 
 namespace agents {
@@ -22,10 +22,10 @@ bool result_is_current(const std::optional<std::string>& open_project, std::stri
 bool try_start_job_thread(std::function<void()> body) {
     try {
         // A job that is a thread of its own kind (the Eco reader) names itself again.
-        std::thread([body = std::move(body)] {
+        plat::start_detached([body = std::move(body)] {
             plat::name_this_thread("job");
             body();
-        }).detach();
+        });
     } catch (const std::system_error&) {
         return false;
     }

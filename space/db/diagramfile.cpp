@@ -8,13 +8,13 @@
 #include <memory>
 #include <mutex>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 #include "core/file.h"
 #include "core/path.h"
 #include "core/projectfile.h"
 #include "core/utf8.h"
+#include "plat/detached.h"
 
 namespace db {
 namespace {
@@ -192,7 +192,7 @@ std::shared_ptr<DiagramFileRead> start_diagram_read(std::string project, std::fu
         if (wake) wake();
     };
     try {
-        std::thread(run).detach();
+        plat::start_detached(run);
     } catch (const std::system_error&) {
         run();
     }
@@ -220,7 +220,7 @@ std::uint64_t start_diagram_write(std::string path, std::string text) {
         finish_write();
     };
     try {
-        std::thread(run, job).detach();
+        plat::start_detached(run, job);
     } catch (const std::system_error&) {
         run(job);
     }

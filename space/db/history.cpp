@@ -7,12 +7,12 @@
 #include <map>
 #include <mutex>
 #include <system_error>
-#include <thread>
 
 #include "core/file.h"
 #include "core/path.h"
 #include "core/sha256.h"
 #include "core/text.h"
+#include "plat/detached.h"
 #include "plat/seal.h"
 #include "plat/threadname.h"
 
@@ -230,8 +230,8 @@ bool save_history(const SqlHistory& history, std::string_view settings_folder, s
     }
     std::string text = format_history(history.entries);
     try {
-        std::thread([generation, folder = std::move(folder), path = std::move(path), text = std::move(text),
-                     failed = std::move(failed)] {
+        plat::start_detached([generation, folder = std::move(folder), path = std::move(path), text = std::move(text),
+                              failed = std::move(failed)] {
             plat::name_this_thread("sql-history");
             {
                 std::lock_guard write(history_lock);
@@ -250,7 +250,7 @@ bool save_history(const SqlHistory& history, std::string_view settings_folder, s
                 }
             }
             writer_done();
-        }).detach();
+        });
     } catch (const std::system_error&) {
         writer_done();
         return false;

@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <memory>
 #include <system_error>
-#include <thread>
 #include <utility>
 
 #include "core/path.h"
+#include "plat/detached.h"
 #include "plat/paths.h"
 #include "plat/threadname.h"
 #include "space/git/helpdecide.h"
@@ -43,11 +43,11 @@ std::expected<void, std::string> start_help_decide(HelpDecideJobs& jobs, HelpDec
     const std::uint64_t run = ++jobs.run;
     auto stop = std::make_shared<std::atomic<bool>>(false);
     try {
-        std::thread([ask = std::move(ask), post = std::move(post), host = std::move(host), stop, run] {
+        plat::start_detached([ask = std::move(ask), post = std::move(post), host = std::move(host), stop, run] {
             plat::name_this_thread("tessaloo-setup-help");
             auto answer = run_help_decide(ask, stop, host);
             (void)post(HelpDecideReport{run, std::move(answer)});
-        }).detach();
+        });
     } catch (const std::system_error& error) {
         return std::unexpected(std::string(error.what()));
     }

@@ -2,12 +2,12 @@
 
 #include <filesystem>
 #include <system_error>
-#include <thread>
 #include <utility>
 
 #include "core/overloaded.h"
 #include "core/path.h"
 #include "core/utf8.h"
+#include "plat/detached.h"
 #include "plat/threadname.h"
 
 namespace git {
@@ -47,12 +47,12 @@ std::expected<SetupCancel, std::string> start_setup_job(SetupJob job, std::uint6
                                                         SetupCommandRunner run_command) {
     auto cancel = std::make_shared<std::atomic<bool>>(false);
     try {
-        std::thread([job = std::move(job), id, post = std::move(post), run_command = std::move(run_command), cancel] {
+        plat::start_detached([job = std::move(job), id, post = std::move(post), run_command = std::move(run_command), cancel] {
             plat::name_this_thread("tessaloo-setup");
             auto progress = [&](SetupProgress report) { (void)post(SetupAnswer{id, std::move(report), std::nullopt}); };
             SetupResult result = run_setup(job, run_command, cancel, progress);
             (void)post(SetupAnswer{id, std::nullopt, std::move(result)});
-        }).detach();
+        });
     } catch (const std::system_error& error) {
         return std::unexpected(std::string(error.what()));
     }
@@ -87,10 +87,10 @@ void undo_project_setup(SetupJobs& setup, const SetupHost& host) {
 void remove_setup_made(SetupJobs& setup, SetupJob job, const SetupHost& host) {
     setup.shown.reset();
     try {
-        std::thread([job = std::move(job)] {
+        plat::start_detached([job = std::move(job)] {
             plat::name_this_thread("tessaloo-setup-undo");
             undo_setup(job);
-        }).detach();
+        });
     } catch (const std::system_error& error) {
         host.toast({"Couldn't start the set-up", error.what(), core::ToastLevel::Error});
     }

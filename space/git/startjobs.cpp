@@ -2,10 +2,10 @@
 
 #include <filesystem>
 #include <system_error>
-#include <thread>
 
 #include "core/file.h"
 #include "core/path.h"
+#include "plat/detached.h"
 #include "plat/threadname.h"
 #include "space/git/folders.h"
 
@@ -17,7 +17,7 @@ std::expected<CancelFlag, std::string> start_clone_job(CloneRequest request, std
                                                             ClonePost post) {
     auto cancel = std::make_shared<std::atomic<bool>>(false);
     try {
-        std::thread([request = std::move(request), job, post = std::move(post), cancel] {
+        plat::start_detached([request = std::move(request), job, post = std::move(post), cancel] {
             plat::name_this_thread("tessaloo-clone");
             auto progress = [&](const CloneProgress& report) {
                 return !post(CloneReport{job, report, std::nullopt});
@@ -25,7 +25,7 @@ std::expected<CancelFlag, std::string> start_clone_job(CloneRequest request, std
             CloneResult result = clone_repository(request, cancel, progress);
             keep_sign_in_after_clone(request, result);
             post(CloneReport{job, std::nullopt, std::move(result)});
-        }).detach();
+        });
     } catch (const std::system_error& error) {
         return std::unexpected(std::string(error.what()));
     }

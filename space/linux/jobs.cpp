@@ -1,10 +1,10 @@
 #include "space/linux/jobs.h"
 
 #include <system_error>
-#include <thread>
 #include <utility>
 
 #include "core/fatal.h"
+#include "plat/detached.h"
 #include "plat/host.h"
 #include "plat/paths.h"
 #include "plat/runonce.h"
@@ -112,10 +112,10 @@ bool start_pack_job(const PackPost& post, PackJob job) {
     // up, restart for or remove.
     if (!plat::has_wsl()) return false;
     try {
-        std::thread([post, job = std::move(job)] {
+        plat::start_detached([post, job = std::move(job)] {
             plat::name_this_thread(pack_job_name(job));
             run_pack_job(job, system_job_steps(), post);
-        }).detach();
+        });
     } catch (const std::system_error& error) {
         core::fatal(std::string("failed to spawn thread: ") + error.what());
     }

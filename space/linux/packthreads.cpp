@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/fatal.h"
+#include "plat/detached.h"
 #include "plat/host.h"
 #include "plat/threadname.h"
 
@@ -17,10 +18,10 @@ namespace {
 template <typename Body>
 void start_detached(const char* name, Body body) {
     try {
-        std::thread([name, body = std::move(body)]() mutable {
+        plat::start_detached([name, body = std::move(body)]() mutable {
             plat::name_this_thread(name);
             body();
-        }).detach();
+        });
     } catch (const std::system_error& error) {
         core::fatal(std::string("failed to spawn thread: ") + error.what());
     }

@@ -3,8 +3,8 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
-#include <thread>
 
+#include "plat/detached.h"
 #include "plat/threadname.h"
 #include "space/redis/client.h"
 #include "space/redis/reads.h"
@@ -153,10 +153,10 @@ Link start_worker(Endpoint endpoint, std::uint64_t serial, Report report) {
     shared->serial = serial;
     // The thread keeps its own share: a command in flight finishes (within its
     // time limit) without holding up whoever dropped the link.
-    std::thread([shared, endpoint = std::move(endpoint)]() mutable {
+    plat::start_detached([shared, endpoint = std::move(endpoint)]() mutable {
         plat::name_this_thread("redis-link");
         Run(shared, std::move(endpoint)).loop();
-    }).detach();
+    });
     Link link;
     link.serial = serial;
     auto owner = std::shared_ptr<Owner>(new Owner{shared});

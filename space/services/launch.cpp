@@ -1,8 +1,8 @@
 #include "space/services/launch.h"
 
-#include <thread>
 #include <utility>
 
+#include "plat/detached.h"
 #include "plat/host.h"
 #include "plat/search_path.h"
 #include "space/services/python.h"
@@ -57,10 +57,9 @@ std::expected<ServiceProcessHandle, std::string> launch_service(const plat::Pipe
     auto started = start(launch);
     if (!started) return std::unexpected(started.error());
     ServiceProcessHandle process = started->family->process;
-    std::thread(service_reader_thread, std::move(started->output), notifier, id, run, started->family).detach();
-    std::thread(service_reader_thread, std::move(started->error), std::move(notifier), id, run,
-                std::move(started->family))
-        .detach();
+    plat::start_detached(service_reader_thread, std::move(started->output), notifier, id, run, started->family);
+    plat::start_detached(service_reader_thread, std::move(started->error), std::move(notifier), id, run,
+                         std::move(started->family));
     return process;
 }
 
@@ -69,9 +68,8 @@ std::expected<ServiceProcessHandle, std::string> run_in_job_with_readers(const p
     auto started = start(launch);
     if (!started) return std::unexpected(started.error());
     ServiceProcessHandle process = started->family->process;
-    std::thread(channel_reader_thread, std::move(started->output), channel, started->family).detach();
-    std::thread(channel_reader_thread, std::move(started->error), std::move(channel), std::move(started->family))
-        .detach();
+    plat::start_detached(channel_reader_thread, std::move(started->output), channel, started->family);
+    plat::start_detached(channel_reader_thread, std::move(started->error), std::move(channel), std::move(started->family));
     return process;
 }
 

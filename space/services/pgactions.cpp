@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
-#include <thread>
 
 #include "core/path.h"
+#include "plat/detached.h"
 #include "plat/pgserver.h"
 #include "plat/paths.h"
 #include "plat/threadname.h"
@@ -174,7 +174,7 @@ void install(ServicesWork& work, pg::PgState& state, const pg::PgAction& action,
         });
     };
     plan.tar_program = [] { return system32_program("tar.exe"); };
-    std::thread([plan = std::move(plan), cancel, send = host.send, project = host.project, id = row->id] {
+    plat::start_detached([plan = std::move(plan), cancel, send = host.send, project = host.project, id = row->id] {
         plat::name_this_thread("pg-setup");
         auto report = [&](auto job) { (void)send(pg::PostgresJobDone{project, id, std::move(job)}); };
         auto outcome = pg::setup_postgres(plan, *cancel, [&](const pg::SetupProgress& progress) {
@@ -183,7 +183,7 @@ void install(ServicesWork& work, pg::PgState& state, const pg::PgAction& action,
             report(pg::PostgresInstallProgress{std::move(line)});
         });
         report(pg::PostgresInstallFinished{std::move(outcome)});
-    }).detach();
+    });
 }
 
 void open_connect(ServicesWork& work, pg::PgState& state, std::uint64_t id, const PgHost& host) {
@@ -259,7 +259,7 @@ void copy_data(ServicesWork& work, pg::PgState& state, std::uint64_t id, const P
     plan.database = row->record.postgres->db;
     plan.dump_file = core::path_to_utf8(core::path_from_utf8(root) / "downloads" /
                                         ("copy-" + std::to_string(plat::own_process_id()) + "-" + std::to_string(id) + ".dump"));
-    std::thread([plan = std::move(plan), cancel, send = host.send, project = host.project, id] {
+    plat::start_detached([plan = std::move(plan), cancel, send = host.send, project = host.project, id] {
         plat::name_this_thread("pg-copy");
         auto report = [&](auto job) { (void)send(pg::PostgresJobDone{project, id, std::move(job)}); };
         const auto failed = pg::copy_into_project_db(plan, *cancel, [&](std::string_view progress) {
@@ -267,7 +267,7 @@ void copy_data(ServicesWork& work, pg::PgState& state, std::uint64_t id, const P
         });
         report(pg::PostgresCopyFinished{failed ? std::expected<void, std::string>(std::unexpected(*failed))
                                                : std::expected<void, std::string>()});
-    }).detach();
+    });
 }
 
 void remove_row(ServicesWork& work, pg::PgState& state, const pg::PgAction& action, const PgHost& host) {
@@ -285,11 +285,11 @@ void remove_row(ServicesWork& work, pg::PgState& state, const pg::PgAction& acti
     refresh_yours(store, host.project);
     // The server's clean stop runs on a thread of its own: the data goes
     // only after it.
-    std::thread([folder, root, version, stopping, delete_data = action.delete_data] {
+    plat::start_detached([folder, root, version, stopping, delete_data = action.delete_data] {
         plat::name_this_thread("pg-remove");
         if (stopping) stopping->wait_for(kPostgresStopWait);
         (void)pg::remove_postgres(folder, root, version, delete_data);
-    }).detach();
+    });
     save(work, host);
 }
 

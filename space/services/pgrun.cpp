@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
-#include <thread>
 
 #include "core/path.h"
+#include "plat/detached.h"
 #include "plat/loopback.h"
 #include "plat/paths.h"
 #include "plat/piped.h"
@@ -128,7 +128,7 @@ std::expected<void, std::string> start_managed_postgres(ServicesStore& store, Se
     StartJob job{notifier,         entry.id, entry.run, settings.port, settings.version, folders,
                  entry.postgres_stopping, std::make_shared<PostgresLaunch>(), store.postgres_stop_wait};
     entry.postgres_launch = job.launch;
-    std::thread(run_start, std::move(job)).detach();
+    plat::start_detached(run_start, std::move(job));
     entry.state = RunState::Running;
     ++store.changes;
     return {};
@@ -146,7 +146,7 @@ bool stop_managed_postgres(ServiceEntry& entry) {
     if (!folders || !process) return true;
     auto stopped = std::make_shared<PostgresStopped>();
     entry.postgres_stopping = stopped;
-    std::thread([folders = std::move(*folders), process = std::move(process), stopped] {
+    plat::start_detached([folders = std::move(*folders), process = std::move(process), stopped] {
         plat::name_this_thread("pg-stop");
         pg::stop_postgres_cleanly(folders.program_folder, folders.cluster_folder);
         // When pg_ctl gave up (a slow shutdown on a busy machine), the
@@ -156,7 +156,7 @@ bool stop_managed_postgres(ServiceEntry& entry) {
         process->stop();
         process->wait_ended();
         stopped->finish();
-    }).detach();
+    });
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "plat/detached.h"
 #include "plat/loopback.h"
 #include "plat/threadname.h"
 
@@ -57,10 +58,10 @@ void readiness_probe(ProbeHandle probe, const ServiceNotifier& notifier, std::ui
 
 ProbeHandle start_readiness_probe(ServiceNotifier notifier, std::uint64_t id, std::uint64_t run, ProbeWorld world) {
     auto probe = std::make_shared<ProbeSlot>();
-    std::thread([probe, notifier = std::move(notifier), id, run, world = std::move(world)] {
+    plat::start_detached([probe, notifier = std::move(notifier), id, run, world = std::move(world)] {
         plat::name_this_thread("tessaloo-ready");
         readiness_probe(probe, notifier, id, run, world);
-    }).detach();
+    });
     return probe;
 }
 

@@ -9,7 +9,6 @@
 #include <optional>
 #include <span>
 #include <system_error>
-#include <thread>
 #include <utility>
 
 #include "core/fatal.h"
@@ -19,6 +18,7 @@
 #include "core/sha256.h"
 #include "core/text.h"
 #include "core/utf8.h"
+#include "plat/detached.h"
 #include "plat/listing.h"
 #include "plat/random.h"
 #include "plat/threadname.h"
@@ -130,7 +130,7 @@ void serve_heads(const std::shared_ptr<Workers>& workers) {
 void start_workers(const std::shared_ptr<Workers>& workers) {
     while (workers->claim_start()) {
         try {
-            std::thread(serve_heads, workers).detach();
+            plat::start_detached(serve_heads, workers);
         } catch (const std::system_error&) {
             workers->start_failed();
             return;
@@ -429,11 +429,11 @@ void HandoffPage::keep(const std::shared_ptr<HandoffPage>& slot, std::filesystem
         generation = slot->generation_;
     }
     try {
-        std::thread([slot, generation, life] {
+        plat::start_detached([slot, generation, life] {
             std::unique_lock held(slot->mutex_);
             if (!slot->changed_.wait_for(held, life, [&] { return slot->generation_ != generation; }))
                 slot->remove_locked();
-        }).detach();
+        });
     } catch (const std::system_error&) {
         // Without the thread the page goes with its ticket or with the site.
     }
@@ -683,7 +683,7 @@ std::expected<StaticServer, std::string> start_static_server(std::string_view fo
     StaticServer server{std::make_shared<std::atomic<bool>>(false), port, *prefix,
                         std::make_shared<SiteAccess>(*prefix, *cookie, port)};
     try {
-        std::thread(static_accept_loop, std::move(*listener), server.stop, std::string(folder), server.access).detach();
+        plat::start_detached(static_accept_loop, std::move(*listener), server.stop, std::string(folder), server.access);
     } catch (const std::system_error& problem) {
         core::fatal(std::string("The site server's thread could not start: ") + problem.what());
     }

@@ -4,11 +4,11 @@
 #include <charconv>
 #include <cstdio>
 #include <system_error>
-#include <thread>
 
 #include "core/fatal.h"
 #include "core/text.h"
 #include "core/utf8.h"
+#include "plat/detached.h"
 #include "plat/paths.h"
 #include "plat/threadname.h"
 #include "plat/zenpipe.h"
@@ -87,11 +87,11 @@ void start_zen_pipe_server(std::function<bool(AgentActivity)> send) {
     if (started.exchange(true)) return;
     const std::uint32_t pid = plat::own_process_id();
     try {
-        std::thread([pid, send = std::move(send)] {
+        plat::start_detached([pid, send = std::move(send)] {
             plat::name_this_thread("zen-pipe");
             const std::string problem = serve_zen_pipe_lines(pid, send);
             if (!problem.empty()) std::fprintf(stderr, "tessaloo: the Zen pipe is off: %s\n", problem.c_str());
-        }).detach();
+        });
     } catch (const std::system_error&) {
         core::fatal("failed to spawn thread");
     }

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "plat/detached.h"
 #include "space/db/helper/session.h"
 #include "space/db/request.h"
 #include "space/db/wire.h"
@@ -334,15 +335,15 @@ ServeEnd serve(const ReadInput& read, const WriteOutput& write) {
                             std::lock_guard lock(cancels->mutex);
                             ++cancels->running;
                         }
-                        std::thread([worker = worker, key = std::move(*key), cancels, give_up_at,
-                                     id = cancel->request] {
+                        plat::start_detached([worker = worker, key = std::move(*key), cancels, give_up_at,
+                                              id = cancel->request] {
                             (void)Connection::cancel(key);
                             worker->cancel_done();
                             worker->give_up_unless_done(id, give_up_at);
                             std::lock_guard lock(cancels->mutex);
                             --cancels->running;
                             cancels->done.notify_all();
-                        }).detach();
+                        });
                     }
                 continue;
             }

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <memory>
-#include <thread>
 
+#include "plat/detached.h"
 #include "plat/vsock.h"
 #include "space/linux/server/replies.h"
 
@@ -20,11 +20,11 @@ void accept_loop(Listener& listener, const std::shared_ptr<const std::string>& t
         auto stream = std::make_shared<plat::TcpStream>(std::move(*connection));
         const auto place = places->take(*stream);
         if (!place) continue;  // dropping it closes it
-        std::thread([stream, token, places, limits, place = *place] {
+        plat::start_detached([stream, token, places, limits, place = *place] {
             serve_connection(*stream, *token, limits, [&] { places->prove(place); });
             // Left before the stream closes: a newcomer may still end it until then.
             places->leave(place);
-        }).detach();
+        });
     }
 }
 
@@ -111,7 +111,7 @@ std::expected<void, std::string> run_pack_server(std::uint16_t port, std::string
         warn("vsock port " + std::to_string(port) + " is not served: " + vsock.error());
     } else {
         auto listener = std::make_shared<plat::VsockListener>(std::move(*vsock));
-        std::thread([listener, shared_token, places] { accept_loop(*listener, shared_token, places, {}); }).detach();
+        plat::start_detached([listener, shared_token, places] { accept_loop(*listener, shared_token, places, {}); });
     }
     accept_loop(*tcp, shared_token, places, {});
     return {};
