@@ -166,12 +166,13 @@ TEST(RedisClient, a_reply_that_keeps_coming_past_the_limit_fails_in_time) {
 }
 
 TEST(RedisClient, a_reply_sent_in_small_pieces_reads_whole) {
-    // Pieces smaller than a name, so every read stops inside one; few enough
-    // that a slow loopback (wine's) still sends them well inside the limit.
+    // Pieces smaller than a name, so every read stops inside one.
     constexpr std::size_t kNames = 5'000;
     TricklingServer server(scan_answer(kNames), 7, 0ms);
     if (!server.listening()) GTEST_SKIP() << "no loopback listener here";
-    auto connection = Connection::open(server.endpoint());
+    // The test is of the reading, not of the time: a limit no busy machine
+    // reaches, so the reply is waited for however slowly its pieces come.
+    auto connection = Connection::open(server.endpoint(), std::chrono::seconds(120));
     ASSERT_TRUE(connection) << connection.error().message;
     auto reply = connection->run(Command{"SCAN", "0", "COUNT", "1000"});
     ASSERT_TRUE(reply) << reply.error().message;
