@@ -225,14 +225,21 @@ wheel_over_grid() {  # wheel_over_grid BUTTON [shift]: five wheel steps over the
 key_header="id  int4  · PK"
 moved_on() { ! view_shows "w2" && ! view_shows "c2  text" && view_shows "$key_header"; }
 back_at_start() { view_shows "w2" && view_shows "c2  text"; }
-wheel_over_grid 5 shift
-wait_for 10 moved_on || fail "Shift and the wheel down did not bring later columns in: $(cat "$(view_dump)")"
-wheel_over_grid 4 shift
-wait_for 10 back_at_start || fail "Shift and the wheel up did not bring the first columns back: $(cat "$(view_dump)")"
-wheel_over_grid 7
-wait_for 10 moved_on || fail "the wheel to the right did not bring later columns in: $(cat "$(view_dump)")"
-wheel_over_grid 6
-wait_for 10 back_at_start || fail "the wheel to the left did not bring the first columns back: $(cat "$(view_dump)")"
+# How far a notch moves depends on how close it follows the one before (the
+# wheel's glide), so on a busy machine five notches back need not undo five
+# forward: more are sent, a few rounds at most, until the view is there.
+wheel_until() {  # wheel_until CONDITION BUTTON [shift]
+  local round
+  for round in 1 2 3 4; do
+    wheel_over_grid "$2" "${3:-}"
+    wait_for 5 "$1" && return 0
+  done
+  return 1
+}
+wheel_until moved_on 5 shift || fail "Shift and the wheel down did not bring later columns in: $(cat "$(view_dump)")"
+wheel_until back_at_start 4 shift || fail "Shift and the wheel up did not bring the first columns back: $(cat "$(view_dump)")"
+wheel_until moved_on 7 || fail "the wheel to the right did not bring later columns in: $(cat "$(view_dump)")"
+wheel_until back_at_start 6 || fail "the wheel to the left did not bring the first columns back: $(cat "$(view_dump)")"
 
 # A click on a cell, then Right to the last shown column: the view follows
 # the current cell, and F2 opens that cell's value in the edit bar. The
