@@ -3,24 +3,10 @@
 #include "space/agents/handback.h"
 
 #include <gtest/gtest.h>
-#include <pthread.h>
 
-#include <condition_variable>
-#include <mutex>
-#include <string>
+#include "tests/plat/linux/threadname_fixture.h"
 
 TEST(JobThread, IsNamedJob) {
-    std::mutex mutex;
-    std::condition_variable done;
-    std::string name;
-    ASSERT_TRUE(agents::try_start_job_thread([&] {
-        char buffer[32] = {};
-        pthread_getname_np(pthread_self(), buffer, sizeof buffer);
-        std::lock_guard lock(mutex);
-        name = buffer;
-        done.notify_all();
-    }));
-    std::unique_lock lock(mutex);
-    done.wait(lock, [&] { return !name.empty(); });
-    EXPECT_EQ(name, "job");
+    EXPECT_EQ(name_of_thread_started_by([](std::function<void()> work) { return agents::try_start_job_thread(std::move(work)); }),
+              "job");
 }

@@ -3,25 +3,13 @@
 #include "space/services/sampler.h"
 
 #include <gtest/gtest.h>
-#include <pthread.h>
 
-#include <condition_variable>
-#include <mutex>
-#include <string>
+#include "tests/plat/linux/threadname_fixture.h"
 
 TEST(SamplerThread, IsNamedSample) {
     services::SampleWorker worker;
-    std::mutex mutex;
-    std::condition_variable done;
-    std::string name;
-    ASSERT_TRUE(worker.run_at(services::MonitorClock::now(), [&] {
-        char buffer[32] = {};
-        pthread_getname_np(pthread_self(), buffer, sizeof buffer);
-        std::lock_guard lock(mutex);
-        name = buffer;
-        done.notify_all();
-    }));
-    std::unique_lock lock(mutex);
-    done.wait(lock, [&] { return !name.empty(); });
-    EXPECT_EQ(name, "sample");
+    EXPECT_EQ(name_of_thread_started_by([&](std::function<void()> work) {
+                  return worker.run_at(services::MonitorClock::now(), std::move(work));
+              }),
+              "sample");
 }
