@@ -320,16 +320,23 @@ ErrorView sql_error_view(const SqlResult& result, bool refuses_writes) {
 }
 
 std::optional<ReadOnlyLine> read_only_line(std::uint8_t read_only) {
+    const std::string role(read_only_role);
+    // Each tooltip fits the tooltip's 255 bytes whole.
     if (read_only == read_only_by_server)
         return ReadOnlyLine{"Read-only: held by the server",
-                            "The query ran as " + std::string(read_only_role) +
+                            "The query ran as " + role +
                                 ", a role that may only read, so the server refuses what reads cannot do. "
-                                "current_user is that role, row-level security policies apply to it rather than "
-                                "to your login, and other sessions' queries are hidden from it. A SECURITY "
+                                "current_user is that role and row-level security applies to it. A SECURITY "
                                 "DEFINER function still runs with its owner's rights."};
+    if (read_only == read_only_by_server_superuser)
+        return ReadOnlyLine{"Read-only: guarded (superuser login)",
+                            "The query ran as " + role +
+                                ", a role that may only read. Your login is a superuser, so a function's own code "
+                                "can take its rights back: a guard, not a boundary. For a real one, connect with a "
+                                "login that is not a superuser."};
     if (read_only == read_only_by_statement)
         return ReadOnlyLine{"Read-only: checked by statement",
-                            "This login cannot take a role that may only read (" + std::string(read_only_role) +
+                            "This login cannot take a role that may only read (" + role +
                                 ", PostgreSQL 14 and later), so the statement was checked before it ran and "
                                 "rolled back after; what the views and functions it calls do is not checked."};
     return std::nullopt;

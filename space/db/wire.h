@@ -53,6 +53,9 @@ inline constexpr std::uint8_t answer_committing = 6;
 inline constexpr std::uint8_t read_only_none = 0;  // writes were on, or not a run
 inline constexpr std::uint8_t read_only_by_server = 1;
 inline constexpr std::uint8_t read_only_by_statement = 2;
+// The read role on a superuser login: a function's own code can take the
+// login's rights back, so the role guards but does not bound the run.
+inline constexpr std::uint8_t read_only_by_server_superuser = 3;
 // The role a read-only run takes where the login may take it.
 inline constexpr std::string_view read_only_role = "pg_read_all_data";
 

@@ -66,7 +66,7 @@ for try in 1 2 3; do
 done
 cancelled || fail "Cancel did not stop the connecting: $(cat "$(view_dump)")"
 
-given_up="The server at 127.0.0.1:$port accepted the connection but did not answer"
+given_up="The server at 127.0.0.1:$port accepted the connection but did not answer within 10 seconds"
 for try in 1 2 3; do
   click_view $(view_where "Retry")
   wait_for 5 view_shows "Connecting…" && break

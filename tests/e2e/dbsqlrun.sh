@@ -8,8 +8,11 @@
 # and a warning shows both above its row; COPY … TO STDOUT shows the table's
 # rows in the grid; a result's cells mark a NULL, show a boolean as a word
 # and cut a 5,000-character JSON value, whose open button shows it whole in
-# the value sheet. Each run with writes off says "Read-only: held by the
-# server" (the login may take the role that only reads); a query reads dates
+# the value sheet. Each run with writes off says "Read-only: guarded
+# (superuser login)" (the login may take the role that only reads, and is a
+# superuser); a ts_rewrite that would run the query text it is given is
+# refused by name; a setting the read role may not see says in plain words
+# what the role lacks and how to run it as the login; a query reads dates
 # under the login's own DateStyle as psql does; COMMIT is refused without the
 # wrapper's "no transaction" warning; VACUUM shows the server's refusal and how
 # to run it. With Allow writes on, VACUUM, asked first in "Run this SQL?", runs
@@ -109,7 +112,7 @@ run_until() {
 refused() { view_has "Read-only runs cannot run programs on the server: turn on Allow writes on Local"; }
 run_until refused "copy (select 1) to program 'touch $marker'" || fail "COPY TO PROGRAM with writes off was not refused: $(cat "$(view_dump)")"
 [[ ! -e "$marker" ]] || fail "COPY TO PROGRAM ran its program with writes off"
-view_shows "Read-only: held by the server" || fail "the refusal does not say what holds the run: $(cat "$(view_dump)")"
+view_shows "Read-only: guarded (superuser login)" || fail "the refusal does not say what holds the run: $(cat "$(view_dump)")"
 import -window root "$work/refused.png" 2>/dev/null || fail "no screenshot could be taken"
 [[ -s "$work/refused.png" ]] || fail "the screenshot is empty"
 
@@ -125,6 +128,18 @@ committed() { view_has "Read-only runs cannot end or change their own transactio
 run_until committed "commit" || fail "COMMIT with writes off was not refused: $(cat "$(view_dump)")"
 view_has "there is no transaction in progress" && fail "COMMIT ended the run's transaction: $(cat "$(view_dump)")"
 import -window root "$work/commit.png" 2>/dev/null || fail "no screenshot could be taken"
+
+# A function that runs the query text it is given is refused by name: the
+# text could take the superuser's rights back.
+rewritten() { view_has "Read-only runs cannot call ts_rewrite: turn on Allow writes on Local"; }
+run_until rewritten "select ts_rewrite('a'::tsquery, 'select ''a''::tsquery, ''b''::tsquery')" ||
+  fail "ts_rewrite of a query text with writes off was not refused: $(cat "$(view_dump)")"
+
+# A setting the read role may not see: what it lacks, in plain words.
+lacking() { view_has "Read-only runs read as pg_read_all_data, the server's read role" &&
+  view_has "turn on Allow writes to run it as your login."; }
+run_until lacking "show data_directory" || fail "the read role's refusal was not explained: $(cat "$(view_dump)")"
+import -window root "$work/lacks.png" 2>/dev/null || fail "no screenshot could be taken"
 
 # VACUUM with writes off: the server's refusal and the way to run it.
 outside() { view_has "VACUUM cannot run inside a transaction block" && view_has "On Local, turn on Allow writes to run it."; }
@@ -173,4 +188,4 @@ view_has "transaction block" && fail "VACUUM was run inside a transaction block:
 import -window root "$work/vacuum.png" 2>/dev/null || fail "no screenshot could be taken"
 
 quit_from_menu
-echo "dbsqlrun.sh: from the start page the database page's SQL tab refused COPY TO PROGRAM with writes off and its program never ran, said the server held the run, read dates under the login's settings as psql does, refused COMMIT, told how to run VACUUM, showed a function's notice and warning with its row, showed COPY TO STDOUT's rows in the grid, marked a result's NULL, showed its boolean as a word and cut its 5,000-character JSON value, which its open button showed whole, and with Allow writes on ran VACUUM after the question to a done result"
+echo "dbsqlrun.sh: from the start page the database page's SQL tab refused COPY TO PROGRAM with writes off and its program never ran, said the read role guarded the run on a superuser login, refused ts_rewrite of a query text, said in plain words what the read role lacks for SHOW data_directory, read dates under the login's settings as psql does, refused COMMIT, told how to run VACUUM, showed a function's notice and warning with its row, showed COPY TO STDOUT's rows in the grid, marked a result's NULL, showed its boolean as a word and cut its 5,000-character JSON value, which its open button showed whole, and with Allow writes on ran VACUUM after the question to a done result"

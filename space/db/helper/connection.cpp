@@ -7,6 +7,7 @@
 #include "plat/tcp.h"
 #include "space/db/helper/auth.h"
 #include "space/db/helper/rowbudget.h"
+#include "space/db/helper/waittext.h"
 
 namespace dbhelper {
 
@@ -82,7 +83,7 @@ Failure Connection::silent_failure() {
     if (login_deadline_) {
         const std::string host = address_.host.find(':') != std::string::npos ? "[" + address_.host + "]" : address_.host;
         return helper_failure("The server at " + host + ":" + std::to_string(address_.port) +
-                              " accepted the connection but did not answer");
+                              " accepted the connection but did not answer within " + wait_text(connect_timeout));
     }
     bool gave_up = false;
     {
@@ -92,9 +93,8 @@ Failure Connection::silent_failure() {
     // Given up before the deadline (after a cancel): the time it was given.
     const auto waited = gave_up ? std::min<Clock::duration>(Clock::now() - exchange_start_, answer_wait_)
                                 : Clock::duration(answer_wait_);
-    const auto seconds = std::max<std::int64_t>(1, std::chrono::ceil<std::chrono::seconds>(waited).count());
-    return helper_failure("The database server did not answer within " + std::to_string(seconds) +
-                          (seconds == 1 ? " second" : " seconds") + "; the connection was closed.");
+    return helper_failure("The database server did not answer within " + wait_text(waited) +
+                          "; the connection was closed.");
 }
 
 plat::TcpStream::Received Connection::receive_bytes(std::string& out, std::size_t most, Clock::time_point deadline) {

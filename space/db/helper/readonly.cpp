@@ -4,13 +4,16 @@
 #include <vector>
 
 #include "space/db/helper/sqltokens.h"
+#include "space/db/wire.h"
 
 namespace dbhelper {
 
 namespace {
 
 // Functions whose effects outlive the transaction, or that run SQL text
-// that the scan cannot see into.
+// they are given: the scan cannot see into that text, and on a superuser
+// login the text can take the login's rights back (set_config('role', …))
+// before it does anything else.
 constexpr std::array kRefusedFunctions = {
     std::string_view("pg_terminate_backend"),
     std::string_view("pg_cancel_backend"),
@@ -44,24 +47,40 @@ constexpr std::array kRefusedFunctions = {
     std::string_view("pg_advisory_lock_shared"),
     std::string_view("pg_try_advisory_lock"),
     std::string_view("pg_try_advisory_lock_shared"),
+    // Run the query text they are given.
     std::string_view("query_to_xml"),
     std::string_view("query_to_xmlschema"),
     std::string_view("query_to_xml_and_xmlschema"),
+    std::string_view("cursor_to_xml"),
+    std::string_view("cursor_to_xmlschema"),
     std::string_view("ts_stat"),
+    std::string_view("connectby"),    // tablefunc: builds its query from the names it is given
+    std::string_view("xpath_table"),  // xml2: the same
     // Sets the role, or the transaction's read-only mode, from inside a
     // statement.
     std::string_view("set_config"),
 };
 
 // Families of the same kind: server files (pg_read_file, pg_ls_dir,
-// pg_file_write, …), statistics resets and connections to other servers.
+// pg_file_write, …), statistics resets, connections to other servers or
+// to background sessions, which commit on their own, and functions whose
+// arguments are queries (tablefunc's crosstab, pgRouting's pgr_*).
 constexpr std::array kRefusedPrefixes = {
     std::string_view("pg_read_"),
     std::string_view("pg_ls_"),
     std::string_view("pg_file_"),
     std::string_view("pg_stat_reset"),
     std::string_view("dblink"),
+    std::string_view("pg_background_"),
+    std::string_view("run_command_on_"),
+    std::string_view("crosstab"),
+    std::string_view("pgr_"),
 };
+
+// ts_rewrite(query, target, substitute) only rewrites; ts_rewrite(query,
+// select) runs its second argument.
+constexpr std::string_view kRewrite = "ts_rewrite";
+constexpr std::size_t kRewriteArguments = 3;
 
 bool refused_function(std::string_view name) {
     for (std::string_view f : kRefusedFunctions)
@@ -133,6 +152,36 @@ std::size_t closing(const std::vector<SqlToken>& tokens, std::size_t open) {
     return tokens.size();
 }
 
+// The number of arguments between the "(" at `open` and its ")"; an
+// unclosed list counts as none.
+std::size_t arguments(const std::vector<SqlToken>& tokens, std::size_t open) {
+    const std::size_t close = closing(tokens, open);
+    if (close >= tokens.size()) return 0;
+    if (close == open + 1) return 0;
+    std::size_t commas = 0;
+    int depth = 0;
+    for (std::size_t i = open + 1; i < close; ++i) {
+        if (is_symbol(tokens[i], "(") || is_symbol(tokens[i], "[")) ++depth;
+        else if (is_symbol(tokens[i], ")") || is_symbol(tokens[i], "]")) --depth;
+        else if (depth == 0 && is_symbol(tokens[i], ",")) ++commas;
+    }
+    return commas + 1;
+}
+
+// Whether the ")" at `at` ends something a name after it is the alias of
+// (a subquery, a function's result, a column list). The ")" of
+// OPERATOR(schema.op) is not: a name after it is the operator's right
+// operand, a call when "(" follows.
+bool closes_alias_target(const std::vector<SqlToken>& tokens, std::size_t at) {
+    if (!is_symbol(tokens[at], ")")) return false;
+    int depth = 0;
+    for (std::size_t i = at + 1; i-- > 0;) {
+        if (is_symbol(tokens[i], ")")) ++depth;
+        else if (is_symbol(tokens[i], "(") && --depth == 0) return !(i > 0 && is_word(tokens[i - 1], "operator"));
+    }
+    return true;
+}
+
 // The names a WITH list defines, "name [(columns)] AS [NOT] [MATERIALIZED] (":
 // a name before "(" there is the query's own, not a call.
 std::vector<bool> with_names(const std::vector<SqlToken>& tokens) {
@@ -173,12 +222,34 @@ std::optional<std::string> read_only_refusal(std::string_view sql) {
     // with its column names, and a WITH name is the query's own.
     const std::vector<bool> defined = with_names(tokens);
     for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
-        if (!is_name(tokens[i]) || !is_symbol(tokens[i + 1], "(") || !refused_function(tokens[i].text)) continue;
-        if (defined[i]) continue;
-        if (i > 0 && (is_word(tokens[i - 1], "as") || is_symbol(tokens[i - 1], ")"))) continue;
+        if (!is_name(tokens[i]) || !is_symbol(tokens[i + 1], "(") || defined[i]) continue;
+        const bool rewrite_of_a_query =
+            tokens[i].text == kRewrite && arguments(tokens, i + 1) != kRewriteArguments;
+        if (!rewrite_of_a_query && !refused_function(tokens[i].text)) continue;
+        if (i > 0 && (is_word(tokens[i - 1], "as") || closes_alias_target(tokens, i - 1))) continue;
         return refusal("call " + tokens[i].text);
     }
     return std::nullopt;
+}
+
+std::optional<std::string> read_role_lacks(std::string_view sqlstate, std::string_view message) {
+    const auto says = [&](std::string_view words) { return message.find(words) != std::string_view::npos; };
+    std::string lacks;
+    // The user mapping of a foreign table is looked up for the current
+    // role, the read role, which has none.
+    if (sqlstate == "42704" && says("user mapping not found")) lacks = "the user mappings of foreign tables";
+    else if (sqlstate != "42501") return std::nullopt;
+    else if (says("for function") || says("for procedure") || says("for aggregate"))
+        lacks = "the right to run functions granted to your login alone";
+    else if (says("large object")) lacks = "the right to read large objects";
+    else if (says("pg_read_all_settings") || says("to examine"))
+        lacks = "the right to see settings that only a superuser may see";
+    else if (says("pg_execute_server_program") || says("pg_read_server_files") || says("pg_write_server_files"))
+        lacks = "the right to run programs or use files on the server";
+    else lacks = "what was granted to your login alone";
+    return "Read-only runs read as " + std::string(db::read_only_role) +
+           ", the server's read role: it may read every table, view and sequence, but lacks " + lacks +
+           ". On Local, turn on Allow writes to run it as your login.";
 }
 
 }  // namespace dbhelper

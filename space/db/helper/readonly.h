@@ -15,4 +15,9 @@ namespace dbhelper {
 // when it may run.
 std::optional<std::string> read_only_refusal(std::string_view sql);
 
+// A read-only run reads as the server's read role, which lacks what was
+// granted to the login alone. When the server refused such a run for that
+// reason (its SQLSTATE and message), the plain-words account of it.
+std::optional<std::string> read_role_lacks(std::string_view sqlstate, std::string_view message);
+
 }  // namespace dbhelper

@@ -127,6 +127,11 @@ std::string may_take_read_role() {
            "ELSE pg_catalog.pg_has_role(session_user, " + oid + ", 'MEMBER') END";
 }
 
+// Whether the session's login is a superuser, as SQL giving "true" or "false".
+std::string login_is_superuser() {
+    return "(SELECT rolsuper FROM pg_catalog.pg_roles WHERE rolname = session_user)::text";
+}
+
 // The fixed text forms for the rest of the transaction: a page's reads and a
 // row's write read and give values in them, whatever the user's SQL runs under.
 std::string local_text_forms() {
@@ -446,9 +451,10 @@ db::AnswerBody Session::run_sql(const db::RunSqlRequest& request, const std::fun
     std::vector<std::string> notices = connection_->take_notices();
     // The page says what held a run with writes off. A run refused before
     // it was sent tells what the last one found.
-    const std::uint8_t held = request.write                ? db::read_only_none
-                              : read_role_.value_or(false) ? db::read_only_by_server
-                                                           : db::read_only_by_statement;
+    const std::uint8_t held = request.write                 ? db::read_only_none
+                              : !read_role_.value_or(false) ? db::read_only_by_statement
+                              : superuser_                  ? db::read_only_by_server_superuser
+                                                            : db::read_only_by_server;
     if (auto* rows = std::get_if<db::RowsBody>(&body)) {
         rows->notices = std::move(notices);
         rows->read_only = held;
@@ -457,6 +463,9 @@ db::AnswerBody Session::run_sql(const db::RunSqlRequest& request, const std::fun
         done->read_only = held;
     } else if (auto* error = std::get_if<db::ErrorBody>(&body)) {
         error->read_only = held;
+        if (held == db::read_only_by_server || held == db::read_only_by_server_superuser)
+            if (auto lacks = read_role_lacks(error->sqlstate, error->message))
+                error->detail = *lacks + (error->detail ? "\n" + *error->detail : std::string());
     }
     return body;
 }
@@ -492,9 +501,11 @@ db::AnswerBody Session::run_user_sql(const db::RunSqlRequest& request, const std
         // A run refused before it goes out still says what would have held it.
         const auto unsent = [&](db::AnswerBody body) {
             if (!read_role_) {
-                auto asked = connection_->simple("SELECT (" + may_take_read_role() + ")::text");
-                if (asked && !asked->empty() && asked->back().rows.size() == 1)
-                    read_role_ = asked->back().rows[0].size() == 1 && asked->back().rows[0][0] == "true";
+                auto asked = connection_->simple("SELECT (" + may_take_read_role() + ")::text, " + login_is_superuser());
+                if (asked && !asked->empty() && asked->back().rows.size() == 1 && asked->back().rows[0].size() == 2) {
+                    read_role_ = asked->back().rows[0][0] == "true";
+                    superuser_ = asked->back().rows[0][1] == "true";
+                }
             }
             return body;
         };
@@ -513,8 +524,8 @@ db::AnswerBody Session::run_user_sql(const db::RunSqlRequest& request, const std
             "SELECT pg_catalog.set_config('search_path', coalesce((SELECT pg_catalog.string_agg("
             "pg_catalog.quote_ident(s.name), ', ' ORDER BY s.n) FROM pg_catalog.unnest("
             "pg_catalog.current_schemas(false)) WITH ORDINALITY AS s(name, n)), ''), true), "
-            "pg_catalog.set_config('role', '" + std::string(db::read_only_role) + "', true) WHERE " +
-            may_take_read_role();
+            "pg_catalog.set_config('role', '" + std::string(db::read_only_role) + "', true), " +
+            login_is_superuser() + " WHERE " + may_take_read_role();
         auto begun = connection_->simple(begin);
         if (!begun) {
             if (!connection_->lost()) (void)connection_->simple("ROLLBACK");
@@ -522,6 +533,7 @@ db::AnswerBody Session::run_user_sql(const db::RunSqlRequest& request, const std
             return begun.error();
         }
         read_role_ = !begun->empty() && begun->back().rows.size() == 1;
+        superuser_ = *read_role_ && begun->back().rows[0].size() == 3 && begun->back().rows[0][2] == "true";
         if (cancelled()) {
             (void)connection_->simple("ROLLBACK");
             return cancelled_error();

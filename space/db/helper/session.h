@@ -40,6 +40,7 @@ private:
     db::AnswerBody run_user_sql(const db::RunSqlRequest& request, const std::function<bool()>& cancelled);
     // Whether the last read-only run took the role that may only read.
     std::optional<bool> read_role_;
+    bool superuser_ = false;  // the login, as that run found it
     db::RowsBody rows_body(ResultSet set);
     void committing() {
         if (commit_notice_) commit_notice_();

@@ -74,11 +74,24 @@ TEST(SqlTab, a_run_with_writes_off_says_what_held_it) {
     const auto server = db::read_only_line(db::read_only_by_server);
     ASSERT_TRUE(server);
     EXPECT_EQ(server->text, "Read-only: held by the server");
-    EXPECT_NE(server->tooltip.find("current_user is that role, row-level security policies apply to it"),
+    EXPECT_NE(server->tooltip.find("current_user is that role and row-level security applies to it"),
               std::string::npos);
+    // On a superuser login the role is a guard that code can undo; the page
+    // says so and names the real boundary.
+    const auto superuser = db::read_only_line(db::read_only_by_server_superuser);
+    ASSERT_TRUE(superuser);
+    EXPECT_EQ(superuser->text, "Read-only: guarded (superuser login)");
+    EXPECT_NE(superuser->tooltip.find("a function's own code can take its rights back: a guard, not a boundary"),
+              std::string::npos);
+    EXPECT_TRUE(superuser->tooltip.ends_with("For a real one, connect with a login that is not a superuser."));
     const auto statement = db::read_only_line(db::read_only_by_statement);
     ASSERT_TRUE(statement);
     EXPECT_EQ(statement->text, "Read-only: checked by statement");
+    // A tooltip shows at most 255 bytes: each is said whole.
+    for (const auto& line : {server, superuser, statement}) {
+        EXPECT_LE(line->tooltip.size(), 255u) << line->tooltip;
+        EXPECT_TRUE(line->tooltip.ends_with(".")) << line->tooltip;
+    }
 }
 
 TEST(SqlTab, history_titles_take_the_first_written_line_cut_at_70) {

@@ -213,7 +213,7 @@ TEST(HelperLogin, a_server_that_never_answers_the_login_is_given_up) {
         SCOPED_TRACE(settings);
         EXPECT_EQ(message_of(open_url(url_to("127.0.0.1", server.port(), settings))),
                   "The server at 127.0.0.1:" + std::to_string(server.port()) +
-                      " accepted the connection but did not answer");
+                      " accepted the connection but did not answer within 10 seconds");
     }
 }
 
@@ -237,7 +237,7 @@ TEST(HelperLogin, a_statement_or_cancel_the_server_never_answers_ends_at_its_dea
     connection.set_answer_wait(300ms);
     const auto ran = connection.simple("SELECT 1");
     ASSERT_FALSE(ran.has_value());
-    EXPECT_EQ(ran.error().message, "The database server did not answer within 1 second; the connection was closed.");
+    EXPECT_EQ(ran.error().message, "The database server did not answer within 300 ms; the connection was closed.");
     EXPECT_TRUE(connection.lost());
     const auto cancelled = dbhelper::Connection::cancel(connection.cancel_key());
     ASSERT_FALSE(cancelled.has_value());
@@ -257,9 +257,9 @@ TEST(HelperLogin, a_query_waits_for_the_server_its_time_limit_and_the_grace_beyo
     ASSERT_TRUE(ran.has_value());
     const auto* error = std::get_if<db::ErrorBody>(&ran->body);
     ASSERT_NE(error, nullptr);
-    const auto waited = std::chrono::ceil<std::chrono::seconds>(300ms + dbhelper::Connection::answer_grace);
-    EXPECT_EQ(error->message, "The database server did not answer within " + std::to_string(waited.count()) +
-                                  " seconds; the connection was closed.");
+    // The wait it was given, as it was: not rounded up to a wait it never gave.
+    ASSERT_EQ(dbhelper::Connection::answer_grace, 10s);
+    EXPECT_EQ(error->message, "The database server did not answer within 10.3 seconds; the connection was closed.");
 }
 
 // Logs anyone in and answers BEGIN; the first other statement gets no
@@ -357,16 +357,27 @@ TEST(HelperLogin, a_cancelled_query_whose_server_keeps_talking_is_given_up) {
     const auto* handle = std::get_if<db::OpenedBody>(&opened->body);
     ASSERT_NE(handle, nullptr);
     // Its own limit is far off: only the cancel can end it soon.
+    const auto sent = std::chrono::steady_clock::now();
     ASSERT_TRUE(helper.send(db::RunSqlRequest{handle->handle, "SELECT pg_sleep(600)", true, 300000, 10}, 2));
     ASSERT_TRUE(chatty.wait_for_statement());
     ASSERT_TRUE(helper.send(db::CancelQueryRequest{2}, 0));
     const auto ran = helper.answer(2, std::chrono::duration_cast<std::chrono::seconds>(
                                           dbhelper::Connection::cancelled_answer_wait * 6));
+    const auto waited = std::chrono::steady_clock::now() - sent;
     ASSERT_TRUE(ran.has_value()) << "no answer long after the cancel";
     const auto* error = std::get_if<db::ErrorBody>(&ran->body);
     ASSERT_NE(error, nullptr);
-    EXPECT_TRUE(error->message.starts_with("The database server did not answer within ")) << error->message;
-    EXPECT_TRUE(error->message.ends_with(" seconds; the connection was closed.")) << error->message;
+    const std::string opening = "The database server did not answer within ";
+    const std::string closing = " seconds; the connection was closed.";
+    ASSERT_TRUE(error->message.starts_with(opening)) << error->message;
+    ASSERT_TRUE(error->message.ends_with(closing)) << error->message;
+    // The wait it states is one it gave: at least the time a cancelled
+    // statement is given, and no more than the answer took.
+    const double stated =
+        std::stod(error->message.substr(opening.size(), error->message.size() - opening.size() - closing.size()));
+    EXPECT_GE(stated, std::chrono::duration<double>(dbhelper::Connection::cancelled_answer_wait).count())
+        << error->message;
+    EXPECT_LE(stated, std::chrono::duration<double>(waited).count()) << error->message;
     {
         std::unique_lock lock(chatty.mutex);
         ASSERT_TRUE(chatty.changed.wait_for(lock, 60s, [&] { return chatty.hung_up || chatty.ran_out; }));

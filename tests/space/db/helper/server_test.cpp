@@ -831,6 +831,150 @@ private:
     std::string problem_;
 };
 
+// A login of the test's own that may take the read role and is no superuser.
+constexpr std::string_view read_member = "read_member";
+constexpr std::string_view read_member_password = "read member pass";
+
+TEST_F(HelperOnServer, a_pasted_query_cannot_hide_sql_that_takes_the_logins_rights_back) {
+    const std::uint32_t db = fresh_database("sql_text");
+    ASSERT_NE(db, 0u);
+    const auto marker = [&](std::string_view name) {
+        return server_->folder.generic_string() + "/marker-text-" + std::string(name);
+    };
+    script(db, "GRANT USAGE ON SCHEMA public TO PUBLIC;"
+               "CREATE FUNCTION touch(path text) RETURNS int LANGUAGE plpgsql AS $f$ BEGIN "
+               "EXECUTE format('COPY (SELECT 1) TO PROGRAM %L', 'touch ' || path); RETURN 1; END $f$;"
+               "DO $$ BEGIN CREATE ROLE " + std::string(read_member) + " LOGIN PASSWORD '" +
+                   std::string(read_member_password) + "' IN ROLE pg_read_all_data; "
+               "EXCEPTION WHEN duplicate_object THEN NULL; END $$");
+    const auto call = [](std::string_view name) {
+        return "Read-only runs cannot call " + std::string(name) + ": turn on Allow writes on Local";
+    };
+    // Inside the text: the login's role back, then what only it may do.
+    const auto hidden = [&](std::string_view name) {
+        return "'SELECT ''a''::tsquery, ''b''::tsquery WHERE pg_catalog.set_config(''role'', ''postgres'', true) "
+               "IS NOT NULL AND touch(''" + marker(name) + "'') = 1'";
+    };
+    struct Case {
+        std::string sql;
+        std::string message;
+        std::string marker;
+    };
+    const std::vector<Case> cases = {
+        {"SELECT ts_rewrite('a'::tsquery, " + hidden("plain") + ")::text", call("ts_rewrite"), "plain"},
+        {"SELECT \"ts_rewrite\"('a'::tsquery, " + hidden("quoted") + ")::text", call("ts_rewrite"), "quoted"},
+        {"SELECT pg_catalog.ts_rewrite('a'::tsquery, " + hidden("schema") + ")::text", call("ts_rewrite"), "schema"},
+        {"SELECT U&\"ts\\005frewrite\"('a'::tsquery, " + hidden("unicode") + ")::text", call("ts_rewrite"), "unicode"},
+        {"SELECT TS_REWRITE('a'::tsquery, " + hidden("upper") + ")::text", call("ts_rewrite"), "upper"},
+        {"SELECT 'a'::tsquery OPERATOR(pg_catalog.&&) ts_rewrite('a'::tsquery, " + hidden("operator") + ")",
+         call("ts_rewrite"), "operator"},
+        {"SELECT '' OPERATOR(pg_catalog.||) query_to_xml(" + hidden("xml") + ", true, false, '')::text",
+         call("query_to_xml"), "xml"},
+    };
+    for (const Case& c : cases) std::filesystem::remove(std::filesystem::path(marker(c.marker)));
+    const auto superuser = open(server_->superuser_url("sql_text"));
+    const auto member = open(server_->url(read_member, read_member_password, "sql_text"));
+    ASSERT_TRUE(superuser.has_value()) << superuser.error().message;
+    ASSERT_TRUE(member.has_value()) << member.error().message;
+    for (const auto& [login, held] : {std::pair{*superuser, db::read_only_by_server_superuser},
+                                      std::pair{*member, db::read_only_by_server}}) {
+        for (const Case& c : cases) {
+            const db::AnswerBody body = ask(db::RunSqlRequest{login, c.sql, false, 30000, 1000});
+            const auto* error = std::get_if<db::ErrorBody>(&body);
+            EXPECT_EQ(error ? error->message : "it ran", c.message) << c.sql;
+            EXPECT_EQ(error ? error->read_only : db::read_only_none, held) << c.sql;
+            EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(marker(c.marker)))) << c.sql;
+        }
+        // The rewrite that only substitutes still runs, under the read role.
+        EXPECT_EQ(single(login, "SELECT ts_rewrite('a & b'::tsquery, 'a'::tsquery, 'c'::tsquery)::text"), "'b' & 'c'");
+        const db::AnswerBody who = ask(db::RunSqlRequest{login, "SELECT current_user::text", false, 30000, 1000});
+        ASSERT_TRUE(std::holds_alternative<db::RowsBody>(who));
+        EXPECT_EQ(std::get<db::RowsBody>(who).rows, (std::vector<db::ResultRow>{{"pg_read_all_data"}}));
+        EXPECT_EQ(std::get<db::RowsBody>(who).read_only, held);
+    }
+    // With writes on the hidden text runs as the login: the markers above could have appeared.
+    EXPECT_EQ(single(*superuser, "SELECT ts_rewrite('a'::tsquery, " + hidden("plain") + ")::text", true), "'b'");
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(marker("plain"))));
+}
+
+TEST_F(HelperOnServer, what_the_read_role_lacks_is_said_in_plain_words) {
+    const std::uint32_t db = fresh_database("read_lacks");
+    ASSERT_NE(db, 0u);
+    const std::string member(read_member);
+    script(db, "GRANT USAGE ON SCHEMA public TO PUBLIC;"
+               "DO $$ BEGIN CREATE ROLE " + member + " LOGIN PASSWORD '" + std::string(read_member_password) +
+                   "' IN ROLE pg_read_all_data; EXCEPTION WHEN duplicate_object THEN NULL; END $$;"
+               "CREATE FUNCTION private_f() RETURNS int LANGUAGE sql AS 'SELECT 42';"
+               "REVOKE EXECUTE ON FUNCTION private_f() FROM PUBLIC;"
+               "GRANT EXECUTE ON FUNCTION private_f() TO " + member + ";"
+               "SELECT lo_unlink(oid) FROM pg_largeobject_metadata WHERE oid = 4242;"
+               "SELECT lo_from_bytea(4242, 'x')");
+    const std::string opening = "Read-only runs read as pg_read_all_data, the server's read role: ";
+    const std::string closing = "On Local, turn on Allow writes to run it as your login.";
+    const auto member_login = open(server_->url(read_member, read_member_password, "read_lacks"));
+    ASSERT_TRUE(member_login.has_value()) << member_login.error().message;
+    struct Case {
+        std::uint32_t login;
+        std::string sql;
+        std::string lacks;
+        std::string with_writes;  // what the login itself reads; empty: any one value
+    };
+    const std::vector<Case> cases = {
+        {*member_login, "SELECT private_f()", "functions granted to your login alone", "42"},
+        {db, "SHOW data_directory", "settings that only a superuser may see", ""},
+        {db, "SHOW config_file", "settings that only a superuser may see", ""},
+        {db, "SELECT encode(lo_get(4242), 'escape')", "large objects", "x"},
+    };
+    for (const Case& c : cases) {
+        const db::AnswerBody body = ask(db::RunSqlRequest{c.login, c.sql, false, 30000, 1000});
+        const auto* error = std::get_if<db::ErrorBody>(&body);
+        ASSERT_NE(error, nullptr) << c.sql << " ran";
+        EXPECT_EQ(error->sqlstate, "42501") << c.sql << ": " << error->message;
+        const std::string detail = error->detail.value_or("");
+        EXPECT_TRUE(detail.starts_with(opening)) << c.sql << ": " << detail;
+        EXPECT_NE(detail.find(c.lacks), std::string::npos) << c.sql << ": " << detail;
+        EXPECT_TRUE(detail.ends_with(closing)) << c.sql << ": " << detail;
+        // As the detail says: with writes on it runs as the login.
+        const std::string written = single(c.login, c.sql, true);
+        if (c.with_writes.empty()) {
+            EXPECT_NE(written, "<none>") << c.sql;
+        } else {
+            EXPECT_EQ(written, c.with_writes) << c.sql;
+        }
+    }
+    // A login that cannot take the role reads as itself: its own refusals
+    // are not put on the role.
+    const auto plain = open(server_->url(testpg::plain_user, testpg::plain_password, "read_lacks"));
+    ASSERT_TRUE(plain.has_value()) << plain.error().message;
+    const db::AnswerBody own = ask(db::RunSqlRequest{*plain, "SELECT private_f()", false, 30000, 1000});
+    ASSERT_TRUE(std::holds_alternative<db::ErrorBody>(own));
+    EXPECT_EQ(std::get<db::ErrorBody>(own).sqlstate, "42501");
+    EXPECT_EQ(std::get<db::ErrorBody>(own).read_only, db::read_only_by_statement);
+    EXPECT_EQ(std::get<db::ErrorBody>(own).detail, std::nullopt);
+}
+
+TEST_F(HelperOnServer, a_foreign_table_under_the_read_role_says_whose_user_mapping_is_missing) {
+    const std::uint32_t db = fresh_database("read_foreign");
+    ASSERT_NE(db, 0u);
+    const db::AnswerBody made = ask(db::RunScriptRequest{db, "CREATE EXTENSION IF NOT EXISTS postgres_fdw"});
+    if (const auto* error = std::get_if<db::ErrorBody>(&made))
+        GTEST_SKIP() << "postgres_fdw is not installed with this server: " << error->message;
+    // The mapping is looked up before any connection is made: the server it
+    // names is never reached.
+    script(db, "DROP SERVER IF EXISTS far CASCADE;"
+               "CREATE SERVER far FOREIGN DATA WRAPPER postgres_fdw OPTIONS (host '127.0.0.1', port '1');"
+               "CREATE USER MAPPING FOR postgres SERVER far; CREATE FOREIGN TABLE remote (n int) SERVER far");
+    const db::AnswerBody body = ask(db::RunSqlRequest{db, "SELECT * FROM remote", false, 30000, 1000});
+    const auto* error = std::get_if<db::ErrorBody>(&body);
+    ASSERT_NE(error, nullptr) << "it ran";
+    EXPECT_NE(error->message.find("user mapping not found"), std::string::npos) << error->message;
+    EXPECT_EQ(error->detail.value_or("").find("Read-only runs read as pg_read_all_data, the server's read role: it "
+                                              "may read every table, view and sequence, but lacks the user mappings "
+                                              "of foreign tables."),
+              0u)
+        << error->detail.value_or("");
+}
+
 }  // namespace
 
 TEST_F(HelperOnServer, the_users_sql_runs_under_the_role_settings_as_a_plain_session_does) {
@@ -928,9 +1072,6 @@ TEST_F(HelperOnServer, read_only_runs_are_held_by_the_server_under_a_role_that_m
     const std::vector<Case> cases = {
         {"SELECT touch('" + marker("function") + "')", "function"},
         {"SELECT export_to('" + marker("export") + "')", "export"},
-        {"SELECT ts_rewrite('a'::tsquery, 'SELECT ''a''::tsquery, ''b''::tsquery WHERE touch(''" + marker("rewrite") +
-             "'') = 1')",
-         "rewrite"},
         {"SELECT read_conf()", ""},
         {"SELECT reload()", ""},
         {"SELECT * FROM stop_other", ""},
@@ -941,7 +1082,7 @@ TEST_F(HelperOnServer, read_only_runs_are_held_by_the_server_under_a_role_that_m
         const auto* error = std::get_if<db::ErrorBody>(&body);
         // The server's own refusal, not the statement check's.
         EXPECT_EQ(error ? error->sqlstate : "it ran", "42501") << c.sql << ": " << (error ? error->message : "");
-        EXPECT_EQ(error ? error->read_only : db::read_only_none, db::read_only_by_server) << c.sql;
+        EXPECT_EQ(error ? error->read_only : db::read_only_none, db::read_only_by_server_superuser) << c.sql;
         if (!c.marker.empty()) {
             EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(marker(c.marker)))) << c.sql;
         }
@@ -957,7 +1098,7 @@ TEST_F(HelperOnServer, read_only_runs_are_held_by_the_server_under_a_role_that_m
         db, "COPY (SELECT 1) --\rTO PROGRAM 'touch " + marker("bare-cr") + "'", false, 30000, 1000});
     EXPECT_EQ(std::get_if<db::ErrorBody>(&bare) ? std::get<db::ErrorBody>(bare).message : "it ran",
               "Read-only runs cannot run programs on the server: turn on Allow writes on Local");
-    EXPECT_EQ(std::get_if<db::ErrorBody>(&bare) ? std::get<db::ErrorBody>(bare).read_only : 0, db::read_only_by_server);
+    EXPECT_EQ(std::get_if<db::ErrorBody>(&bare) ? std::get<db::ErrorBody>(bare).read_only : 0, db::read_only_by_server_superuser);
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(marker("bare-cr"))));
     EXPECT_EQ(single(db, "-- the first line\rSELECT 41 + 1"), "42");
     const db::AnswerBody commit = ask(db::RunSqlRequest{db, "COMMIT", false, 30000, 1000});
@@ -970,7 +1111,7 @@ TEST_F(HelperOnServer, read_only_runs_are_held_by_the_server_under_a_role_that_m
     const db::AnswerBody who = ask(db::RunSqlRequest{db, "SELECT current_user::text", false, 30000, 1000});
     ASSERT_TRUE(std::holds_alternative<db::RowsBody>(who));
     EXPECT_EQ(std::get<db::RowsBody>(who).rows, (std::vector<db::ResultRow>{{"pg_read_all_data"}}));
-    EXPECT_EQ(std::get<db::RowsBody>(who).read_only, db::read_only_by_server);
+    EXPECT_EQ(std::get<db::RowsBody>(who).read_only, db::read_only_by_server_superuser);
     EXPECT_EQ(single(db, "SELECT session_user::text"), "postgres");
     EXPECT_EQ(single(db, "SELECT count(*) FROM notes"), "0");
     EXPECT_EQ(single(db, "SELECT count(*) FROM notes", true), "2");
