@@ -332,7 +332,7 @@ std::optional<ReadOnlyLine> read_only_line(std::uint8_t read_only) {
         return ReadOnlyLine{"Read-only: guarded (superuser login)",
                             "The query ran as " + role +
                                 ", a role that may only read. Your login is a superuser, so a function's own code "
-                                "can take its rights back: a guard, not a boundary. For a real one, connect with a "
+                                "can take the login's rights back: a guard, not a boundary. For a real one, connect with a "
                                 "login that is not a superuser."};
     if (read_only == read_only_by_statement)
         return ReadOnlyLine{"Read-only: checked by statement",

@@ -10,7 +10,7 @@
 # and cut a 5,000-character JSON value, whose open button shows it whole in
 # the value sheet. Each run with writes off says "Read-only: guarded
 # (superuser login)" (the login may take the role that only reads, and is a
-# superuser); a ts_rewrite that would run the query text it is given is
+# superuser, its tooltip whole on why that is no boundary); a ts_rewrite that would run the query text it is given is
 # refused by name; a setting the read role may not see says in plain words
 # what the role lacks and how to run it as the login; a query reads dates
 # under the login's own DateStyle as psql does; COMMIT is refused without the
@@ -113,6 +113,13 @@ refused() { view_has "Read-only runs cannot run programs on the server: turn on 
 run_until refused "copy (select 1) to program 'touch $marker'" || fail "COPY TO PROGRAM with writes off was not refused: $(cat "$(view_dump)")"
 [[ ! -e "$marker" ]] || fail "COPY TO PROGRAM ran its program with writes off"
 view_shows "Read-only: guarded (superuser login)" || fail "the refusal does not say what holds the run: $(cat "$(view_dump)")"
+# Its tooltip says why it is only a guard and where a real boundary is, whole.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+read -r guard_x guard_y < <(view_where "Read-only: guarded (superuser login)")
+xdotool mousemove $((X + guard_x)) $((Y + guard_y))
+guard_told() { view_has "rights back: a guard, not a boundary" && view_has "not a superuser."; }
+wait_for 5 guard_told || fail "the read-only line's tooltip does not say what a superuser's code can do: $(cat "$(view_dump)")"
+import -window root "$work/guard.png" 2>/dev/null || fail "no screenshot could be taken"
 import -window root "$work/refused.png" 2>/dev/null || fail "no screenshot could be taken"
 [[ -s "$work/refused.png" ]] || fail "the screenshot is empty"
 
@@ -188,4 +195,4 @@ view_has "transaction block" && fail "VACUUM was run inside a transaction block:
 import -window root "$work/vacuum.png" 2>/dev/null || fail "no screenshot could be taken"
 
 quit_from_menu
-echo "dbsqlrun.sh: from the start page the database page's SQL tab refused COPY TO PROGRAM with writes off and its program never ran, said the read role guarded the run on a superuser login, refused ts_rewrite of a query text, said in plain words what the read role lacks for SHOW data_directory, read dates under the login's settings as psql does, refused COMMIT, told how to run VACUUM, showed a function's notice and warning with its row, showed COPY TO STDOUT's rows in the grid, marked a result's NULL, showed its boolean as a word and cut its 5,000-character JSON value, which its open button showed whole, and with Allow writes on ran VACUUM after the question to a done result"
+echo "dbsqlrun.sh: from the start page the database page's SQL tab refused COPY TO PROGRAM with writes off and its program never ran, said the read role guarded the run on a superuser login and its tooltip why it is no boundary, refused ts_rewrite of a query text, said in plain words what the read role lacks for SHOW data_directory, read dates under the login's settings as psql does, refused COMMIT, told how to run VACUUM, showed a function's notice and warning with its row, showed COPY TO STDOUT's rows in the grid, marked a result's NULL, showed its boolean as a word and cut its 5,000-character JSON value, which its open button showed whole, and with Allow writes on ran VACUUM after the question to a done result"

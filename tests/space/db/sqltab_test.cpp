@@ -81,7 +81,7 @@ TEST(SqlTab, a_run_with_writes_off_says_what_held_it) {
     const auto superuser = db::read_only_line(db::read_only_by_server_superuser);
     ASSERT_TRUE(superuser);
     EXPECT_EQ(superuser->text, "Read-only: guarded (superuser login)");
-    EXPECT_NE(superuser->tooltip.find("a function's own code can take its rights back: a guard, not a boundary"),
+    EXPECT_NE(superuser->tooltip.find("a function's own code can take the login's rights back: a guard, not a boundary"),
               std::string::npos);
     EXPECT_TRUE(superuser->tooltip.ends_with("For a real one, connect with a login that is not a superuser."));
     const auto statement = db::read_only_line(db::read_only_by_statement);
