@@ -10,8 +10,8 @@
 # and cut a 5,000-character JSON value, whose open button shows it whole in
 # the value sheet. Each run with writes off says "Read-only: guarded
 # (superuser login)" (the login may take the role that only reads, and is a
-# superuser, its tooltip whole on why that is no boundary); a ts_rewrite that would run the query text it is given is
-# refused by name; a setting the read role may not see says in plain words
+# superuser; its tooltip says whole why that is no boundary); a ts_rewrite
+# that would run the query text it is given is refused by name; a setting the read role may not see says in plain words
 # what the role lacks and how to run it as the login; a query reads dates
 # under the login's own DateStyle as psql does; COMMIT is refused without the
 # wrapper's "no transaction" warning; VACUUM shows the server's refusal and how
