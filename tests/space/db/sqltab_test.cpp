@@ -492,7 +492,7 @@ TEST_F(ClientOnServer, commit_and_vacuum_with_writes_off_on_local_say_what_to_do
         ASSERT_EQ(editor.result->kind, db::SqlResultKind::Error);
         EXPECT_EQ(editor.result->code.value_or(""), c.code);
         EXPECT_EQ(db::sql_error_view(*editor.result, false).detail, c.detail);
-        EXPECT_EQ(editor.result->read_only, db::read_only_by_server);
+        EXPECT_EQ(editor.result->read_only, db::read_only_by_server_superuser);  // the test server's login is a superuser
     }
 }
 
