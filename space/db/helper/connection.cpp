@@ -453,7 +453,7 @@ std::expected<void, std::string> Connection::cancel(const CancelKey& key) {
     while ((got = second.receive_bytes(rest, 64, deadline)) == plat::TcpStream::Received::Data) rest.clear();
     second.lost_ = true;  // nothing more to say on it
     if (got == plat::TcpStream::Received::Failed && second.timed_out_)
-        return std::unexpected(std::string("The server did not confirm the cancel request in time."));
+        return std::unexpected("The server did not confirm the cancel request within " + wait_text(cancel_timeout) + ".");
     return {};
 }
 

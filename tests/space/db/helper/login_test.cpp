@@ -241,7 +241,7 @@ TEST(HelperLogin, a_statement_or_cancel_the_server_never_answers_ends_at_its_dea
     EXPECT_TRUE(connection.lost());
     const auto cancelled = dbhelper::Connection::cancel(connection.cancel_key());
     ASSERT_FALSE(cancelled.has_value());
-    EXPECT_EQ(cancelled.error(), "The server did not confirm the cancel request in time.");
+    EXPECT_EQ(cancelled.error(), "The server did not confirm the cancel request within 5 seconds.");
 }
 
 TEST(HelperLogin, a_query_waits_for_the_server_its_time_limit_and_the_grace_beyond) {
