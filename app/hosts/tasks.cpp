@@ -28,6 +28,7 @@
 #include "plat/open.h"
 #include "plat/paths.h"
 #include "plat/search_path.h"
+#include "space/eco/tokens.h"
 #include "space/agents/handback.h"
 #include "space/agents/projectacts.h"
 #include "space/git/actions.h"
@@ -152,8 +153,16 @@ tasks::PageHost page_host(App& app) {
             const auto found = app.eco.sessions.find(std::string(id));
             if (found == app.eco.sessions.end()) return std::nullopt;
             const eco::SessionRecord& s = found->second;
-            return tasks::ContextUse{float(s.context_tokens),     float(s.context_window),  float(s.startup_tokens),
-                                     float(s.tool_output_share), float(s.file_read_share), float(s.conversation_share)};
+            tasks::ContextUse use;
+            use.used = float(s.context_tokens);
+            use.limit = float(s.context_window);
+            use.startup = float(s.startup_tokens);
+            use.tool_output = float(s.tool_output_share);
+            use.file_reads = float(s.file_read_share);
+            use.conversation = float(s.conversation_share);
+            use.spent = eco::format_tokens(s.total_tokens) + " tokens over " + std::to_string(s.turns) + " calls, " +
+                        eco::format_tokens(s.cached_tokens) + " from the cache";
+            return use;
         };
     host.card_opened = [&app](tasks::ModalCard card) {
         if (card == tasks::kStackCard) scan::stack_card_opened(app.stack, scan_host(app));

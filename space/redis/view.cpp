@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <deque>
+#include <vector>
 
 #include "core/text.h"
 #include "space/redis/texts.h"
@@ -11,6 +13,7 @@
 #include "ui/widgets/card.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/data.h"
+#include "ui/widgets/disclosure.h"
 #include "ui/widgets/field.h"
 #include "ui/widgets/grid.h"
 #include "ui/widgets/labels.h"
@@ -451,6 +454,13 @@ std::string percent(double value) {
     return buffer;
 }
 
+// The change from the oldest to the newest point, in per cent; 0 until there
+// are two points and the oldest is above 0.
+float trend_percent(const std::deque<float>& points) {
+    if (points.size() < 2 || points.front() <= 0) return 0;
+    return (points.back() - points.front()) / points.front() * 100.0f;
+}
+
 void overview(quorl::Ctx& ctx, RedisBrowser& b) {
     quorl::column(ctx, column_style(12));
     if (!b.info) {
@@ -463,19 +473,28 @@ void overview(quorl::Ctx& ctx, RedisBrowser& b) {
     for (const KeyspaceEntry& entry : info.keyspace) keys += entry.keys;
     const double lookups = static_cast<double>(info.hits) + static_cast<double>(info.misses);
     quorl::row(ctx, row_style(12));
-    const std::pair<const char*, std::string> stats[] = {
-        {"Memory used", size_text(info.used_memory)},
-        {"Operations / sec", number_text(static_cast<std::uint64_t>(std::max(0.0, info.ops_per_sec)))},
-        {"Keys", number_text(keys)},
-        {"Hit rate", lookups > 0 ? percent(static_cast<double>(info.hits) / lookups * 100.0) : "–"},
+    const struct {
+        const char* label;
+        std::string value;
+        std::string_view icon;
+        History history;
+        bool trend;
+    } stats[] = {
+        {"Memory used", size_text(info.used_memory), glyph::drive, Memory, true},
+        {"Operations / sec", number_text(static_cast<std::uint64_t>(std::max(0.0, info.ops_per_sec))), glyph::jump, Ops,
+         false},
+        {"Keys", number_text(keys), glyph::key, Keys, true},
+        {"Hit rate", lookups > 0 ? percent(static_cast<double>(info.hits) / lookups * 100.0) : "–", glyph::approve,
+         HitRate, false},
     };
-    for (const auto& [label, value] : stats) {
-        quorl::CardOptions card;
-        card.padding = 12;
-        quorl::card(ctx, card);
-        say(ctx, label, 12, kMuted);
-        say(ctx, value, 18);
-        quorl::end_container(ctx);
+    for (const auto& stat : stats) {
+        const std::vector<float> points(b.history[stat.history].begin(), b.history[stat.history].end());
+        quorl::StatCardOptions card;
+        card.icon = stat.icon;
+        card.sparkline = points;
+        card.padding = {12.0f, 12.0f, 12.0f, 12.0f};
+        if (stat.trend) card.delta = trend_percent(b.history[stat.history]);
+        quorl::stat_card(ctx, stat.label, stat.value, card);
     }
     quorl::end_container(ctx);
 

@@ -1,9 +1,12 @@
 #include "space/services/manager.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "core/utf8.h"
 #include "space/services/additem.h"
+#include "space/services/treebranch.h"
 #include "ui/ctx.h"
 #include "ui/node.h"
 #include "ui/scroll.h"
@@ -11,6 +14,7 @@
 #include "ui/widgets/button.h"
 #include "ui/widgets/card.h"
 #include "ui/widgets/overlay.h"
+#include "ui/widgets/painters.h"
 
 namespace services {
 
@@ -142,6 +146,57 @@ void open_thread(quorl::Ctx& ctx) {
     thread.width = quorl::fill();
     thread.padding_left = kThreadIndent;
     quorl::row(ctx, thread);
+}
+
+// The thread rows drawn under the list container since node `from`, in
+// order: its own rows, and each row of a column of rows (the services').
+struct ThreadRow {
+    std::int32_t node = -1;
+    std::int32_t column = -1;  // the column whose left edge the line runs along, if any
+};
+void collect_thread_rows(const quorl::Ctx& ctx, std::size_t from, std::vector<ThreadRow>& rows) {
+    const std::int32_t list = ctx.parent_stack.back();
+    for (std::size_t i = from; i < ctx.nodes.size(); ++i) {
+        const quorl::Node& node = ctx.nodes[i];
+        if (node.parent != list) continue;
+        const auto index = static_cast<std::int32_t>(i);
+        // A thread row is one indented past the line; the pack's offer is not.
+        if (node.padding[3] != kThreadIndent) continue;
+        if (node.direction == quorl::Direction::Column) {
+            for (std::int32_t child = node.first_child; child >= 0; child = ctx.nodes[std::size_t(child)].next_sibling)
+                rows.push_back({child, index});
+        } else {
+            rows.push_back({index, -1});
+        }
+    }
+}
+
+// Each thread row of a kind gets its connector; the last ends the line.
+void connect_thread_rows(quorl::Ctx& ctx, const std::vector<ThreadRow>& rows) {
+    std::vector<std::int32_t> column_children;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const bool first = i == 0, last = i + 1 == rows.size();
+        if (rows[i].column < 0) {
+            quorl::set_paint(ctx, rows[i].node, paint_tree_branch(first, last));
+            continue;
+        }
+        // A column's rows are drawn by another view: the column paints their
+        // branches, along its own left edge, under them.
+        if (i + 1 < rows.size() && rows[i + 1].column == rows[i].column) continue;
+        std::size_t start = i;
+        while (start > 0 && rows[start - 1].column == rows[i].column) --start;
+        std::vector<std::pair<std::int32_t, std::pair<bool, bool>>> children;
+        for (std::size_t j = start; j <= i; ++j) children.push_back({rows[j].node, {j == 0, j + 1 == rows.size()}});
+        quorl::set_paint(ctx, rows[i].column, [children](quorl::Ctx& c, std::int32_t column) {
+            const quorl::Rect edge = quorl::node_rect(c, column);
+            for (const auto& [child, place] : children) {
+                quorl::Rect row = quorl::node_rect(c, child);
+                row.width += row.x - edge.x;
+                row.x = edge.x;
+                draw_tree_branch(c, row, place.first, place.second);
+            }
+        });
+    }
 }
 
 // True when the row was clicked; only a row that `answers` takes clicks.
@@ -326,9 +381,13 @@ void item_list(quorl::Ctx& ctx, const ManagerInputs& in, const ItemFlags& detect
         if (answer.header && kind == ItemKind::Database) state.database_card_asked = true;
         if (answer.header && kind == ItemKind::Api) state.bench_asked = true;
         quorl::push_label_id(ctx, item_kind_info(kind).word);
+        const std::size_t rows_from = ctx.nodes.size();
         if (std::optional<std::uint64_t> asked = kind_rows(ctx, in, kind, kind == rows_kind, state)) remove = asked;
         if (kind == ItemKind::Caching) offer_pack(ctx, in, state);
         if (state.expanded[k] && packages > 0) package_rows(ctx, *in.packages, (*buckets)[k]);
+        std::vector<ThreadRow> threads;
+        collect_thread_rows(ctx, rows_from, threads);
+        connect_thread_rows(ctx, threads);
         quorl::pop_id(ctx);
     }
     if (left_over > 0) {

@@ -10,6 +10,7 @@
 #include "core/projectfile.h"
 #include "space/git/branches.h"
 #include "space/git/merge.h"
+#include "space/scan/files.h"
 #include "space/tasks/texts.h"
 
 namespace tasks {
@@ -38,34 +39,26 @@ std::string content_hash(const std::string& bytes) {
     return text;
 }
 
-// Every file of the project but the program's own folder and Git's.
-FileStates scan_states(std::string_view project) {
+// Every file the project walk lists (it leaves out the program's own folder,
+// Git's, and the folders that tools and package installs fill), each told
+// by its size and a hash of its bytes.
+FileStates snapshot_files(std::string_view project) {
     FileStates states;
+    std::vector<std::string> files;
+    scan::walk_all_files(project, project, files);
     const fs::path root = core::path_from_utf8(project);
-    std::error_code ec;
-    fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec), end;
-    for (; !ec && it != end; it.increment(ec)) {
-        const fs::path relative = it->path().lexically_relative(root);
-        const std::string first = core::path_to_utf8(*relative.begin());
-        if (first == ".tessaloo" || first == ".git") {
-            if (it->is_directory(ec)) it.disable_recursion_pending();
-            continue;
-        }
-        std::string path = relative.generic_string();
-        // A link is told by where it leads; what it leads to may be no
-        // file of the project.
-        if (it->is_symlink(ec)) {
-            states[path] = "link\t" + core::path_to_utf8(fs::read_symlink(it->path(), ec));
-            continue;
-        }
-        if (!it->is_regular_file(ec)) continue;
-        auto bytes = core::read_file(core::path_to_utf8(it->path()), kMaxHashedFileBytes);
+    for (std::string& path : files) {
+        if (path.starts_with(".tessaloo/")) continue;
+        const fs::path full = root / core::path_from_utf8(path);
+        std::error_code ec;
+        if (!fs::is_regular_file(fs::symlink_status(full, ec))) continue;
+        auto bytes = core::read_file(core::path_to_utf8(full), kMaxHashedFileBytes);
         if (!bytes && bytes.error().too_large) {
-            const auto changed = fs::last_write_time(it->path(), ec).time_since_epoch().count();
-            states[path] = std::to_string(it->file_size(ec)) + "\tchanged " + std::to_string(changed);
+            const auto changed = fs::last_write_time(full, ec).time_since_epoch().count();
+            states[path] = std::to_string(fs::file_size(full, ec)) + "\tchanged " + std::to_string(changed);
             continue;
         }
-        states[path] = bytes ? std::to_string(bytes->size()) + "\t" + content_hash(*bytes) : "unreadable";
+        states[std::move(path)] = bytes ? std::to_string(bytes->size()) + "\t" + content_hash(*bytes) : "unreadable";
     }
     return states;
 }
@@ -105,7 +98,7 @@ std::expected<void, std::string> take_in_place_snapshot(std::string_view project
     std::error_code ec;
     if (fs::exists(file, ec)) return {};
     const std::string path = core::path_to_utf8(file);
-    if (auto written = core::write_file_atomic(path, states_text(scan_states(project))); !written)
+    if (auto written = core::write_file_atomic(path, states_text(snapshot_files(project))); !written)
         return std::unexpected(path + ": " + written.error());
     return {};
 }
@@ -121,7 +114,7 @@ std::vector<std::string> in_place_changes(std::string_view project, std::uint32_
     }
     auto before = read_states(project, snapshot_file(project, num));
     if (!before) return changed;
-    const FileStates now = scan_states(project);
+    const FileStates now = snapshot_files(project);
     for (const auto& [path, state] : now) {
         auto was = before->find(path);
         if (was == before->end() || was->second != state) changed.push_back(path);

@@ -214,6 +214,7 @@ void row_context_meter(quorl::Ctx& ctx, const ContextUse& use) {
     quorl::ContextMeterOptions options;
     options.categories = categories;
     options.unit = "tokens";
+    options.note = use.spent;
     quorl::context_meter(ctx, "eco-meter", use.used, use.limit, options);
 }
 

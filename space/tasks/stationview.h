@@ -30,6 +30,7 @@ struct ContextUse {
     float used = 0;
     float limit = 0;
     float startup = 0, tool_output = 0, file_reads = 0, conversation = 0;
+    std::string spent;  // how the session's tokens went, for the meter's card
 };
 struct SessionView {
     std::uint32_t task = 0;

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/uilayer.h"
+#include "tests/app/opened.h"
 
 namespace {
 
@@ -114,6 +116,22 @@ TEST(FeatureTable, the_panes_come_last_and_take_every_key_and_pointer_event_left
     EXPECT_EQ(table.back().name, "pane");
     EXPECT_NE(table.back().key, nullptr);
     EXPECT_NE(table.back().pointer, nullptr);
+}
+
+// The palette's shortcut is the window's, not the terminal's: it opens the
+// palette while a pane has the keys, and the pane's program never sees it.
+TEST(FeatureTable, ctrl_shift_p_opens_the_palette_while_a_terminal_pane_has_the_keys) {
+    test::OpenedApp opened;
+    opened.open();
+    app::App& app = opened.app;
+    ASSERT_FALSE(app.terminals.panes.empty()) << "an opened project has its terminal";
+    app.ui.view = app::new_main_view_state(plat::WindowHandle{});
+    app.ui.overlay.text_focus = false;  // the keyboard is the pane's
+    ASSERT_FALSE(app.ui.overlay.palette.open);
+    app.terminals.modifiers.control = app.terminals.modifiers.shift = true;
+    app::dispatch_key(app, std::string("P"));
+    app.terminals.modifiers = {};
+    EXPECT_TRUE(app.ui.overlay.palette.open);
 }
 
 }  // namespace

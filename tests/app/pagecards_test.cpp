@@ -367,6 +367,21 @@ TEST(DatabaseCardHost, lists_the_projects_own_postgres_and_offers_no_second_one)
     EXPECT_FALSE(card.frames.shows("No database was found in the project. Add one here."));
 }
 
+// A Postgres being installed has no version yet; the card still lists it
+// as the project's own and does not offer a second one.
+TEST(DatabaseCardHost, lists_a_postgres_being_set_up_and_offers_no_second_one) {
+    DatabaseCard card;
+    card.SetUp();
+    services::ServiceRecord record;
+    record.name = "Postgres";
+    record.postgres = services::PostgresSettings{"", "", 5432, 0};
+    const services::ServiceEntry& row = services::add_service(card.app.services.work.store, record);
+    card.app.services.work.store.postgres.activities[row.id] = "Downloading Postgres";
+    card.frames.frames(3);
+    EXPECT_TRUE(card.frames.shows("tessaloo's Postgres"));
+    EXPECT_FALSE(card.frames.shows("Add Postgres")) << "a Postgres is being set up already";
+}
+
 // The .env names the user's own server: the card lists it once, by the
 // name the App Manager gives its row, and never as the program's own.
 TEST(DatabaseCardHost, names_the_users_own_postgres_as_the_app_manager_does) {

@@ -97,6 +97,7 @@ void context_meter(Ctx& ctx, std::string_view label, float used, float limit, co
         std::int32_t t = text_node(ctx, counts, kFontRegular, text_size(ctx, kTextXs), p[kTextMuted], false, 1.3f);
         ctx.nodes[t].flags |= kTabular;
         end_container(ctx);
+        if (!options.note.empty()) text_node(ctx, options.note, kFontRegular, text_size(ctx, kTextXs), p[kTextMuted], true, 1.4f);
         if (!options.categories.empty()) {
             std::vector<ShareItem> items;
             float sum = 0;

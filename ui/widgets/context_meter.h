@@ -23,6 +23,8 @@ struct ContextMeterOptions {
     SidePadding padding; // of the chip
     std::span<const ContextCategory> categories;
     std::string_view unit = "tokens";
+    // A line of its own under the card's counts, e.g. how the tokens were spent.
+    std::string_view note;
     std::uint8_t density = 255;
 };
 

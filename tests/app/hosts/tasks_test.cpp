@@ -14,6 +14,7 @@
 #include "core/path.h"
 #include "plat/host.h"
 #include "space/agents/projectacts.h"
+#include "space/eco/tokens.h"
 #include "space/tasks/added.h"
 #include "space/tasks/cardactions.h"
 #include "space/tasks/store.h"
@@ -66,29 +67,29 @@ TEST(ProjectActions, github_set_up_without_the_github_cli_says_how_to_get_it) {
                                  "Install it with your system's package manager (Debian: gh), then try again.", 4}));
 }
 
-}  // namespace
-
-TEST(ProjectActions, work_added_to_a_project_that_runs_nothing_measures_its_languages_and_finds_what_runs) {
+// With Eco on, a working task's meter is told how its session spent its
+// tokens, in the words its card shows.
+TEST(ProjectActions, the_context_meter_is_told_how_a_session_spent_its_tokens) {
     Opened o;
     o.open();
-    ASSERT_TRUE(o.app.services.work.store.entries.empty());
-    // What the merge brought in: an app with a dev script.
-    {
-        std::ofstream(o.project / "package.json") << R"({ "name": "shop", "scripts": { "dev": "node server.js" } })";
-        std::ofstream(o.project / "server.js") << "require('http').createServer().listen(3000);\n";
-    }
-    const std::uint32_t id = tasks::add_task(o.app.tasks.work.store, tasks::TaskKind::Feature, "serve it", false, {}, 1u, 0);
-    const std::uint64_t measures = o.app.stack.languages_serial;
-    tasks::added_to_project(o.app.tasks.work, app::work_host(o.app, o.app.project), id, "m1");
-    EXPECT_TRUE(o.app.tasks.work.store.find(id)->merged);
-    EXPECT_GT(o.app.stack.languages_serial, measures) << "the languages are measured again";
-    ASSERT_EQ(o.app.services.work.store.entries.size(), 1u) << "the new app's dev command is found";
-    EXPECT_NE(o.app.services.work.store.entries[0].record.cmd.find("dev"), std::string::npos)
-        << o.app.services.work.store.entries[0].record.cmd;
-
-    // With a service listed, nothing is looked for again.
-    std::filesystem::create_directories(o.project / "api");
-    std::ofstream(o.project / "api" / "package.json") << R"({ "name": "api", "scripts": { "dev": "node a.js" } })";
-    tasks::added_to_project(o.app.tasks.work, app::work_host(o.app, o.app.project), id, "m2");
-    EXPECT_EQ(o.app.services.work.store.entries.size(), 1u);
+    eco::SessionRecord session;
+    session.context_tokens = 120'000;
+    session.context_window = 200'000;
+    session.total_tokens = 412'000;
+    session.cached_tokens = 96'000;
+    session.turns = 37;
+    o.app.eco.sessions["s-1"] = session;
+    o.app.eco.on = false;
+    EXPECT_FALSE(app::task_page_host(o.app).page.context_use) << "Eco off: no meter";
+    o.app.eco.on = true;
+    const tasks::TaskPageHost host = app::task_page_host(o.app);
+    ASSERT_TRUE(host.page.context_use);
+    const auto use = host.page.context_use("s-1");
+    ASSERT_TRUE(use);
+    EXPECT_EQ(use->used, 120'000.0f);
+    EXPECT_EQ(use->spent, eco::format_tokens(412'000) + " tokens over 37 calls, " + eco::format_tokens(96'000) +
+                              " from the cache");
+    EXPECT_FALSE(host.page.context_use("unknown"));
 }
+
+}  // namespace

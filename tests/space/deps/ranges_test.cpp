@@ -81,6 +81,32 @@ TEST(VersionRange, the_newest_published_version_an_npm_range_allows_is_semvers) 
     }
 }
 
+// Below 1.0.0 a caret holds the first non-zero part: npm would not install
+// 0.3.0 for ^0.2.3, so neither may the current version shown.
+TEST(VersionRange, an_npm_caret_below_one_holds_its_first_non_zero_part) {
+    const std::vector<std::string> published = {"0.0.3", "0.0.4", "0.1.9", "0.2.3", "0.2.9", "0.3.0", "0.9.5", "1.0.0"};
+    const Row rows[] = {
+        {"^0.2.3", "0.2.9"}, {"^0.2", "0.2.9"}, {"^0.0.3", "0.0.3"},
+        {"^0.0", "0.0.4"},   {"^0.x", "0.9.5"}, {"^0", "0.9.5"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.range);
+        EXPECT_EQ(deps::newest_allowed(row.range, "npm", published), row.newest);
+    }
+    const struct {
+        const char* range;
+        const char* version;
+        bool allowed;
+    } checks[] = {
+        {"^0.2.3", "0.2.9", true}, {"^0.2.3", "0.3.0", false}, {"^0.2.3", "0.9.5", false},
+        {"^0.0.3", "0.0.4", false}, {"^0.2", "0.3.0", false},
+    };
+    for (const auto& check : checks) {
+        SCOPED_TRACE(std::string(check.range) + " " + check.version);
+        EXPECT_EQ(deps::range_allows(check.range, "npm", check.version), check.allowed);
+    }
+}
+
 TEST(VersionRange, the_newest_published_version_a_pypi_specifier_allows_is_packagings) {
     const Row rows[] = {
         {"<2", "1.5.post2"},

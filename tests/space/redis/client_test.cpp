@@ -2,6 +2,7 @@
 // log-in, then sends one long reply in small pieces.
 
 #include "space/redis/client.h"
+#include "tests/space/redis/server_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -183,6 +184,23 @@ TEST(RedisClient, a_reply_sent_in_small_pieces_reads_whole) {
     ASSERT_EQ(names.size(), kNames);
     for (std::size_t i : {std::size_t{0}, std::size_t{899}, std::size_t{900}, kNames - 1})
         EXPECT_EQ(names[i].text, std::to_string(100 + i % 900)) << i;
+}
+
+// Each command's limit counts from its own send: a link that lives longer
+// than the limit still answers.
+TEST(RedisClient, a_command_long_after_the_first_gets_its_own_limit) {
+    auto started = testing::TestServer::start("pw-limit-4c1d");
+    if (!started) GTEST_SKIP() << started.error();
+    auto connection = Connection::open(started->endpoint(), 400ms);
+    ASSERT_TRUE(connection) << connection.error().message;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        auto reply = connection->run(Command{"PING"});
+        ASSERT_TRUE(reply) << reply.error().message;
+        EXPECT_EQ(reply->text, "PONG");
+        // Time passing is what is under test: past the limit of the one before.
+        std::this_thread::sleep_for(500ms);
+    }
 }
 
 }  // namespace redis

@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <thread>
 
 #include "space/redis/reads.h"
 #include "space/redis/worker.h"
@@ -249,6 +250,44 @@ TEST_F(LiveRedis, a_step_asked_past_steps_sent_ahead_gets_its_own_names_and_fact
     check_step(kStepsAhead + 3);  // past every step sent ahead
     check_step(0);                // the scan begun again
     for (std::size_t index = 1; index < expected.size(); ++index) check_step(index);
+}
+
+// Facts sent ahead of a step are only taken while fresh: keys deleted
+// while the user paused are not listed with the types and expiries they
+// had when the facts went out.
+TEST_F(LiveRedis, facts_sent_ahead_and_left_standing_are_asked_again) {
+    Connection connection = open();
+    // A whole pass first, so that the server's table is done growing and a
+    // cursor lists the same names each time it is asked.
+    for (Scan scan{"0", "*", std::nullopt, 1};;) {
+        auto batch = scan_batch(connection, scan);
+        ASSERT_TRUE(batch) << batch.error().message;
+        if (!batch->cursor) break;
+        scan.cursor = *batch->cursor;
+    }
+    Connection plain = open();
+    const auto expected = plain_scan(plain);
+    ASSERT_GT(expected.size(), 2u) << "the database needs several steps";
+    auto first = scan_batch(connection, Scan{expected[0].first, "*", std::nullopt, 1});
+    ASSERT_TRUE(first) << first.error().message;
+    auto facts = connection.companion();
+    ASSERT_TRUE(facts) << facts.error().message;
+    ASSERT_GT((*facts)->ahead_count(), 0u) << "the next step's facts should be out";
+
+    const std::set<std::string>& deleted = expected[1].second;
+    Command remove{"DEL"};
+    for (const std::string& name : deleted) remove.push_back(name);
+    auto removed = plain.run(remove);
+    ASSERT_TRUE(removed) << removed.error().message;
+    ASSERT_EQ(removed->integer, static_cast<std::int64_t>(deleted.size())) << "the keys were not deleted";
+    // The pause is what is under test: facts older than this are stale.
+    std::this_thread::sleep_for(kAheadFresh + std::chrono::milliseconds(300));
+
+    auto second = scan_batch(connection, Scan{expected[1].first, "*", std::nullopt, 1});
+    ASSERT_TRUE(second) << second.error().message;
+    std::size_t still_listed = 0;
+    for (const KeyRow& key : second->keys) still_listed += deleted.count(key.name);
+    EXPECT_EQ(still_listed, 0u) << "of " << deleted.size() << " deleted keys";
 }
 
 TEST_F(LiveRedis, the_type_filter_and_pattern_reach_the_server) {

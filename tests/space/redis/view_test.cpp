@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "space/views/glyphs.h"
 #include "tests/space/views/frames.h"
 
 namespace redis {
@@ -267,6 +268,24 @@ TEST(RedisView, every_text_is_drawn_in_a_colour_that_stands_out_from_its_surface
     view.frames.frames(2);
     ASSERT_TRUE(view.frames.shows("5 bytes"));
     EXPECT_EQ(unreadable_texts(view.frames.ctx), std::vector<std::string>{}) << "on the Keys tab";
+}
+
+// The Overview's stat cards draw the history the browser keeps: memory and
+// keys say how far they moved since its oldest point.
+TEST(RedisView, the_overview_cards_show_each_figures_history_and_trend) {
+    Browser view;
+    for (std::uint64_t keys : {200u, 250u, 300u}) {
+        ServerInfo info;
+        info.used_memory = 1'048'576;
+        info.keyspace = {{keys, 0, 0, 0}};
+        apply_event(view.b, Event{1, InfoArrived{info}});
+    }
+    view.frames.frames(2);
+    EXPECT_TRUE(view.frames.shows("Keys"));
+    EXPECT_TRUE(view.frames.shows("300"));
+    EXPECT_TRUE(view.frames.shows("+50.0%")) << "keys went from 200 to 300";
+    EXPECT_FALSE(view.frames.shows("+0.0%")) << "memory stood still: no trend";
+    EXPECT_TRUE(view.frames.shows(std::string(views::glyph::key))) << "each card has its icon";
 }
 
 // Without a limit the bar is measured against the peak, and its caption

@@ -12,6 +12,8 @@
 
 #include "render/builtin.h"
 #include "space/services/additem.h"
+#include "space/services/treebranch.h"
+#include "ui/drawlist.h"
 
 namespace services {
 namespace {
@@ -215,6 +217,59 @@ TEST(AppManager, a_row_asking_to_remove_is_raised_once_a_frame) {
     f.frame();
     EXPECT_EQ(asks.size(), 2u);  // one more frame, one more ask
     EXPECT_TRUE(f.shows("All stopped"));
+}
+
+// Every row under a kind gets its branch of the tree's line, the services'
+// rows (drawn by the host) as well as the list's own, all along one edge.
+TEST(AppManager, each_row_under_a_kind_draws_its_branch_of_the_tree) {
+    Frames f;
+    ServicesStore store;
+    scan::ScanResult scanned;
+    scanned.caches = {scan::Cache{scan::CacheKind::Redis, std::nullopt, {"REDIS_URL in .env"}},
+                      scan::Cache{scan::CacheKind::Memcached, std::nullopt, {"MEMCACHE in .env"}}};
+    for (std::uint64_t id : {1, 2, 3}) {
+        ServiceEntry& entry = store.entries.emplace_back();
+        entry.id = id;
+        entry.record.name = "svc";
+        entry.record.cmd = "run";
+    }
+    AppManagerCard state;
+    ManagerAsks asks;
+    f.view = [&] {
+        ManagerInputs in = inputs(store, 400);
+        in.scan = &scanned;
+        in.service_rows = [&](quorl::Ctx& ctx) -> std::optional<std::uint64_t> {
+            for (const ServiceEntry& entry : store.entries) {
+                quorl::Style row;
+                row.height = quorl::fixed(40);
+                quorl::row(ctx, row);
+                quorl::text(ctx, "row " + std::to_string(entry.id), 0, 12, quorl::theme_marker(5), false);
+                quorl::end_container(ctx);
+            }
+            return std::nullopt;
+        };
+        app_manager_page(f.ctx, in, state, asks);
+    };
+    f.frames(2);
+    ASSERT_TRUE(f.shows("row 3"));
+    ASSERT_TRUE(f.shows("Memcached"));
+    const quorl::Colour colour = f.ctx.theme.palette[kBranchPaletteEntry];
+    std::vector<float> lines_x;
+    std::size_t stubs = 0;
+    const auto& vertices = f.ctx.draw.vertices;
+    for (std::size_t i = 0; i + 3 < vertices.size();) {
+        const quorl::DrawVertex& v = vertices[i];
+        if (int(v.params[1] + 0.5f) != int(quorl::DrawKind::RoundedBox)) {
+            ++i;
+            continue;
+        }
+        if (v.colour == colour && v.half[0] * 2 == kBranchStroke) lines_x.push_back(v.pos[0] - v.local[0]);
+        if (v.colour == colour && v.half[1] * 2 == kBranchStroke && v.half[0] * 2 == 4) ++stubs;
+        i += 4;
+    }
+    EXPECT_EQ(lines_x.size(), 5u) << "three service rows and two cache rows";
+    EXPECT_EQ(stubs, 5u);
+    for (float x : lines_x) EXPECT_FLOAT_EQ(x, lines_x.front()) << "one edge for the whole list";
 }
 
 TEST(AppManager, a_narrow_column_cuts_its_header_texts_and_shows_each_whole_on_hover) {

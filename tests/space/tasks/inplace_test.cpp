@@ -26,6 +26,20 @@ TEST(InPlace, FolderWithoutGitListsChangesSinceTheFirstSnapshot) {
     EXPECT_TRUE(tasks::in_place_changes(project.dir(), 3).empty());
 }
 
+// What an install fills (packages, build output, caches) is no change of
+// the task's; other hidden folders are.
+TEST(InPlace, FolderWithoutGitLeavesOutThePackageAndBuildFolders) {
+    ProjectFolder project;
+    project.write("a.txt", "one");
+    ASSERT_TRUE(tasks::take_in_place_snapshot(project.dir(), 4));
+    for (const char* path : {"node_modules/left-pad/index.js", ".venv/lib/site.py", "target/debug/app", "build/out.o",
+                             "__pycache__/a.pyc", "Node_Modules/x.js", "web/node_modules/y.js"})
+        project.write(path, "installed");
+    project.write(".husky/pre-commit", "npm test");
+    project.write("web/app.js", "code");
+    EXPECT_EQ(tasks::in_place_changes(project.dir(), 4), (std::vector<std::string>{".husky/pre-commit", "web/app.js"}));
+}
+
 TEST(JobScope, TouchListOrMemberScopeAndNothingOutsideTheProject) {
     Task task;
     task.subtasks.resize(2);

@@ -298,6 +298,7 @@ TEST(StationView, AWorkingRowShowsItsSessionsContextMeterWhenItIsOnAndKnown) {
     use.tool_output = 60000;
     use.file_reads = 50000;
     use.conversation = 40000;
+    use.spent = "412k tokens over 37 calls, 96k from the cache";
     ContextUse other = use;
     other.used = 20000;  // 10%: the queued task's, never shown
     s.view.sessions = {{1, &talk, use}, {2, &waiting, other}};
@@ -319,6 +320,7 @@ TEST(StationView, AWorkingRowShowsItsSessionsContextMeterWhenItIsOnAndKnown) {
     EXPECT_TRUE(s.shows("Context"));
     EXPECT_TRUE(s.shows("Tool output"));
     EXPECT_TRUE(s.shows("File reads"));
+    EXPECT_TRUE(s.shows("412k tokens over 37 calls, 96k from the cache"));
     EXPECT_TRUE(s.shows("Filling up: consider starting a new conversation."));
 
     // Not known yet: no meter.
