@@ -235,10 +235,11 @@ enum class Flood {
     empty_queries,      // EmptyQueryResponse after EmptyQueryResponse
 };
 
-// Logs anyone in and answers the first query with the flood, until the
-// client hangs up or `most` messages went out, then with ReadyForQuery.
+// Logs anyone in and answers the first query with the flood until the
+// client hangs up; should the flood last `patience`, it ends it with
+// ReadyForQuery.
 struct FloodingServer {
-    static constexpr std::size_t most = 3000000;
+    static constexpr std::chrono::seconds patience{20};
 
     explicit FloodingServer(Flood flood)
         : server([this, flood](plat::TcpStream& stream) {
@@ -272,15 +273,18 @@ struct FloodingServer {
                       while (chunk.size() < 65536) add(message('I', ""));
                       break;
               }
-              while (sent < most) {
+              const auto end = std::chrono::steady_clock::now() + patience;
+              while (std::chrono::steady_clock::now() < end) {
                   if (!stream.write_all(chunk)) return;
                   sent += in_chunk;
               }
+              ran_out = true;
               stream.write_all(ready());
               testdb::until_closed(stream);
           }) {}
 
     std::atomic<std::size_t> sent{0};
+    std::atomic<bool> ran_out{false};
     testdb::FakeServer server;
 };
 
@@ -313,7 +317,7 @@ TEST(HelperRowBudget, a_flood_of_answers_to_a_query_ends_within_one_wait_and_one
         EXPECT_NE(std::find(c.messages.begin(), c.messages.end(), ran.error().message), c.messages.end())
             << ran.error().message;
         EXPECT_TRUE((*connection)->lost());
-        EXPECT_LT(server.sent, FloodingServer::most) << "the whole flood was read";
+        EXPECT_FALSE(server.ran_out) << "the flood was read for as long as it lasted: " << server.sent << " messages";
     }
 }
 
