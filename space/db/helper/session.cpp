@@ -305,7 +305,8 @@ db::AnswerBody Session::read_schema() {
         "n.oid = t.typnamespace JOIN pg_catalog.pg_enum e ON e.enumtypid = t.oid ORDER BY n.nspname, t.typname, "
         "e.enumsortorder;"
         "COMMIT";
-    auto sets = connection_->simple(sql);
+    // Each read of a large catalogue may take its time.
+    auto sets = connection_->script(sql);
     if (!sets) {
         if (!connection_->lost()) (void)connection_->simple("ROLLBACK");
         return sets.error();
