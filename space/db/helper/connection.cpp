@@ -6,6 +6,7 @@
 #include "plat/random.h"
 #include "plat/tcp.h"
 #include "space/db/helper/auth.h"
+#include "space/db/helper/quote.h"
 #include "space/db/helper/rowbudget.h"
 #include "space/db/helper/waittext.h"
 
@@ -91,8 +92,10 @@ Failure Connection::silent_failure() {
         gave_up = gave_up_;
     }
     // Given up before the deadline (after a cancel): the time it was given.
-    const auto waited = gave_up ? std::min<Clock::duration>(Clock::now() - exchange_start_, answer_wait_)
-                                : Clock::duration(answer_wait_);
+    // A deadline held at the exchange's end was waited for since the send.
+    const Clock::time_point from = exchange_deadline_ == exchange_end_ ? exchange_sent_ : exchange_start_;
+    const Clock::duration wait = exchange_deadline_ - from;
+    const auto waited = gave_up ? std::min<Clock::duration>(Clock::now() - from, wait) : wait;
     return helper_failure("The database server did not answer within " + wait_text(waited) +
                           "; the connection was closed.");
 }
@@ -299,12 +302,24 @@ std::expected<std::unique_ptr<Connection>, Failure> Connection::open(const PgAdd
 }
 
 std::expected<std::vector<ResultSet>, Failure> Connection::simple(std::string_view sql, std::uint32_t row_limit) {
+    return run_query(sql, row_limit, 1);
+}
+
+std::expected<std::vector<ResultSet>, Failure> Connection::script(std::string_view sql, std::uint32_t row_limit) {
+    // An empty text still gets one answer.
+    return run_query(sql, row_limit, std::max<std::size_t>(1, count_statements(sql)));
+}
+
+std::expected<std::vector<ResultSet>, Failure> Connection::run_query(std::string_view sql, std::uint32_t row_limit,
+                                                                     std::size_t statements) {
     if (sql.find('\0') != std::string_view::npos) return std::unexpected(helper_failure("The SQL holds a NUL character."));
-    start_exchange();
+    start_exchange(statements);
     if (!send(pg::query(sql))) return std::unexpected(lost_failure());
     std::vector<ResultSet> sets;
     ResultSet current;
-    RowBudget budget;  // over every result set: they travel in one answer
+    // Over every result set, each kept set and copy line too: they travel
+    // in one answer, and a server may send any number of them.
+    RowBudget budget;
     std::optional<Failure> failure;
     for (;;) {
         auto message = receive();
@@ -314,6 +329,7 @@ std::expected<std::vector<ResultSet>, Failure> Connection::simple(std::string_vi
             case 'T': {
                 auto fields = pg::parse_row_description(body);
                 if (!fields) return std::unexpected(lost_failure());
+                if (!budget.keep(body.size())) return std::unexpected(dropped(kAnswerTooLarge));
                 current = ResultSet{};
                 current.has_columns = true;
                 current.fields = std::move(*fields);
@@ -333,18 +349,19 @@ std::expected<std::vector<ResultSet>, Failure> Connection::simple(std::string_vi
             case 'C': {
                 auto tag = pg::parse_command_complete(body);
                 if (!tag) return std::unexpected(lost_failure());
+                if (!budget.keep(sizeof(ResultSet) + body.size())) return std::unexpected(dropped(kAnswerTooLarge));
                 current.command = std::move(*tag);
                 sets.push_back(std::move(current));
                 current = ResultSet{};
-                // The server times each statement of a query on its own.
-                start_exchange();
+                statement_answered();
                 break;
             }
-            case 'I': start_exchange(); break;  // an empty statement
+            case 'I': statement_answered(); break;  // an empty statement
             case 'E': {
                 auto notice = pg::parse_notice(body);
                 if (!notice) return std::unexpected(lost_failure());
                 failure = from_notice(*notice);
+                statement_answered();  // the server skips the rest and says it is ready
                 break;
             }
             case 'G':  // COPY FROM STDIN: this client has no data to give
@@ -355,8 +372,12 @@ std::expected<std::vector<ResultSet>, Failure> Connection::simple(std::string_vi
                 current = copy_out_set();
                 break;
             case 'd':
-                if (row_limit == 0 || current.rows.size() < row_limit) current.rows.push_back({body});
-                else current.cut = true;
+                if (row_limit == 0 || current.rows.size() < row_limit) {
+                    if (!budget.keep(body.size())) return std::unexpected(dropped(kAnswerTooLarge));
+                    current.rows.push_back({body});
+                } else {
+                    current.cut = true;
+                }
                 break;
             case 'c': break;
             case 'Z':
@@ -369,14 +390,15 @@ std::expected<std::vector<ResultSet>, Failure> Connection::simple(std::string_vi
 
 std::expected<ResultSet, Failure> Connection::extended(std::string_view sql,
                                                        const std::vector<std::optional<std::string>>& parameters,
-                                                       std::uint32_t row_limit) {
+                                                       std::uint32_t row_limit,
+                                                       const std::vector<std::uint32_t>& types) {
     if (sql.find('\0') != std::string_view::npos) return std::unexpected(helper_failure("The SQL holds a NUL character."));
     if (parameters.size() > 65535) return std::unexpected(helper_failure("A statement takes at most 65535 values."));
     // One row more than the limit: a suspension alone does not tell whether
     // rows were left.
     const std::uint32_t asked = row_limit == 0 || row_limit == UINT32_MAX ? row_limit : row_limit + 1;
     start_exchange();
-    if (!send(pg::parse(sql) + pg::bind(parameters) + pg::describe_portal() + pg::execute(asked) + pg::sync()))
+    if (!send(pg::parse(sql, types) + pg::bind(parameters) + pg::describe_portal() + pg::execute(asked) + pg::sync()))
         return std::unexpected(lost_failure());
     ResultSet result;
     RowBudget budget(asked);
@@ -428,13 +450,50 @@ std::expected<ResultSet, Failure> Connection::extended(std::string_view sql,
                 break;
             case 'H': result = copy_out_set(); break;
             case 'd':
-                if (row_limit == 0 || result.rows.size() < row_limit) result.rows.push_back({body});
-                else result.cut = true;
+                if (row_limit == 0 || result.rows.size() < row_limit) {
+                    if (!budget.keep(body.size())) return std::unexpected(dropped(kAnswerTooLarge));
+                    result.rows.push_back({body});
+                } else {
+                    result.cut = true;
+                }
                 break;
             case 'c': break;
             case 'Z':
                 if (failure) return std::unexpected(*failure);
                 return result;
+            default: return std::unexpected(lost_failure());
+        }
+    }
+}
+
+std::expected<std::vector<std::uint32_t>, Failure> Connection::parameter_types(std::string_view sql) {
+    if (sql.find('\0') != std::string_view::npos) return std::unexpected(helper_failure("The SQL holds a NUL character."));
+    start_exchange();
+    if (!send(pg::parse(sql) + pg::describe_statement() + pg::sync())) return std::unexpected(lost_failure());
+    std::vector<std::uint32_t> types;
+    std::optional<Failure> failure;
+    for (;;) {
+        auto message = receive();
+        if (!message) return std::unexpected(message.error());
+        switch (message->type) {
+            case '1':
+            case 'T':
+            case 'n': break;
+            case 't': {
+                auto described = pg::parse_parameter_description(message->body);
+                if (!described) return std::unexpected(lost_failure());
+                types = std::move(*described);
+                break;
+            }
+            case 'E': {
+                auto notice = pg::parse_notice(message->body);
+                if (!notice) return std::unexpected(lost_failure());
+                failure = from_notice(*notice);
+                break;
+            }
+            case 'Z':
+                if (failure) return std::unexpected(*failure);
+                return types;
             default: return std::unexpected(lost_failure());
         }
     }
@@ -470,9 +529,33 @@ void Connection::give_up() {
     tcp_.shutdown_both();
 }
 
-void Connection::start_exchange() {
+namespace {
+
+// `count` waits, held far below where the clock's arithmetic would overflow.
+std::chrono::milliseconds waits(std::chrono::milliseconds wait, std::size_t count) {
+    constexpr std::int64_t most = std::int64_t(1) << 40;  // about 35 years
+    const std::int64_t each = std::max<std::int64_t>(1, wait.count());
+    return std::chrono::milliseconds(std::min<std::int64_t>(most, each * std::int64_t(std::min<std::size_t>(count, most / each))));
+}
+
+}  // namespace
+
+void Connection::start_exchange(std::size_t statements) {
+    statements_owed_ = std::max<std::size_t>(1, statements);
+    exchange_sent_ = exchange_start_ = Clock::now();
+    exchange_end_ = exchange_start_ + waits(answer_wait_, statements_owed_);
+    exchange_deadline_ = exchange_end_;
+}
+
+void Connection::statement_answered() {
+    // An answer for no statement sent moves nothing.
+    if (statements_owed_ == 0) return;
+    --statements_owed_;
+    // Each statement still owed may run its whole wait; the ready message
+    // that follows the last answer comes with it.
     exchange_start_ = Clock::now();
-    exchange_deadline_ = exchange_start_ + answer_wait_;
+    exchange_deadline_ =
+        std::min(exchange_end_, exchange_start_ + waits(answer_wait_, std::max<std::size_t>(1, statements_owed_)));
 }
 
 std::vector<std::string> Connection::type_names(const std::vector<std::uint32_t>& oids) {

@@ -66,12 +66,25 @@ public:
 
     // Every statement of `sql`, stopping at the first error as the server does.
     // The rows of each beyond `row_limit` (0: none) are read and dropped.
+    // One answer wait for the whole, and one budget for what the answers
+    // keep: however many answers a server sends, none moves the wait's end.
     std::expected<std::vector<ResultSet>, Failure> simple(std::string_view sql, std::uint32_t row_limit = 0);
+    // The same for a user's script, whose statements may each take their
+    // time: each gets the answer wait of its own. The server holds a
+    // finished statement's answer back until it next sends, so the wait for
+    // the statements not answered yet runs from the last answer that came,
+    // one wait each, and never past one wait per statement from the send.
+    // Answers beyond the statements sent move nothing.
+    std::expected<std::vector<ResultSet>, Failure> script(std::string_view sql, std::uint32_t row_limit = 0);
     // One statement with its parameters bound (absent: NULL), at most
-    // `row_limit` rows (0: all).
+    // `row_limit` rows (0: all). `types`: the parameters' type oids where
+    // given, else the server infers them.
     std::expected<ResultSet, Failure> extended(std::string_view sql,
                                                const std::vector<std::optional<std::string>>& parameters,
-                                               std::uint32_t row_limit = 0);
+                                               std::uint32_t row_limit = 0,
+                                               const std::vector<std::uint32_t>& types = {});
+    // The parameter types the server infers for `sql`, as oids; nothing runs.
+    std::expected<std::vector<std::uint32_t>, Failure> parameter_types(std::string_view sql);
 
     // What a second connection needs to cancel what runs on this one.
     struct CancelKey {
@@ -110,8 +123,13 @@ private:
     // this server: it is on this machine, or TLS proved who it is.
     bool may_send_password_form() const;
     bool send(std::string_view bytes);
-    // Starts the wait for the answer of what is sent next.
-    void start_exchange();
+    // A simple query whose `statements` each get their own wait.
+    std::expected<std::vector<ResultSet>, Failure> run_query(std::string_view sql, std::uint32_t row_limit,
+                                                             std::size_t statements);
+    // Starts the wait for the answers of the `statements` sent next.
+    void start_exchange(std::size_t statements = 1);
+    // One statement's answer came: the wait starts again for those still owed.
+    void statement_answered();
     // The next message: while logging in, no later than the login's
     // deadline; after it, no later than the deadline of the exchange.
     std::expected<pg::Message, Failure> receive();
@@ -135,8 +153,11 @@ private:
     bool timed_out_ = false;  // the last failed read was the deadline
     std::optional<Clock::time_point> login_deadline_;
     std::chrono::milliseconds answer_wait_ = answer_timeout;
-    Clock::time_point exchange_start_{};
-    Clock::time_point exchange_deadline_{};
+    Clock::time_point exchange_sent_{};      // the send
+    Clock::time_point exchange_start_{};     // the send, or the last statement's answer since
+    Clock::time_point exchange_deadline_{};  // the end of the present wait
+    Clock::time_point exchange_end_{};       // one wait per statement from the send: no wait goes past it
+    std::size_t statements_owed_ = 0;
     std::map<std::uint32_t, std::string> type_cache_;
     std::vector<std::string> notices_;
     std::mutex abort_mutex_;

@@ -140,11 +140,12 @@ std::string query(std::string_view sql) {
     return with_type('Q', body);
 }
 
-std::string parse(std::string_view sql) {
+std::string parse(std::string_view sql, const std::vector<std::uint32_t>& types) {
     std::string body;
     put_cstring(body, "");
     put_cstring(body, sql);
-    put16(body, 0);
+    put16(body, static_cast<std::uint16_t>(types.size()));
+    for (std::uint32_t type : types) put32(body, type);
     return with_type('P', body);
 }
 
@@ -167,6 +168,8 @@ std::string bind(const std::vector<std::optional<std::string>>& parameters) {
 }
 
 std::string describe_portal() { return with_type('D', std::string("P\0", 2)); }
+
+std::string describe_statement() { return with_type('D', std::string("S\0", 2)); }
 
 std::string execute(std::uint32_t max_rows) {
     std::string body;
@@ -307,6 +310,16 @@ std::vector<std::string> sasl_mechanisms(std::string_view data) {
         names.emplace_back(name);
     }
     return names;
+}
+
+std::expected<std::vector<std::uint32_t>, std::string> parse_parameter_description(std::string_view bytes) {
+    Body body(bytes);
+    const std::int16_t count = body.i16();
+    if (count < 0) return broken();
+    std::vector<std::uint32_t> types;
+    for (int i = 0; i < count && body.ok(); ++i) types.push_back(static_cast<std::uint32_t>(body.i32()));
+    if (!body.at_end()) return broken();
+    return types;
 }
 
 std::expected<BackendKey, std::string> parse_backend_key(std::string_view bytes) {

@@ -19,8 +19,9 @@ namespace dbhelper::pg {
 // The text forms of the workspace's own table reads and row writes: ISO
 // dates with numeric offsets in one fixed zone, the plain interval form,
 // and floats with every digit they need, so that a shown key reads back as
-// itself. Set for each of those transactions alone: the user's own SQL runs
-// under the database's and the role's settings.
+// itself. Set for a page's read, and for reading a row write's values,
+// alone: the write itself, and the user's own SQL, run under the database's
+// and the role's settings.
 inline constexpr std::pair<std::string_view, std::string_view> session_text_forms[] = {
     {"DateStyle", "ISO"},
     {"IntervalStyle", "postgres"},
@@ -36,11 +37,13 @@ std::string password(std::string_view text);
 std::string sasl_initial(std::string_view mechanism, std::string_view data);
 std::string sasl_response(std::string_view data);
 std::string query(std::string_view sql);
-// The unnamed statement, its parameters' types left for the server to infer.
-std::string parse(std::string_view sql);
+// The unnamed statement; parameters without a type given (0, or past the
+// end of `types`) are left for the server to infer.
+std::string parse(std::string_view sql, const std::vector<std::uint32_t>& types = {});
 // The unnamed portal over the unnamed statement; parameters and results as text.
 std::string bind(const std::vector<std::optional<std::string>>& parameters);
 std::string describe_portal();
+std::string describe_statement();
 std::string execute(std::uint32_t max_rows);  // 0: every row
 std::string sync();
 std::string copy_fail(std::string_view reason);
@@ -85,6 +88,8 @@ struct Field {
 };
 std::expected<std::vector<Field>, std::string> parse_row_description(std::string_view body);
 std::expected<std::vector<std::optional<std::string>>, std::string> parse_data_row(std::string_view body);
+// The parameter types of a ParameterDescription, as oids.
+std::expected<std::vector<std::uint32_t>, std::string> parse_parameter_description(std::string_view body);
 
 struct Authentication {
     std::int32_t code = 0;  // 0 done, 3 clear text, 5 MD5, 10 SASL, 11 SASL continue, 12 SASL final

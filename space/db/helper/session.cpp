@@ -310,7 +310,8 @@ db::AnswerBody Session::read_schema() {
         "n.oid = t.typnamespace JOIN pg_catalog.pg_enum e ON e.enumtypid = t.oid ORDER BY n.nspname, t.typname, "
         "e.enumsortorder;"
         "COMMIT";
-    auto sets = connection_->simple(sql);
+    // Each read of a large catalogue may take its time.
+    auto sets = connection_->script(sql);
     if (!sets) {
         if (!connection_->lost()) (void)connection_->simple("ROLLBACK");
         return sets.error();
@@ -561,7 +562,7 @@ db::AnswerBody Session::run_user_sql(const db::RunSqlRequest& request, const std
             return cancelled_error();
         }
         committing();
-        auto sets = connection_->simple(request.sql, request.row_limit);
+        auto sets = connection_->script(request.sql, request.row_limit);
         if (!connection_->lost()) (void)connection_->simple("RESET statement_timeout");
         if (!sets) return sets.error();
         if (sets->empty()) return db::DoneBody{};
@@ -573,7 +574,7 @@ db::AnswerBody Session::run_user_sql(const db::RunSqlRequest& request, const std
         return cancelled_error();
     }
     if (commits_itself(tokens)) committing();
-    auto sets = connection_->simple(request.sql, request.row_limit);
+    auto sets = connection_->script(request.sql, request.row_limit);
     if (!sets) {
         if (!connection_->lost()) (void)connection_->simple("ROLLBACK");
         return sets.error();
@@ -648,8 +649,21 @@ db::AnswerBody Session::write_row(const db::WriteRowRequest& request) {
     }
     if (request.first_row) return db::DoneBody{"", 0, statement.shown, 0, {}};
 
-    if (auto begun = connection_->simple("BEGIN" + local_text_forms()); !begun) return begun.error();
-    auto result = connection_->extended(statement.sql, statement.parameters);
+    // The values and keys come in the Data tab's fixed text forms, while
+    // defaults and triggers must compute what any session of the login
+    // computes. So the values are read in the fixed forms first, each as
+    // the type the statement takes it as, into text every setting reads
+    // alike (dates year first, times with their offset), and the write
+    // runs under the session's own settings.
+    std::vector<std::uint32_t> types;
+    if (!statement.parameters.empty()) {
+        auto read = read_in_fixed_forms(statement.sql, statement.parameters);
+        if (!read) return read.error();
+        statement.parameters = std::move(read->first);
+        types = std::move(read->second);
+    }
+    if (auto begun = connection_->simple("BEGIN"); !begun) return begun.error();
+    auto result = connection_->extended(statement.sql, statement.parameters, 0, types);
     if (!result) {
         if (!connection_->lost()) (void)connection_->simple("ROLLBACK");
         return result.error();
@@ -670,10 +684,34 @@ db::AnswerBody Session::write_row(const db::WriteRowRequest& request) {
     return db::DoneBody{result->command, affected, std::nullopt, 0, {}};
 }
 
+std::expected<std::pair<std::vector<std::optional<std::string>>, std::vector<std::uint32_t>>, db::ErrorBody>
+Session::read_in_fixed_forms(std::string_view sql, const std::vector<std::optional<std::string>>& values) {
+    // The values' input runs in the fixed forms and can write nothing.
+    if (auto begun = connection_->simple("BEGIN READ ONLY" + local_text_forms()); !begun)
+        return std::unexpected(begun.error());
+    const auto failed = [&](db::ErrorBody error) {
+        if (!connection_->lost()) (void)connection_->simple("ROLLBACK");
+        return std::unexpected(std::move(error));
+    };
+    auto types = connection_->parameter_types(sql);
+    if (!types) return failed(types.error());
+    if (types->size() != values.size())
+        return failed(helper_error("The server took the row's values as another number of values."));
+    std::string select = "SELECT ";
+    for (std::size_t i = 0; i < values.size(); ++i)
+        select += (i ? ", $" : "$") + std::to_string(i + 1) + "::pg_catalog.text";
+    auto read = connection_->extended(select, values, 0, *types);
+    if (!read) return failed(read.error());
+    if (read->rows.size() != 1 || read->rows[0].size() != values.size())
+        return failed(helper_error("The server's reading of the row's values was not understood."));
+    if (auto ended = connection_->simple("ROLLBACK"); !ended) return std::unexpected(ended.error());
+    return std::pair(std::move(read->rows[0]), std::move(*types));
+}
+
 db::AnswerBody Session::run_script(const db::RunScriptRequest& request) {
     if (auto begun = connection_->simple("BEGIN"); !begun) return begun.error();
     if (commits_itself(tokenize_sql(request.script))) committing();
-    auto sets = connection_->simple(request.script);
+    auto sets = connection_->script(request.script);
     if (!sets) {
         if (!connection_->lost()) (void)connection_->simple("ROLLBACK");
         return sets.error();

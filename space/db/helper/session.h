@@ -42,6 +42,11 @@ private:
     std::optional<bool> read_role_;
     bool superuser_ = false;  // the login, as that run found it
     db::RowsBody rows_body(ResultSet set);
+    // The parameter values of `sql` as the types it takes them as read them
+    // in the Data tab's fixed text forms, written out again in forms that
+    // read the same under any session's settings; with those types.
+    std::expected<std::pair<std::vector<std::optional<std::string>>, std::vector<std::uint32_t>>, db::ErrorBody>
+    read_in_fixed_forms(std::string_view sql, const std::vector<std::optional<std::string>>& values);
     void committing() {
         if (commit_notice_) commit_notice_();
     }

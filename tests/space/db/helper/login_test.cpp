@@ -244,6 +244,38 @@ TEST(HelperLogin, a_statement_or_cancel_the_server_never_answers_ends_at_its_dea
     EXPECT_EQ(cancelled.error(), "The server did not confirm the cancel request within 5 seconds.");
 }
 
+// Logs anyone in and answers every statement of the first query but its
+// last at once, then says nothing more.
+void answers_all_but_the_last_statement(plat::TcpStream& stream) {
+    const auto startup = testdb::read_startup(stream);
+    if (!startup || testdb::big_endian(*startup) == 80877102) return testdb::until_closed(stream);
+    stream.write_all(testdb::server_message('K', testdb::be32(7) + testdb::be32(9)) + testdb::authentication(0) +
+                     testdb::ready_for_query());
+    const auto query = testdb::read_message(stream);
+    if (!query || query->type != 'Q') return;
+    std::string answers;
+    for (std::size_t semicolon = query->body.find(';'); semicolon != std::string::npos;
+         semicolon = query->body.find(';', semicolon + 1))
+        answers += testdb::server_message('C', "SELECT 1\0"sv);
+    stream.write_all(answers);
+    testdb::until_closed(stream);
+}
+
+TEST(HelperLogin, once_the_other_statements_are_answered_the_last_one_waits_its_own_wait_alone) {
+    FakeServer server(answers_all_but_the_last_statement);
+    ASSERT_TRUE(server.listening());
+    auto opened = open_url(url_to("127.0.0.1", server.port(), "sslmode=disable"));
+    ASSERT_TRUE(opened.has_value()) << opened.error().message;
+    dbhelper::Connection& connection = **opened;
+    connection.set_answer_wait(1s);
+    const auto ran = connection.script("SELECT 1; SELECT 2; SELECT 3; SELECT 4; SELECT 5; SELECT 6; SELECT 7; SELECT 8; "
+                                       "SELECT 9; SELECT 10");
+    ASSERT_FALSE(ran.has_value());
+    // Not the ten seconds the ten statements had together from the send.
+    EXPECT_EQ(ran.error().message, "The database server did not answer within 1 second; the connection was closed.");
+    EXPECT_TRUE(connection.lost());
+}
+
 TEST(HelperLogin, a_query_waits_for_the_server_its_time_limit_and_the_grace_beyond) {
     FakeServer server(answers_nothing_after_login);
     ASSERT_TRUE(server.listening());

@@ -70,6 +70,12 @@ TEST(ServerMessages, rows_and_their_descriptions) {
     EXPECT_EQ((*fields)[0].name, "id");
     EXPECT_EQ((*fields)[0].type, 23u);
     EXPECT_FALSE(pg::parse_row_description(description.substr(0, description.size() - 1)).has_value());
+
+    const std::string parameters = std::string("\0\2", 2) + be32(1184) + be32(23);
+    EXPECT_EQ(pg::parse_parameter_description(parameters), (std::vector<std::uint32_t>{1184, 23}));
+    EXPECT_FALSE(pg::parse_parameter_description(parameters.substr(0, parameters.size() - 1)).has_value());
+    EXPECT_FALSE(pg::parse_parameter_description(parameters + "x").has_value()) << "bytes after the last type";
+    EXPECT_FALSE(pg::parse_parameter_description(std::string("\xff\xff", 2)).has_value());
 }
 
 TEST(ServerMessages, command_tags_give_their_counts) {

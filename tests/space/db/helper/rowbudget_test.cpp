@@ -7,12 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
 #include "plat/loopback.h"
 #include "space/db/helper/connection.h"
 #include "space/db/helper/session.h"
+#include "tests/space/db/helper/fakeserver.h"
 
 namespace {
 
@@ -44,6 +46,8 @@ std::string one_text_column() {
     put16(body, 0);
     return message('T', body);
 }
+// COPY TO STDOUT begins: text format, one column.
+std::string copy_out_response() { return message('H', std::string("\0\0\1\0\0", 5)); }
 std::string data_row(std::size_t cell_bytes) {
     std::string body;
     put16(body, 1);
@@ -56,6 +60,7 @@ enum class Misdeed {
     ignores_row_limits,  // every row of the table, whatever LIMIT and Execute ask
     huge_cell,           // one row whose length says 200 MB
     large_rows,          // the page's rows, each 1 MiB: past one frame together
+    large_copy_lines,    // COPY TO STDOUT in answer, its lines 1 MiB each: past one frame together
 };
 
 // Reads the client's messages (start-up first, without a type byte) and
@@ -130,9 +135,14 @@ private:
         hung_up_ = true;
     }
     void misbehave(plat::TcpStream& stream) {
-        std::string head = message('1', "") + message('2', "") + one_text_column();
+        std::string head = message('1', "") + message('2', "") +
+                           (misdeed_ == Misdeed::large_copy_lines ? copy_out_response() : one_text_column());
         if (!stream.write_all(head)) return;
         switch (misdeed_) {
+            case Misdeed::large_copy_lines:
+                for (; rows_sent_ < 200; ++rows_sent_)
+                    if (!stream.write_all(message('d', std::string(std::size_t(1) << 20, 'x')))) return;
+                break;
             case Misdeed::ignores_row_limits:
                 for (; rows_sent_ < kRowsAtMost; ++rows_sent_)
                     if (!stream.write_all(data_row(1000))) return;
@@ -176,6 +186,7 @@ TEST(HelperRowBudget, a_misbehaving_server_is_stopped_as_its_rows_arrive) {
         {Misdeed::ignores_row_limits, dbhelper::kMoreRowsThanAsked, FakeServer::kRowsAtMost},
         {Misdeed::huge_cell, dbhelper::kAnswerTooLarge, 2},
         {Misdeed::large_rows, dbhelper::kAnswerTooLarge, 200},
+        {Misdeed::large_copy_lines, dbhelper::kAnswerTooLarge, 200},
     };
     for (const auto& c : cases) {
         FakeServer server(c.misdeed);
@@ -214,6 +225,100 @@ TEST(HelperRowBudget, rows_are_counted_against_what_was_asked_and_bytes_against_
     dbhelper::RowBudget unasked;  // 0: every row the statement has
     for (int i = 0; i < 1000; ++i) ASSERT_TRUE(unasked.arrived());
     EXPECT_FALSE(unasked.keep(db::max_frame_bytes + 1));
+}
+
+// What a server floods the answer to one statement of a simple query with.
+enum class Flood {
+    copy_lines,         // COPY TO STDOUT lines of 1 MiB
+    result_sets,        // one result set after another, each with a row
+    command_completes,  // CommandComplete after CommandComplete: a statement answered again and again
+    empty_queries,      // EmptyQueryResponse after EmptyQueryResponse
+};
+
+// Logs anyone in and answers the first query with the flood until the
+// client hangs up; should the flood last `patience`, it ends it with
+// ReadyForQuery.
+struct FloodingServer {
+    static constexpr std::chrono::seconds patience{20};
+
+    explicit FloodingServer(Flood flood)
+        : server([this, flood](plat::TcpStream& stream) {
+              stream.set_send_timeout(std::chrono::seconds(20));
+              const auto startup = testdb::read_startup(stream);
+              if (!startup || testdb::big_endian(*startup) == 80877102) return;
+              std::string key;
+              put32(key, 1);
+              put32(key, 2);
+              stream.write_all(testdb::authentication(0) + message('K', key) + ready());
+              const auto query = testdb::read_message(stream);
+              if (!query || query->type != 'Q') return;
+              std::string chunk;  // a batch of messages, and how many it holds
+              std::size_t in_chunk = 0;
+              const auto add = [&](const std::string& one) {
+                  chunk += one;
+                  ++in_chunk;
+              };
+              switch (flood) {
+                  case Flood::copy_lines:
+                      if (!stream.write_all(copy_out_response())) return;
+                      add(message('d', std::string(std::size_t(1) << 20, 'x')));
+                      break;
+                  case Flood::result_sets:
+                      while (chunk.size() < 65536) add(one_text_column() + data_row(1000) + complete("SELECT 1"));
+                      break;
+                  case Flood::command_completes:
+                      while (chunk.size() < 65536) add(complete("SELECT 0"));
+                      break;
+                  case Flood::empty_queries:
+                      while (chunk.size() < 65536) add(message('I', ""));
+                      break;
+              }
+              const auto end = std::chrono::steady_clock::now() + patience;
+              while (std::chrono::steady_clock::now() < end) {
+                  if (!stream.write_all(chunk)) return;
+                  sent += in_chunk;
+              }
+              ran_out = true;
+              stream.write_all(ready());
+              testdb::until_closed(stream);
+          }) {}
+
+    std::atomic<std::size_t> sent{0};
+    std::atomic<bool> ran_out{false};
+    testdb::FakeServer server;
+};
+
+TEST(HelperRowBudget, a_flood_of_answers_to_a_query_ends_within_one_wait_and_one_budget) {
+    const std::string silent = "The database server did not answer within 1 second; the connection was closed.";
+    const struct {
+        Flood flood;
+        std::vector<std::string> messages;  // the one it fails with, by what comes first
+    } cases[] = {
+        {Flood::copy_lines, {std::string(dbhelper::kAnswerTooLarge)}},
+        {Flood::result_sets, {std::string(dbhelper::kAnswerTooLarge), silent}},
+        {Flood::command_completes, {std::string(dbhelper::kAnswerTooLarge), silent}},
+        {Flood::empty_queries, {silent}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.flood));
+        FloodingServer server(c.flood);
+        ASSERT_TRUE(server.server.listening());
+        auto address = dbhelper::parse_address("postgres://u@127.0.0.1:" + std::to_string(server.server.port()) +
+                                               "/d?sslmode=disable");
+        ASSERT_TRUE(address.has_value()) << address.error();
+        auto connection = dbhelper::Connection::open(*address);
+        ASSERT_TRUE(connection.has_value()) << connection.error().message;
+        (*connection)->set_answer_wait(std::chrono::seconds(1));
+        const auto ran = (*connection)->simple("SELECT 1");
+        if (ran) {
+            ADD_FAILURE() << "answered, with " << ran->size() << " result sets kept";
+            continue;
+        }
+        EXPECT_NE(std::find(c.messages.begin(), c.messages.end(), ran.error().message), c.messages.end())
+            << ran.error().message;
+        EXPECT_TRUE((*connection)->lost());
+        EXPECT_FALSE(server.ran_out) << "the flood was read for as long as it lasted: " << server.sent << " messages";
+    }
 }
 
 }  // namespace

@@ -1140,3 +1140,92 @@ TEST_F(HelperOnServer, read_only_runs_are_held_by_the_server_under_a_role_that_m
     ASSERT_TRUE(std::holds_alternative<db::ErrorBody>(refused));
     EXPECT_EQ(std::get<db::ErrorBody>(refused).read_only, db::read_only_by_statement);
 }
+
+// A script's statements under a wait shorter than the whole script: the
+// server holds a finished statement's answer back until it next sends (a
+// notice, an error, the end), so an answer can come a whole statement late.
+TEST_F(HelperOnServer, each_statement_of_a_script_gets_its_own_wait_as_its_answer_arrives) {
+    auto address = dbhelper::parse_address(server_->superuser_url());
+    ASSERT_TRUE(address.has_value()) << address.error();
+    const struct {
+        const char* name;
+        const char* sql;
+        std::size_t sets;  // 0: it must fail as a server that did not answer
+    } cases[] = {
+        {"two statements whose answers come together at the end",
+         "SELECT pg_sleep(0.7); SELECT pg_sleep(0.7)", 2},
+        {"statements with a notice sent between them",
+         "SELECT pg_sleep(0.7); DO $$ BEGIN RAISE NOTICE 'between'; END $$; SELECT pg_sleep(0.7)", 3},
+        {"one statement longer than its wait", "SELECT pg_sleep(1.6)", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto connection = dbhelper::Connection::open(*address);
+        ASSERT_TRUE(connection.has_value()) << connection.error().message;
+        (*connection)->set_answer_wait(1s);
+        const auto ran = (*connection)->script(c.sql);
+        if (c.sets == 0) {
+            EXPECT_EQ(ran ? "<answered>" : ran.error().message,
+                      "The database server did not answer within 1 second; the connection was closed.");
+        } else {
+            EXPECT_EQ(ran ? ran->size() : 0u, c.sets) << (ran ? "" : ran.error().message);
+        }
+    }
+}
+
+// Defaults and triggers compute what the login's own settings give, as in
+// any other session of it, while the values the Data tab sends are read in
+// its fixed forms: a time typed without an offset is UTC, as its column shows.
+TEST_F(HelperOnServer, a_row_write_computes_under_the_sessions_settings_and_reads_values_in_the_data_tabs_forms) {
+    const std::uint32_t setup = fresh_database("write_zones");
+    ASSERT_NE(setup, 0u);
+    const std::string user(testpg::plain_user);
+    script(setup,
+           "ALTER DATABASE write_zones SET TimeZone = 'Asia/Kolkata';"
+           "ALTER DATABASE write_zones SET DateStyle = 'German, DMY';"
+           "ALTER DATABASE write_zones SET IntervalStyle = 'sql_standard';"
+           "ALTER ROLE " + user + " IN DATABASE write_zones SET TimeZone = 'America/New_York';"
+           "CREATE TABLE ev (id int PRIMARY KEY, at timestamp DEFAULT localtimestamp,"
+           " zone text DEFAULT current_setting('TimeZone'), stamp timestamptz, span interval, seen text, changed text);"
+           "CREATE FUNCTION ev_seen() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
+           " IF TG_OP = 'INSERT' THEN NEW.seen := current_setting('TimeZone') || '|' || current_setting('DateStyle') ||"
+           " '|' || current_setting('IntervalStyle');"
+           " ELSE NEW.changed := current_setting('TimeZone'); END IF; RETURN NEW; END $$;"
+           "CREATE TRIGGER ev_seen BEFORE INSERT OR UPDATE ON ev FOR EACH ROW EXECUTE FUNCTION ev_seen();"
+           "GRANT USAGE ON SCHEMA public TO " + user + "; GRANT ALL ON ev TO " + user);
+    const struct {
+        const char* login;
+        std::string url;
+        std::string zone;  // what a plain session of the login runs under
+    } logins[] = {
+        {"superuser, the database's zone", server_->superuser_url("write_zones"), "Asia/Kolkata"},
+        {"plain login, its own zone", server_->url(testpg::plain_user, testpg::plain_password, "write_zones"),
+         "America/New_York"},
+    };
+    for (const auto& login : logins) {
+        SCOPED_TRACE(login.login);
+        script(setup, "DELETE FROM ev");
+        const auto opened = open(login.url);
+        ASSERT_TRUE(opened.has_value()) << opened.error().message;
+        const db::AnswerBody inserted = ask(db::WriteRowRequest{
+            *opened, {"public", "ev"}, db::row_insert, {},
+            {{"id", "integer", "1"}, {"stamp", "timestamptz", "2024-03-10 12:00:00"}, {"span", "interval", "-1 day 02:00:00"}},
+            false});
+        ASSERT_TRUE(std::holds_alternative<db::DoneBody>(inserted)) << std::get<db::ErrorBody>(inserted).message;
+        const db::AnswerBody updated = ask(db::WriteRowRequest{*opened, {"public", "ev"}, db::row_update,
+                                                               {{"id", "integer", "1"}},
+                                                               {{"span", "interval", "-1 day 03:00:00"}}, false});
+        ASSERT_TRUE(std::holds_alternative<db::DoneBody>(updated)) << std::get<db::ErrorBody>(updated).message;
+        EXPECT_EQ(single(setup, "SELECT zone || ' ' || seen || ' ' || changed FROM ev"),
+                  login.zone + " " + login.zone + "|German, DMY|sql_standard " + login.zone);
+        EXPECT_EQ(single(setup, "SELECT (abs(extract(epoch FROM at - (now() AT TIME ZONE '" + login.zone +
+                                    "'))) < 600)::text FROM ev"),
+                  "true")
+            << single(setup, "SELECT at::text FROM ev");
+        EXPECT_EQ(single(setup, "SELECT (stamp = '2024-03-10 12:00:00+00')::text FROM ev"), "true")
+            << single(setup, "SELECT stamp::text FROM ev");
+        EXPECT_EQ(single(setup, "SELECT (span = interval '-1 day' + interval '3 hours')::text FROM ev"), "true")
+            << single(setup, "SELECT span::text FROM ev");
+    }
+    script(setup, "ALTER ROLE " + user + " IN DATABASE write_zones RESET ALL; ALTER DATABASE write_zones RESET ALL");
+}
