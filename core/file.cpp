@@ -7,6 +7,7 @@
 #include <random>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "core/path.h"
 #include "plat/fileio.h"
@@ -68,6 +69,58 @@ void remove_stale_temporaries(const fs::path& target) {
         if (entry_ec || changed > before) continue;
         fs::remove(it->path(), entry_ec);
     }
+}
+
+// Removes what saves of the secret `target` left when they were killed
+// before their rename: temporaries beside it of the usual kind, and the
+// private folders holding one under the target's own name. Only regular
+// files and real folders are removed, never through a link, and a folder
+// that holds anything else stays.
+void remove_secret_leftovers(const fs::path& target) {
+    const fs::path name = target.filename();
+    const std::string file = path_to_utf8(name);
+    const fs::path parent = target.parent_path();
+    std::error_code ec;
+    std::vector<fs::path> found;
+    fs::directory_iterator it(parent.empty() ? fs::path(".") : parent, ec), end;
+    for (; !ec && it != end; it.increment(ec))
+        if (is_temporary_of(path_to_utf8(it->path().filename()), file)) found.push_back(it->path());
+    for (const fs::path& leftover : found) {
+        std::error_code entry_ec;
+        const fs::file_status status = fs::symlink_status(leftover, entry_ec);
+        if (status.type() == fs::file_type::regular) {
+            fs::remove(leftover, entry_ec);
+        } else if (status.type() == fs::file_type::directory) {
+            const fs::path inside = leftover / name;
+            if (fs::symlink_status(inside, entry_ec).type() == fs::file_type::regular) fs::remove(inside, entry_ec);
+            fs::remove(leftover, entry_ec);  // only once empty
+        }
+    }
+}
+
+// Writes a secret's bytes under a fresh private folder beside `target` and
+// moves the file over `target`; the folder goes in every case.
+std::expected<void, std::string> write_secret_beside(const fs::path& target, std::string_view bytes,
+                                                     std::optional<fs::perms> mode) {
+    const fs::path parent = target.parent_path();
+    std::expected<void, std::string> made = std::unexpected(std::string("no temporary name"));
+    fs::path folder;
+    for (int attempt = 0; attempt < kTemporaryNameTries && !made; ++attempt) {
+        folder = path_from_utf8(path_to_utf8(target) + random_suffix());
+        made = plat::make_private_folder(folder);
+    }
+    if (!made) return std::unexpected(made.error());
+    const fs::path temporary = folder / target.filename();
+    std::expected<void, std::string> result = plat::write_new_file(temporary, bytes, mode);
+    std::error_code ec;
+    if (result) {
+        fs::rename(temporary, target, ec);
+        if (ec) result = std::unexpected(ec.message());
+    }
+    std::error_code ignored;
+    if (!result) fs::remove(temporary, ignored);
+    fs::remove(folder, ignored);
+    return result;
 }
 
 // A folder with the system's usual permissions (the umask applies).
@@ -160,8 +213,16 @@ std::expected<void, std::string> write_file_atomic(std::string_view path, std::s
     std::optional<fs::perms> mode;  // nothing: the system's usual permissions
     if (existing.type() == fs::file_type::regular)
         mode = existing.permissions();
-    else if (access == NewFileAccess::owner_only)
+    else if (access != NewFileAccess::usual)
         mode = kPrivateFileMode;
+
+    if (access == NewFileAccess::secret) {
+        remove_secret_leftovers(target);
+        auto written = write_secret_beside(target, bytes, mode);
+        if (!written) return written;
+        plat::sync_folder(parent);
+        return {};
+    }
 
     fs::path temporary;
     std::expected<void, std::string> written = std::unexpected(std::string("no temporary name"));

@@ -52,6 +52,15 @@ std::expected<void, std::string> write_file_atomic(std::string_view path, std::s
 enum class NewFileAccess {
     owner_only,  // the program's own records
     usual,       // the user's own work (a new project's sources): the system's usual permissions
+    // A secret kept in a folder others share (a project's .env): readable by
+    // the owner only, and its temporary is a file of the target's own name
+    // in a private folder of its own beside it ("<name>.tmp-<hex>/<name>"),
+    // so that a save killed before its rename leaves nothing that the ignore
+    // rule keeping the file out of a repository (".env", "*.env", ".env*")
+    // does not keep out too, and nothing another user can read. Such
+    // leftovers, and temporaries of the usual kind, are removed at the next
+    // save whatever their age: a save of a secret never runs two at once.
+    secret,
 };
 
 // The same, with the access of what the save makes new chosen.

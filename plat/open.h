@@ -33,4 +33,12 @@ std::expected<OpenOutcome, std::string> open_link(const core::Link& link, std::o
 std::expected<void, std::string> open_page_in_browser(const std::string& page,
                                                       std::function<void(std::string)> failed);
 
+// Opens a web address (http or https) in the user's browser. The error says
+// in plain words, for the user, why no browser could be started and what to
+// do about it; where the opener says only later that it found none (Linux:
+// xdg-open's exit status), `failed` is called with such words, once, from
+// another thread.
+std::expected<void, std::string> open_address_in_browser(std::string_view address,
+                                                         std::function<void(std::string)> failed);
+
 }  // namespace plat

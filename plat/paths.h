@@ -56,4 +56,9 @@ std::string home_dir();
 bool file_name_starts_with(std::string_view name, std::string_view prefix);
 bool same_file_name(std::string_view name, std::string_view other);
 
+// Whether two paths are the same text by the rule the system's file system
+// names folders by: on Windows every letter matches either case as NTFS has
+// it ("Café" is "CAFÉ"), on Linux bytes match exactly. Nothing is resolved.
+bool same_path(std::string_view path, std::string_view other);
+
 }  // namespace plat

@@ -6,6 +6,7 @@
 #include "app/events.h"
 #include "plat/open.h"
 #include "space/services/detect.h"
+#include "space/services/store.h"
 #include "space/tasks/handler.h"
 
 namespace app {
@@ -26,12 +27,13 @@ services::ServicesHost services_host(App& app) {
     host.notifier.send = [wake = app.wake](services::ServiceEvent event) { return !wake_app(wake, std::move(event)); };
     host.detect = [](std::string_view project) { return services::detect_services(project); };
     // The words the page's own links use.
-    host.open_address = [](std::string_view address) -> std::optional<core::Toast> {
+    host.open_address = [](std::string_view address,
+                           std::function<void(std::string)> failed) -> std::optional<core::Toast> {
         if (!tasks::is_web_address(address))
             return core::Toast{"Not opened", "Only web links (http or https) open in the browser.",
                                core::ToastLevel::Information};
-        if (auto opened = plat::open_link(core::LinkUrl{std::string(address)}, std::nullopt); !opened)
-            return core::Toast{"The link did not open", std::string(address) + ": " + opened.error(),
+        if (auto opened = plat::open_address_in_browser(address, std::move(failed)); !opened)
+            return core::Toast{"The page was not opened", services::browser_failed_text(opened.error()),
                                core::ToastLevel::Error};
         return std::nullopt;
     };

@@ -12,11 +12,13 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "core/path.h"
+#include "core/text.h"
 #include "plat/linux/envlock.h"
 #include "plat/linux/started.h"
 #include "plat/threadname.h"
@@ -31,7 +33,8 @@ namespace {
 std::string as_operand(const std::string& path) { return path.starts_with('-') ? "./" + path : path; }
 
 // `ended` gets the opener's exit status (-1 when it was not a plain exit).
-std::expected<void, std::string> start_detached(const std::vector<std::string>& words,
+// The error is the system's error number.
+std::expected<void, int> start_detached(const std::vector<std::string>& words,
                                                 std::function<void(int)> ended = {}) {
     std::vector<char*> argv;
     for (const auto& word : words) argv.push_back(const_cast<char*>(word.c_str()));
@@ -43,7 +46,7 @@ std::expected<void, std::string> start_detached(const std::vector<std::string>& 
         error = posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
     }
     started::count_child();
-    if (error != 0) return std::unexpected(std::string(std::strerror(error)));
+    if (error != 0) return std::unexpected(error);
     // The opener ends quickly; reaping it keeps it from lingering as a zombie.
     std::thread([pid, ended = std::move(ended)] {
         plat::name_this_thread("open-reap");
@@ -54,6 +57,32 @@ std::expected<void, std::string> start_detached(const std::vector<std::string>& 
         if (ended) ended(done == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1);
     }).detach();
     return {};
+}
+
+// What xdg-open's exit status says, after "The browser did not start: ";
+// nothing for a success. Its own numbers: 3 when no tool to open it was
+// found, 4 when opening failed.
+std::optional<std::string> opener_status_words(int status) {
+    if (status == 0) return std::nullopt;
+    return status == 3   ? "xdg-open found no browser to open it with"
+           : status == 4 ? "xdg-open could not start the browser"
+                         : "xdg-open ended with exit status " + std::to_string(status);
+}
+
+// Why xdg-open could not be started, for the user: a missing one is named
+// with the package that brings it.
+std::string opener_not_started(int error) {
+    if (error == ENOENT)
+        return "xdg-open, which tessaloo opens the browser with, is not installed. Install the xdg-utils package "
+               "(on Debian or Ubuntu: sudo apt install xdg-utils) and try again.";
+    return "xdg-open could not be started: " + std::string(std::strerror(error));
+}
+
+std::function<void(int)> report_status(std::function<void(std::string)> failed) {
+    return [failed = std::move(failed)](int status) {
+        if (!failed) return;
+        if (auto words = opener_status_words(status)) failed(std::move(*words));
+    };
 }
 
 // The folder to show for a file or folder: the one that holds it.
@@ -80,7 +109,7 @@ std::expected<OpenOutcome, std::string> open_link(const core::Link& link, std::o
             words = {"xdg-open", as_operand(folder_to_show(file.path))};
     }
     if (auto started = start_detached(words); !started) {
-        std::string line = "tessaloo: cannot open " + core::link_debug_text(link) + ": " + started.error();
+        std::string line = "tessaloo: cannot open " + core::link_debug_text(link) + ": " + std::strerror(started.error());
         std::fprintf(stderr, "%s\n", line.c_str());
         return std::unexpected(line);
     }
@@ -89,16 +118,17 @@ std::expected<OpenOutcome, std::string> open_link(const core::Link& link, std::o
 
 std::expected<void, std::string> open_page_in_browser(const std::string& page,
                                                       std::function<void(std::string)> failed) {
-    auto ended = [failed = std::move(failed)](int status) {
-        if (status == 0 || !failed) return;
-        // xdg-open's own numbers: 3 when no tool to open it was found, 4 when opening failed.
-        std::string words = status == 3   ? "xdg-open found no browser to open it with"
-                            : status == 4 ? "xdg-open could not start the browser"
-                                          : "xdg-open ended with exit status " + std::to_string(status);
-        failed(std::move(words));
-    };
-    if (auto started = start_detached({"xdg-open", as_operand(page)}, std::move(ended)); !started)
-        return std::unexpected("xdg-open could not be started: " + started.error());
+    if (auto started = start_detached({"xdg-open", as_operand(page)}, report_status(std::move(failed))); !started)
+        return std::unexpected(opener_not_started(started.error()));
+    return {};
+}
+
+std::expected<void, std::string> open_address_in_browser(std::string_view address,
+                                                         std::function<void(std::string)> failed) {
+    if (!core::ascii_istarts_with(address, "https://") && !core::ascii_istarts_with(address, "http://"))
+        return std::unexpected(std::string("only web addresses (http or https) open in the browser"));
+    if (auto started = start_detached({"xdg-open", std::string(address)}, report_status(std::move(failed))); !started)
+        return std::unexpected(opener_not_started(started.error()));
     return {};
 }
 

@@ -93,6 +93,7 @@ std::string program_file_name(std::string_view name) { return std::string(name);
 
 bool file_name_starts_with(std::string_view name, std::string_view prefix) { return name.starts_with(prefix); }
 bool same_file_name(std::string_view name, std::string_view other) { return name == other; }
+bool same_path(std::string_view path, std::string_view other) { return path == other; }
 
 std::optional<std::string> gh_config_dir() {
     if (auto dir = env("GH_CONFIG_DIR"); dir && !dir->empty()) return *dir;

@@ -20,6 +20,7 @@
 #include "plat/cmdline.h"
 #include "plat/paths.h"
 #include "plat/threadname.h"
+#include "plat/win32/openwords.h"
 #include "plat/win32/program_lookup.h"
 #include "plat/win32/start.h"
 #include "plat/win32/wide.h"
@@ -46,6 +47,22 @@ std::string error_text(DWORD code) {
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' || text.back() == '.'))
         text.pop_back();
     return text + " (os error " + std::to_string(code) + ")";
+}
+
+// The system's text with each placeholder ("%1", "%2" ...) it could not
+// fill said as what it stands for here.
+std::string filled_in(std::string text) {
+    for (std::size_t at = text.find('%'); at != std::string::npos; at = text.find('%', at)) {
+        std::size_t end = at + 1;
+        while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+        if (end == at + 1) {
+            ++at;
+            continue;
+        }
+        text.replace(at, end - at, "the browser");
+        at += 11;
+    }
+    return text;
 }
 
 // Only these schemes reach the system: for any other text the shell would
@@ -88,7 +105,7 @@ std::expected<void, std::string> shell_open(const std::string& target) {
     const BOOL opened = ShellExecuteExW(&info);
     const DWORD error = opened ? 0 : GetLastError();
     if (SUCCEEDED(com)) CoUninitialize();
-    if (!opened) return std::unexpected(error_text(error));
+    if (!opened) return std::unexpected(win32::browser_start_failure(error));
     return {};
 }
 
@@ -157,6 +174,30 @@ std::expected<OpenOutcome, std::string> open_web_address(const core::LinkUrl& ur
 
 }  // namespace
 
+namespace win32 {
+
+std::string browser_start_failure(unsigned long code) {
+    constexpr std::string_view kChoose = " Choose a default browser in Settings > Apps > Default apps and try again.";
+    switch (code) {
+    case ERROR_BAD_EXE_FORMAT:
+    case ERROR_EXE_MACHINE_TYPE_MISMATCH:
+    case ERROR_BAD_FORMAT:
+        return "the program Windows has set to open web pages is not one it can run." + std::string(kChoose);
+    case ERROR_NO_ASSOCIATION:
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+        return "Windows has no browser set to open web pages, or the one it has is gone." + std::string(kChoose);
+    case ERROR_ACCESS_DENIED:
+        return "Windows did not let tessaloo start the browser (access denied).";
+    case ERROR_CANCELLED:
+        return "its start was cancelled.";
+    default:
+        return filled_in(error_text(code));
+    }
+}
+
+}  // namespace win32
+
 std::expected<OpenOutcome, std::string> open_link(const core::Link& link, std::optional<std::string_view> editor) {
     std::expected<OpenOutcome, std::string> outcome = OpenOutcome::Started;
     if (const auto* url = std::get_if<core::LinkUrl>(&link)) {
@@ -192,6 +233,14 @@ std::expected<void, std::string> open_page_in_browser(const std::string& page,
     // program it has for .html files; nothing is said later.
     (void)failed;
     return shell_open(page);
+}
+
+std::expected<void, std::string> open_address_in_browser(std::string_view address,
+                                                         std::function<void(std::string)> failed) {
+    // As for a page: the system's answer comes at once.
+    (void)failed;
+    if (!is_web_address(address)) return std::unexpected(std::string("only web addresses (http or https) open in the browser"));
+    return open_address(address);
 }
 
 }  // namespace plat

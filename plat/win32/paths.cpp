@@ -104,6 +104,14 @@ bool same_file_name(std::string_view name, std::string_view other) {
     return name.size() == other.size() && file_name_starts_with(name, other);
 }
 
+bool same_path(std::string_view path, std::string_view other) {
+    // The ordinal comparison with case ignored is the file system's own: each
+    // character's upper case by the system's table, no locale's rules.
+    const std::wstring a = widen(path), b = widen(other);
+    return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE) ==
+           CSTR_EQUAL;
+}
+
 std::optional<std::string> gh_config_dir() {
     if (auto dir = env("GH_CONFIG_DIR"); dir && !dir->empty()) return *dir;
     auto appdata = env("APPDATA");

@@ -85,32 +85,30 @@ ManagerLaunchConfig claude_config(const ManagerLaunchInput& input) {
 }
 
 ManagerLaunchConfig codex_config(const ManagerLaunchInput& input) {
-    std::string env = "mcp_servers.tessaloo.env={";
-    bool first = true;
-    for (auto& [name, value] : manager_bridge_env(input)) {
-        if (!first) env += ",";
-        first = false;
-        env += name + "=" + toml_quote(value);
-    }
-    env += "}";
-    const std::array<std::string, 10> options = {
+    ManagerLaunchConfig config;
+    config.environment = manager_bridge_env(input);
+    // The bridge's entries are passed on by name from Codex's own environment.
+    std::string env_vars = "mcp_servers.tessaloo.env_vars=[";
+    for (std::size_t i = 0; i < config.environment.size(); ++i)
+        env_vars += (i ? "," : "") + toml_quote(config.environment[i].first);
+    env_vars += "]";
+    const std::array<std::string, 9> options = {
         "sandbox_mode=\"read-only\"",
         "approval_policy=\"never\"",
         "projects." + toml_quote(input.project) + ".trust_level=\"untrusted\"",
         "mcp_servers.tessaloo.command=" + toml_quote(input.executable),
         "mcp_servers.tessaloo.args=[\"mcp\"]",
-        env,
+        env_vars,
         "mcp_servers.tessaloo.enabled_tools=[" + toml_quote("list_roles") + "," + toml_quote("list_workers") + "]",
         "mcp_servers.tessaloo.default_tools_approval_mode=\"approve\"",
         "plugins._default.enabled=false",
-        "developer_instructions=" + toml_quote(input.instructions),
     };
-    ManagerLaunchConfig config;
     config.args = {"--json", "--skip-git-repo-check", "--ignore-user-config"};
     for (const auto& option : options) {
         config.args.push_back("-c");
         config.args.push_back(option);
     }
+    config.preamble = input.instructions;
     return config;
 }
 

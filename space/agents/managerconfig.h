@@ -3,9 +3,13 @@
 // Claude Code, the two configuration files that give it the program's two
 // read-only tools (through the `mcp` mode of our own executable) and the
 // `guard manager` hook that refuses every editing or shell tool. Codex gets
-// the same settings as "-c" options.
+// the same settings as "-c" options. What other local users must not read
+// (the relay's port and token, the instructions) never goes on a command
+// line, which every one of them can: Claude Code reads it from the run's
+// private files, Codex from its own environment and its standard input.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -34,6 +38,11 @@ struct ManagerLaunchInput {
 struct ManagerLaunchConfig {
     std::vector<std::string> args;                            // after the program name
     std::vector<std::pair<std::string, std::string>> files;   // (path, text), written before the start
+    // Added to the agent's environment, which only its own user can read;
+    // the tool hands the entries on to its bridge by their names.
+    std::vector<std::pair<std::string, std::string>> environment;
+    // Sent on standard input before the first message of a new conversation.
+    std::optional<std::string> preamble;
 };
 
 // The bridge's four environment entries, in their order.

@@ -118,7 +118,8 @@ bool start_manager(ManagerChats& state, const ManagerHost& host, std::size_t ses
     agent.kind = *wanted;
     agent.program = *context.tool(*wanted);
     agent.arguments = std::move(config->args);
-    agent.environment.clear();
+    agent.environment = std::move(config->environment);
+    agent.preamble = std::move(config->preamble);
     if (auto key = load_agent_key(*wanted)) agent.environment.emplace_back(std::string(key_variable(*wanted)), *key);
     agent.folder = context.project->folder;
     agent.key = kManagerChatKeyTag | input.manager;

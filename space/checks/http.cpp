@@ -284,8 +284,10 @@ void ChunkDecoder::take(std::string_view bytes, std::size_t& at) {
                 searched_ = 0;
                 std::string_view line = bytes.substr(at, line_end - at);
                 at = line_end + 2;
-                std::optional<std::uint64_t> size;
-                if (core::valid_utf8(line) == line) size = hexadecimal(core::trim_white_space(line.substr(0, line.find(';'))));
+                // Only the size is read: an extension after ';' may hold any
+                // bytes (a quoted string may carry non-ASCII ones) and is ignored.
+                const std::optional<std::uint64_t> size =
+                    hexadecimal(core::trim_white_space(line.substr(0, line.find(';'))));
                 if (!size) {
                     step_ = Step::Broken;
                 } else if (*size == 0) {

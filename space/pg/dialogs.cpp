@@ -228,12 +228,16 @@ void draw_pg_dialog(quorl::Ctx& ctx, PgDialog& dialog, std::vector<PgAction>& ac
     } else {
         return;
     }
+    // The runtime is installed in a terminal beside the dialog, which stays
+    // for the user's return.
+    if (c.open && !c.cancel && c.chosen && c.chosen->kind == PgKind::InstallRuntime) {
+        actions.push_back(*c.chosen);
+        return;
+    }
     if (!c.closes()) return;
-    // Closed without installing (the runtime comes first): a row the Install
-    // dialog added for itself goes again.
+    // Closed without installing: a row the Install dialog added for itself goes again.
     if (c.chosen) actions.push_back(*c.chosen);
-    if (dismisses && (!c.chosen || c.chosen->kind == PgKind::InstallRuntime))
-        actions.push_back({PgKind::DismissInstall, row, 0, false});
+    if (dismisses && !c.chosen) actions.push_back({PgKind::DismissInstall, row, 0, false});
     dialog = std::monostate{};
     ctx.repaint_requested = true;
 }

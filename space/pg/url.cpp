@@ -209,7 +209,7 @@ std::expected<EnvWritten, std::string> add_to_env(std::string_view project, std:
         if (!narrowed) return std::unexpected(real_env + ": " + narrowed.error());
         written.made_private = *narrowed;
     }
-    if (auto appended = append_line(real_env, "DATABASE_URL=" + std::string(url), core::NewFileAccess::owner_only);
+    if (auto appended = append_line(real_env, "DATABASE_URL=" + std::string(url), core::NewFileAccess::secret);
         !appended)
         return std::unexpected(appended.error());
     return written;

@@ -20,7 +20,7 @@ bool holds(const core::Json& list, std::string_view project, std::string_view co
     for (const core::Json& item : *list.as_array()) {
         const core::Json* folder = item.get("project");
         const core::Json* text = item.get("command");
-        if (folder && text && folder->as_string() && text->as_string() && plat::same_file_name(folder->as_string()->view(), project) &&
+        if (folder && text && folder->as_string() && text->as_string() && plat::same_path(folder->as_string()->view(), project) &&
             *text->as_string() == command)
             return true;
     }

@@ -8,6 +8,7 @@
 #include "plat/detached.h"
 #include "plat/pgserver.h"
 #include "plat/paths.h"
+#include "plat/search_path.h"
 #include "plat/threadname.h"
 #include "space/pg/copy.h"
 #include "space/pg/detect.h"
@@ -332,6 +333,14 @@ void handle_pg_action(ServicesWork& work, pg::PgState& state, const pg::PgAction
             // in a terminal that shows its progress. The dialog stays for the
             // user's return.
             if (!host.open_terminal) break;
+            if (!plat::find_program_on_path(plat::refreshed_path(), "winget")) {
+                host.toast({"winget is not on this PC",
+                            "Install the Visual C++ Redistributable (x64) from Microsoft's page "
+                            "https://learn.microsoft.com/cpp/windows/latest-supported-vc-redist, then open Install "
+                            "Postgres again.",
+                            core::ToastLevel::Warning});
+                break;
+            }
             if (std::optional<std::string> failed = host.open_terminal(runtime_install()))
                 host.toast({"A terminal did not start", *failed, core::ToastLevel::Error});
             break;

@@ -51,8 +51,8 @@ void apply_report(ServicesState& state, const ServiceEvent& event, const Service
     const ServiceEntry* entry = store.find(event.id);
     if (const auto* browser = std::get_if<BrowserFailed>(&event.event); browser && was_running && entry &&
                                                                         entry->state == RunState::Running) {
-        show(host, core::Toast{"The preview was not opened", browser_failed_text(browser->words),
-                               core::ToastLevel::Error});
+        show(host, core::Toast{entry->static_server ? "The preview was not opened" : "The page was not opened",
+                               browser_failed_text(browser->words), core::ToastLevel::Error});
         return;
     }
     if (entry && entry->record.postgres && entry->record.postgres->port != port_before)

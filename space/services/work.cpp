@@ -242,7 +242,16 @@ std::vector<core::Toast> apply_service_action(ServicesWork& work, const ServiceA
         if (ServiceEntry* site = site_showing(work.store, open->address)) {
             toast = open_preview(work.store, *site, host);
         } else if (host.open_address) {
-            toast = host.open_address(open->address);
+            // A row's page: a browser that fails later is said in its log and a toast.
+            std::function<void(std::string)> failed;
+            for (const ServiceEntry& entry : work.store.entries)
+                if (entry.url && *entry.url == open->address) {
+                    failed = [notifier = host.notifier, id = entry.id, run = entry.run](std::string words) {
+                        (void)notify(notifier, id, run, BrowserFailed{std::move(words)});
+                    };
+                    break;
+                }
+            toast = host.open_address(open->address, std::move(failed));
         }
     } else if (const auto* not_built = std::get_if<NotBuilt>(&action)) {
         toast = core::Toast{not_built->name + ": not built yet", not_built->text, core::ToastLevel::Information};

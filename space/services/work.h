@@ -90,8 +90,10 @@ struct ServicesHost {
     ServiceNotifier notifier;
     DetectServices detect;
     // Opens an address in the browser; the toast when it was refused or
-    // did not open.
-    std::function<std::optional<core::Toast>(std::string_view address)> open_address;
+    // did not open, and `failed` called from another thread when the opener
+    // says so later (plat's open_address_in_browser).
+    std::function<std::optional<core::Toast>(std::string_view address, std::function<void(std::string)> failed)>
+        open_address;
     // Shows a toast of the services' own; asks for a new frame.
     std::function<void(const core::Toast&)> toast;
     std::function<void()> repaint;

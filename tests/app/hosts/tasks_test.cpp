@@ -7,6 +7,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "app/app.h"
 #include "app/dispatch.h"
@@ -90,6 +93,39 @@ TEST(ProjectActions, the_context_meter_is_told_how_a_session_spent_its_tokens) {
     EXPECT_EQ(use->spent, eco::format_tokens(412'000) + " tokens over 37 calls, " + eco::format_tokens(96'000) +
                               " from the cache");
     EXPECT_FALSE(host.page.context_use("unknown"));
+}
+
+// A command terminal's program and arguments reach its shell as words of
+// their own: a space does not split one, and a shell character in one is
+// handed over as text, never run.
+TEST(ProjectActions, a_command_terminal_hands_its_shell_each_word_as_it_is) {
+    if (plat::command_rules().windows_lookup) GTEST_SKIP() << "the stand-in program here is a POSIX shell script";
+    Opened o;
+    o.open();
+    o.app.settings.derived.shell = "/bin/sh";
+    const fs::path tools = o.dir.path / "my tools";
+    fs::create_directories(tools);
+    const fs::path heard = o.dir.path / "heard.txt";
+    const fs::path program = tools / "show args";
+    std::ofstream(program) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '"
+                           << core::path_to_utf8(heard) << ".part'\nmv '" << core::path_to_utf8(heard)
+                           << ".part' '" << core::path_to_utf8(heard) << "'\n";
+    fs::permissions(program, fs::perms::owner_all);
+    const fs::path planted = o.dir.path / "ran";
+    const std::vector<std::string> args = {"two words", "$(touch '" + core::path_to_utf8(planted) + "')",
+                                           "a;touch '" + core::path_to_utf8(planted) + "'", "it's", "*", "plain"};
+    ASSERT_EQ(app::open_command_terminal(o.app, "Words", core::path_to_utf8(program), args), std::nullopt);
+    ASSERT_EQ(o.app.terminals.panes.size(), 1u);
+
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!fs::exists(heard) && std::chrono::steady_clock::now() < give_up)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(fs::exists(heard)) << "the program never ran: its path was split at its space";
+    std::ifstream in(heard);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    EXPECT_EQ(lines, args);
+    EXPECT_FALSE(fs::exists(planted)) << "an argument was run as shell text";
 }
 
 }  // namespace

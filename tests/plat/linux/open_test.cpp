@@ -70,6 +70,10 @@ private:
     ScopedEnv env_;
 };
 
+constexpr std::string_view kNoOpener =
+    "xdg-open, which tessaloo opens the browser with, is not installed. Install the xdg-utils package "
+    "(on Debian or Ubuntu: sudo apt install xdg-utils) and try again.";
+
 }  // namespace
 
 TEST(OpenLink, urls_go_to_xdg_open_unchanged) {
@@ -153,5 +157,42 @@ TEST(OpenPage, the_page_goes_to_xdg_open_alone_and_a_failure_it_reports_later_is
     only.set("PATH", fs::path(opener).parent_path().string());
     const auto missing = plat::open_page_in_browser(page, failed);
     ASSERT_FALSE(missing.has_value());
-    EXPECT_TRUE(missing.error().starts_with("xdg-open could not be started: ")) << missing.error();
+    EXPECT_EQ(missing.error(), kNoOpener);
+}
+
+// A service's page: the address goes to xdg-open as it is; a failure the
+// opener reports later is said, and a missing opener is said in plain
+// words that name what to install, never as a developer's line.
+TEST(OpenAddress, an_address_goes_to_xdg_open_and_a_browser_that_did_not_start_is_said_in_plain_words) {
+    FakeOpeners fake;
+    std::mutex lock;
+    std::condition_variable said;
+    std::vector<std::string> failures;
+    auto failed = [&](std::string words) {
+        std::lock_guard held(lock);
+        failures.push_back(std::move(words));
+        said.notify_all();
+    };
+    const std::string address = "http://localhost:5173/?a=1&b=$(touch pwned)";
+    ASSERT_TRUE(plat::open_address_in_browser(address, failed).has_value());
+    EXPECT_EQ(fake.wait_for("opened.log"), std::vector<std::string>{address});
+    EXPECT_FALSE(plat::open_address_in_browser("file:///etc/passwd", failed).has_value());
+
+    const fs::path opener = fs::path(fake.files_dir()).parent_path() / "bin" / "xdg-open";
+    std::ofstream(opener, std::ios::trunc) << "#!/bin/sh\nexit 4\n";
+    fs::permissions(opener, fs::perms::owner_all);
+    ASSERT_TRUE(plat::open_address_in_browser(address, failed).has_value());
+    {
+        std::unique_lock held(lock);
+        ASSERT_TRUE(said.wait_for(held, std::chrono::seconds(20), [&] { return !failures.empty(); }))
+            << "the opener's failure was never said";
+        EXPECT_EQ(failures, std::vector<std::string>{"xdg-open could not start the browser"});
+    }
+
+    fs::remove(opener);
+    ScopedEnv only;
+    only.set("PATH", fs::path(opener).parent_path().string());
+    const auto missing = plat::open_address_in_browser(address, failed);
+    ASSERT_FALSE(missing.has_value());
+    EXPECT_EQ(missing.error(), kNoOpener);
 }

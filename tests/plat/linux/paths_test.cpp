@@ -42,6 +42,12 @@ TEST(LinuxFileNames, bytes_match_exactly) {
     EXPECT_FALSE(plat::file_name_starts_with("-home-Ada-shop-1", "-home-ada-shop"));
 }
 
+TEST(LinuxPaths, bytes_match_exactly) {
+    EXPECT_TRUE(plat::same_path("/home/ada/Caf\xC3\xA9", "/home/ada/Caf\xC3\xA9"));
+    EXPECT_FALSE(plat::same_path("/home/ada/Caf\xC3\xA9", "/home/ada/CAF\xC3\x89"));
+    EXPECT_FALSE(plat::same_path("/home/ada/shop", "/home/ada/Shop"));
+}
+
 TEST(LinuxRuntimeFolder, is_xdg_runtime_dir_else_a_folder_of_this_users_alone_under_tmp) {
     ScopedEnv env;
     env.set("XDG_RUNTIME_DIR", "/");

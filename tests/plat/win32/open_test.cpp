@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "core/path.h"
+#include "plat/win32/openwords.h"
 #include "tests/plat/win32/planted.h"
 #include "tests/core/temp_folder.h"
 
@@ -132,6 +133,41 @@ TEST(OpenLink, an_address_that_is_not_a_web_address_is_not_opened) {
     }
     EXPECT_TRUE(planted::none_runs_from(here));
     EXPECT_FALSE(planted::ran(here, "tool.exe"));
+    std::error_code ec;
+    fs::remove_all(here, ec);
+}
+
+// What the user reads when the browser could not be started: never the
+// system's "%1" that only its caller could fill.
+TEST(OpenPage, a_browser_that_cannot_start_is_said_in_plain_words) {
+    const struct {
+        unsigned long code;
+        const char* begins;
+    } cases[] = {
+        {ERROR_BAD_EXE_FORMAT, "the program Windows has set to open web pages is not one it can run."},
+        {ERROR_EXE_MACHINE_TYPE_MISMATCH, "the program Windows has set to open web pages is not one it can run."},
+        {ERROR_NO_ASSOCIATION, "Windows has no browser set to open web pages"},
+        {ERROR_FILE_NOT_FOUND, "Windows has no browser set to open web pages"},
+        {ERROR_ACCESS_DENIED, "Windows did not let tessaloo start the browser"},
+        {ERROR_INVALID_ORDINAL, ""},  // the system's own words, its placeholders filled in
+        {ERROR_BAD_EXE_FORMAT + 100000, ""},
+    };
+    for (const auto& c : cases) {
+        const std::string words = plat::win32::browser_start_failure(c.code);
+        SCOPED_TRACE(words);
+        EXPECT_TRUE(words.starts_with(c.begins));
+        EXPECT_EQ(words.find('%'), std::string::npos);
+        EXPECT_FALSE(words.empty());
+    }
+
+    // A handler that is no program Windows can run, as a broken browser's is.
+    fs::path here = scratch("tessaloo-open-bad-exe");
+    const fs::path bad = here / "broken.exe";
+    std::ofstream(bad, std::ios::binary) << "this is not a program";
+    auto opened = plat::open_page_in_browser(core::path_to_utf8(bad), {});
+    ASSERT_FALSE(opened);
+    EXPECT_EQ(opened.error().find('%'), std::string::npos) << opened.error();
+    EXPECT_EQ(opened.error().find("Bad EXE"), std::string::npos) << opened.error();
     std::error_code ec;
     fs::remove_all(here, ec);
 }

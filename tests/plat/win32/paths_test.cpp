@@ -27,3 +27,11 @@ TEST(WindowsFileNames, letters_match_in_either_case_and_nothing_else_does) {
     EXPECT_TRUE(plat::file_name_starts_with("C--Users-Ada-shop--tessaloo-1", "c--users-ada-SHOP"));
     EXPECT_FALSE(plat::file_name_starts_with("C--Users", "C--Users-Ada"));
 }
+
+// Paths compare as the file system names folders: every letter in either case.
+TEST(WindowsPaths, every_letter_matches_in_either_case_as_the_file_system_has_it) {
+    EXPECT_TRUE(plat::same_path("C:\\Projects\\Caf\xC3\xA9", "c:\\PROJECTS\\CAF\xC3\x89"));
+    EXPECT_TRUE(plat::same_path("D:\\\xD0\x9F\xD1\x80\xD0\xBE\xD0\xB5\xD0\xBA\xD1\x82", "d:\\\xD0\xBF\xD0\xA0\xD0\x9E\xD0\x95\xD0\x9A\xD0\xA2"));  // Проект, пРОЕКТ
+    EXPECT_FALSE(plat::same_path("C:\\Projects\\Caf\xC3\xA9", "C:\\Projects\\Cafe"));
+    EXPECT_FALSE(plat::same_path("C:\\a", "C:\\a\\"));
+}

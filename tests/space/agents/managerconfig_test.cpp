@@ -58,7 +58,11 @@ TEST(TomlQuote, escapes_what_a_basic_string_cannot_hold) {
     for (const auto& c : cases) EXPECT_EQ(toml_quote(c.text), c.quoted) << c.text;
 }
 
-TEST(ManagerLaunchConfig, codex_gets_its_twenty_three_arguments_and_no_files) {
+// What other local users must not read never reaches the command line:
+// the relay's port and token go to Codex's own environment, which hands
+// them on to the bridge by name, and the instructions go to its standard
+// input before the first message.
+TEST(ManagerLaunchConfig, codex_gets_its_settings_with_no_secret_on_its_command_line) {
     const auto config = agents::manager_launch_config(input(AgentKind::Codex));
     EXPECT_TRUE(config.files.empty());
     const std::vector<std::string> expected = {
@@ -70,15 +74,20 @@ TEST(ManagerLaunchConfig, codex_gets_its_twenty_three_arguments_and_no_files) {
         "-c", "projects.\"C:\\\\work\\\\my \\\"app\\\"\".trust_level=\"untrusted\"",
         "-c", "mcp_servers.tessaloo.command=\"/opt/tessaloo/tessaloo\"",
         "-c", "mcp_servers.tessaloo.args=[\"mcp\"]",
-        "-c", "mcp_servers.tessaloo.env={TESSALOO_MCP_PORT=\"7000\",TESSALOO_TOKEN=\"0123456789abcdef0123456789abcdef\","
-              "TESSALOO_SESSION_ID=\"1\",TESSALOO_MANAGER_ID=\"1\"}",
+        "-c", "mcp_servers.tessaloo.env_vars=[\"TESSALOO_MCP_PORT\",\"TESSALOO_TOKEN\",\"TESSALOO_SESSION_ID\","
+              "\"TESSALOO_MANAGER_ID\"]",
         "-c", "mcp_servers.tessaloo.enabled_tools=[\"list_roles\",\"list_workers\"]",
         "-c", "mcp_servers.tessaloo.default_tools_approval_mode=\"approve\"",
         "-c", "plugins._default.enabled=false",
-        "-c", "developer_instructions=\"Answer\\tbriefly.\\nRead only.\"",
     };
     EXPECT_EQ(config.args, expected);
-    EXPECT_EQ(config.args.size(), 23u);
+    for (const std::string& arg : config.args) {
+        EXPECT_EQ(arg.find("0123456789abcdef0123456789abcdef"), std::string::npos) << arg;
+        EXPECT_EQ(arg.find("7000"), std::string::npos) << arg;
+        EXPECT_EQ(arg.find("briefly"), std::string::npos) << arg;
+    }
+    EXPECT_EQ(config.environment, agents::manager_bridge_env(input(AgentKind::Codex)));
+    EXPECT_EQ(config.preamble, "Answer\tbriefly.\nRead only.");
 }
 
 TEST(ManagerLaunchConfig, claude_code_gets_its_twenty_one_arguments_and_two_files) {

@@ -402,6 +402,9 @@ TEST(HttpClient, chunks_decode_strictly_or_as_far_as_they_go) {
     const std::vector<Case> cases = {
         {"5\r\nhello\r\n0\r\n", "hello", "hello"},
         {"5;ext=1\r\nhello\r\n+6\r\n world\r\n0\r\n\r\n", "hello world", "hello world"},
+        // An extension's quoted value may hold any byte; only the size must read.
+        {"5;name=\"caf\xE9\"\r\nhello\r\n6;q=\"\xFF\xFE\"\r\n world\r\n0\r\n", "hello world", "hello world"},
+        {"5\xE9\r\nhello\r\n0\r\n", std::nullopt, ""},
         {"A\r\n0123456789\r\n0\r\n", "0123456789", "0123456789"},
         {"5\r\nhel", std::nullopt, "hel"},
         {"5\r\nhello\r\n", std::nullopt, "hello"},

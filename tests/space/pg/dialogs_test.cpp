@@ -104,9 +104,10 @@ TEST(PgDialogs, install_without_the_runtime_offers_only_the_runtime) {
     EXPECT_EQ(s.sent[0].kind, PgKind::InstallRuntime);
 }
 
-// Going off to install the runtime abandons this install: the row the
-// dialog added for it goes, or it would stay behind without a version.
-TEST(PgDialogs, going_off_for_the_runtime_takes_back_the_row_the_dialog_added) {
+// The runtime installs in a terminal beside the dialog, which stays for
+// the user's return; the row the dialog added for this install goes only
+// once the dialog is closed without installing.
+TEST(PgDialogs, the_runtime_button_keeps_the_dialog_and_its_row_until_it_is_closed) {
     Screen s;
     InstallDialog d = install_of({19});
     d.runtime_present = false;
@@ -114,9 +115,15 @@ TEST(PgDialogs, going_off_for_the_runtime_takes_back_the_row_the_dialog_added) {
     s.dialog = d;
     s.frames();
     ASSERT_TRUE(s.click("Install the runtime"));
-    ASSERT_EQ(s.sent.size(), 2u);
+    ASSERT_EQ(s.sent.size(), 1u);
     EXPECT_EQ(s.sent[0].kind, PgKind::InstallRuntime);
+    s.frames();
+    EXPECT_TRUE(std::holds_alternative<InstallDialog>(s.dialog));
+    EXPECT_TRUE(s.shows("The Visual C++ runtime is missing"));
+    ASSERT_TRUE(s.click("Cancel"));
+    ASSERT_EQ(s.sent.size(), 2u);
     EXPECT_EQ(s.sent[1], (PgAction{PgKind::DismissInstall, 7, 0, false}));
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(s.dialog));
 }
 
 // Where the server's programs come from the system's packages, the sheet

@@ -6,6 +6,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/path.h"
+#include "plat/host.h"
+#include "plat/paths.h"
 #include "plat/seal.h"
 #include "space/pg/folders.h"
 #include "space/services/pgrun.h"
@@ -124,10 +127,22 @@ TEST(PostgresActions, a_second_install_names_the_ports_the_first_uses) {
     EXPECT_EQ(dialog.ports_in_use, (std::vector<std::uint16_t>{5433}));
 }
 
+// A folder first on PATH holding a stand-in winget, found as the real one is.
+static void plant_winget(PgFixture& f) {
+    const fs::path tools = f.root / "tools";
+    fs::create_directories(tools);
+    const bool windows = plat::command_rules().windows_lookup;
+    const fs::path winget = tools / (windows ? "winget.exe" : "winget");
+    std::ofstream(winget) << "#!/bin/sh\n";
+    fs::permissions(winget, fs::perms::owner_all);
+    f.env.set("PATH", core::path_to_utf8(tools) + (windows ? ";" : ":") + plat::env("PATH").value_or(""));
+}
+
 // The runtime is installed in a terminal of its own that shows winget's
 // progress; the Install dialog stays for the user's return.
 TEST(PostgresActions, the_runtime_button_opens_a_terminal_that_installs_it) {
     PgFixture f;
+    plant_winget(f);
     f.act(pg::PgKind::OpenInstall);
     ASSERT_TRUE(std::holds_alternative<pg::InstallDialog>(f.state.dialog));
     f.act(pg::PgKind::InstallRuntime);
@@ -147,6 +162,25 @@ TEST(PostgresActions, the_runtime_button_opens_a_terminal_that_installs_it) {
     EXPECT_EQ(f.toasts[0].title, "A terminal did not start");
     EXPECT_EQ(f.toasts[0].detail, "no pseudo-console");
     EXPECT_EQ(f.toasts[0].level, core::ToastLevel::Error);
+}
+
+// Without winget nothing is started that cannot run: the user is told
+// where Microsoft offers the runtime, and the dialog stays.
+TEST(PostgresActions, the_runtime_button_without_winget_says_what_to_do_instead) {
+    PgFixture f;
+    const fs::path empty = f.root / "no-programs";
+    fs::create_directories(empty);
+    f.env.set("PATH", core::path_to_utf8(empty));
+    f.act(pg::PgKind::OpenInstall);
+    f.act(pg::PgKind::InstallRuntime);
+    EXPECT_TRUE(f.terminals.empty()) << "a terminal ran winget, which is not here";
+    ASSERT_EQ(f.toasts.size(), 1u);
+    EXPECT_EQ(f.toasts[0].title, "winget is not on this PC");
+    EXPECT_EQ(f.toasts[0].detail,
+              "Install the Visual C++ Redistributable (x64) from Microsoft's page "
+              "https://learn.microsoft.com/cpp/windows/latest-supported-vc-redist, then open Install Postgres again.");
+    EXPECT_EQ(f.toasts[0].level, core::ToastLevel::Warning);
+    EXPECT_TRUE(std::holds_alternative<pg::InstallDialog>(f.state.dialog));
 }
 
 TEST(PostgresActions, a_row_whose_password_cannot_be_opened_says_so_and_copies_nothing) {

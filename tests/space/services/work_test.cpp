@@ -337,7 +337,7 @@ TEST(SitePreview, the_browser_gets_a_page_that_forwards_to_a_new_ticket_never_th
     Opened opened;
     std::vector<std::string> addresses_opened;
     services::ServicesHost host = fixture.host();
-    host.open_address = [&](std::string_view address) -> std::optional<core::Toast> {
+    host.open_address = [&](std::string_view address, std::function<void(std::string)>) -> std::optional<core::Toast> {
         addresses_opened.emplace_back(address);
         return std::nullopt;
     };
@@ -438,4 +438,55 @@ TEST(SitePreview, a_browser_that_did_not_start_is_said_in_the_rows_log_and_a_toa
                                          "The browser did not start: xdg-open found no browser to open it with",
                                          core::ToastLevel::Error}));
     services::stop_service_by_id(state.work.store, id);
+}
+
+// "Open in the browser" on a service's row: a browser that cannot be
+// started is said at once, one whose opener says later that it failed is
+// said in the row's log and a toast, as the static preview says it.
+TEST(ServiceAddress, a_browser_that_did_not_start_for_a_rows_page_is_said) {
+    Fixture fixture;
+    services::ServicesState state;
+    services::add_service(state.work.store, record("web", "app", "npm run dev"));
+    services::ServiceEntry& entry = state.work.store.entries[0];
+    entry.state = services::RunState::Running;
+    entry.run = 1;
+    entry.url = "http://localhost:5173/";
+    std::vector<core::Toast> shown;
+    std::vector<std::function<void(std::string)>> later;
+    std::optional<std::string> refusal = "xdg-open is not installed";
+    services::ServicesHost host = fixture.host();
+    host.toast = [&](const core::Toast& toast) { shown.push_back(toast); };
+    host.repaint = [] {};
+    host.open_address = [&](std::string_view address,
+                            std::function<void(std::string)> failed) -> std::optional<core::Toast> {
+        EXPECT_EQ(address, "http://localhost:5173/");
+        later.push_back(std::move(failed));
+        if (refusal) return core::Toast{"The page was not opened", *refusal, core::ToastLevel::Error};
+        return std::nullopt;
+    };
+    const auto toasts = services::apply_service_action(state.work, services::OpenAddress{*entry.url}, host);
+    ASSERT_EQ(toasts.size(), 1u);
+    EXPECT_EQ(toasts[0].detail, "xdg-open is not installed");
+
+    refusal.reset();
+    EXPECT_TRUE(services::apply_service_action(state.work, services::OpenAddress{*entry.url}, host).empty());
+    ASSERT_EQ(later.size(), 2u);
+    ASSERT_TRUE(later[1]) << "nothing would say a later failure";
+    later[1]("xdg-open found no browser to open it with");
+    std::optional<services::ServiceEvent> failure;
+    {
+        std::lock_guard lock(fixture.events.queue->mutex);
+        for (const services::ServiceEvent& event : fixture.events.queue->events)
+            if (std::holds_alternative<services::BrowserFailed>(event.event)) failure = event;
+    }
+    ASSERT_TRUE(failure) << "the later failure was not sent to the row";
+    services::apply_report(state, *failure, host);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), (core::Toast{"The page was not opened",
+                                         "The browser did not start: xdg-open found no browser to open it with",
+                                         core::ToastLevel::Error}));
+    bool logged = false;
+    for (std::size_t i = 0; auto line = state.work.store.entries[0].log.line(i); ++i)
+        logged = logged || line->text == "The browser did not start: xdg-open found no browser to open it with";
+    EXPECT_TRUE(logged) << "the row's log does not say it";
 }

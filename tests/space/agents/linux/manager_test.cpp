@@ -106,12 +106,22 @@ TEST(ManagerChat, codex_takes_over_when_the_sessions_choice_is_missing_and_keeps
     ASSERT_EQ(w.runs("codex").size(), 1u);
     const core::Json run = w.runs("codex")[0];
     const std::vector<std::string> args = texts(run.get("args"));
-    ASSERT_EQ(args.size(), 25u) << "exec, the 23 and the prompt on standard input";
+    ASSERT_EQ(args.size(), 23u) << "exec, the 21 and the prompt on standard input";
     EXPECT_EQ(args[0], "exec");
     EXPECT_EQ(args[3], "--ignore-user-config");
-    EXPECT_EQ(args[24], "-");
-    EXPECT_EQ(args[23], "developer_instructions=" + agents::toml_quote(agents::kBuiltInManagerPrompt));
-    EXPECT_EQ(*run.get("prompt")->as_string(), "where is the login");
+    EXPECT_EQ(args[22], "-");
+    // The relay's token and the instructions reach Codex where no other
+    // local user reads them: its environment and its standard input.
+    const core::Json* env = run.get("env");
+    ASSERT_TRUE(env && env->get("TESSALOO_TOKEN") && env->get("TESSALOO_MCP_PORT"));
+    const std::string token = *env->get("TESSALOO_TOKEN")->as_string();
+    EXPECT_FALSE(token.empty());
+    EXPECT_EQ(*env->get("TESSALOO_MANAGER_ID")->as_string(), std::to_string(*w.chat().run));
+    for (const std::string& arg : args) {
+        EXPECT_EQ(arg.find(token), std::string::npos) << arg;
+        EXPECT_EQ(arg.find(agents::kBuiltInManagerPrompt.substr(0, 40)), std::string::npos) << arg;
+    }
+    EXPECT_EQ(*run.get("prompt")->as_string(), std::string(agents::kBuiltInManagerPrompt) + "\n\nwhere is the login");
     EXPECT_EQ(w.chat().activity.back(), "Manager ready (Codex)");
 
     // The next message resumes the thread in a new exec of the same run.
@@ -119,6 +129,13 @@ TEST(ManagerChat, codex_takes_over_when_the_sessions_choice_is_missing_and_keeps
     agents::send_to_manager(w.state, w.host(), "and the logout");
     ASSERT_TRUE(w.pump_until([&] { return w.runs("codex").size() == 2 && !w.chat().turn(); }));
     EXPECT_EQ(w.chat().run, run_number);
+    for (const core::Json& exec : w.runs("codex")) {
+        const std::vector<std::string> words = texts(exec.get("args"));
+        if (words.size() > 1 && words[1] == "resume")
+            EXPECT_EQ(*exec.get("prompt")->as_string(), "and the logout") << "the thread holds the instructions";
+        else
+            EXPECT_EQ(*exec.get("prompt")->as_string(), std::string(agents::kBuiltInManagerPrompt) + "\n\nwhere is the login");
+    }
 }
 
 // With manager.md unreadable: the Manager starts on its built-in prompt and a

@@ -9,6 +9,10 @@
 #include <fstream>
 #include <ios>
 #include <iterator>
+#include <string>
+#include <string_view>
+
+#include <cstdio>
 
 #include "space/pg/url.h"
 #include "tests/app/other_user.h"
@@ -109,4 +113,56 @@ TEST(PostgresEnvFile, a_link_inside_the_project_stays_a_link_and_its_file_gets_t
     EXPECT_EQ(text, "PORT=3000\nDATABASE_URL=postgresql://x\n");
     // The file the link leads to holds the password: it is the one made private.
     EXPECT_EQ(mode_of(dir.path / "config" / "local.env"), fs::perms(0600));
+}
+
+namespace {
+
+std::string git_output(const TempDir& dir, const std::string& args) {
+    const std::string command = "git -C '" + dir.text() + "' " + args + " 2>/dev/null";
+    std::string out;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[512];
+        while (std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, got);
+        ::pclose(pipe);
+    }
+    return out;
+}
+
+void write_secret(const fs::path& path, std::string_view url) {
+    std::ofstream(path) << "DATABASE_URL=" << url << "\n";
+    fs::permissions(path, fs::perms(0600));
+}
+
+}  // namespace
+
+// A save killed between its write and its rename leaves its temporary where
+// the writer made it: a private folder beside .env holding the file under
+// .env's own name. Git's ".env" rule keeps it out of a commit of everything,
+// and the next write removes it, and one an earlier version left beside .env
+// under a name of its own, however fresh: a kill is followed by the next try
+// at once.
+TEST(PostgresEnvFile, what_a_killed_write_left_is_never_committed_and_goes_at_the_next_write) {
+    TempDir dir;
+    if (git_output(dir, "init -q && echo inited").empty()) GTEST_SKIP() << "git is not installed";
+    const std::string url = "postgresql://postgres:secret@127.0.0.1:5433/app";
+    const fs::path killed = dir.path / ".env.tmp-0123456789abcdef";
+    fs::create_directory(killed);
+    fs::permissions(killed, fs::perms(0700));
+    write_secret(killed / ".env", url);
+    const fs::path earlier = dir.path / ".env.tmp-fedcba9876543210";
+    write_secret(earlier, url);
+    std::ofstream(dir.path / ".env.tmp-notes") << "not a save's\n";
+
+    const auto added = pg::add_to_env(dir.text(), url, true);
+    ASSERT_TRUE(added.has_value()) << added.error();
+    EXPECT_FALSE(fs::exists(killed));
+    EXPECT_FALSE(fs::exists(earlier));
+    EXPECT_TRUE(fs::exists(dir.path / ".env.tmp-notes")) << "only what a save makes is removed";
+    EXPECT_EQ(pg::env_value(dir.text(), "DATABASE_URL"), url);
+
+    // The next kill leaves the same: nothing of it is staged by "git add -A".
+    fs::create_directory(killed);
+    write_secret(killed / ".env", url);
+    git_output(dir, "add -A");
+    EXPECT_EQ(git_output(dir, "diff --cached --name-only"), ".env.tmp-notes\n.gitignore\n");
 }

@@ -31,4 +31,25 @@ TEST(FileCommandsWindows, a_yes_holds_for_the_project_opened_by_another_letter_c
     EXPECT_EQ(settings.read("file-commands.json").find("c:\\\\users"), std::string::npos);
 }
 
+// Letters beyond A to Z match in either case as Windows names folders:
+// "Café" is the folder "CAFÉ", "Ωmega" is "ωMEGA".
+TEST(FileCommandsWindows, a_yes_holds_by_any_letters_case_as_windows_compares_names) {
+    ProjectFolder settings;
+    ASSERT_TRUE(services::approve_command(settings.dir(), "C:\\Projects\\Caf\xC3\xA9", "npm run dev"));
+    ASSERT_TRUE(services::approve_command(settings.dir(), "C:\\Projects\\\xCE\xA9mega", "npm run dev"));
+    struct Case {
+        const char* project;
+        bool approved;
+    };
+    const Case cases[] = {
+        {"C:\\PROJECTS\\CAF\xC3\x89", true},       // CAFÉ
+        {"c:\\projects\\caf\xC3\xA9", true},
+        {"C:\\Projects\\\xCF\x89MEGA", true},       // ωMEGA
+        {"C:\\Projects\\Cafe", false},                 // another letter, not another case
+        {"C:\\Projects\\Caf\xC3\xA9s", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(services::command_approved(settings.dir(), c.project, "npm run dev"), c.approved) << c.project;
+}
+
 }  // namespace
