@@ -407,6 +407,46 @@ TEST(RowSheetsFrame, the_value_sheet_counts_characters_and_closes_by_esc) {
     EXPECT_FALSE(s.asks.close);
 }
 
+// A value taller than the sheet, JSON or text: the wheel over it brings its
+// later part up, and a scroll bar shows along its edge.
+TEST(RowSheetsFrame, the_value_sheet_scrolls_a_tall_value_with_the_wheel) {
+    std::string json = "{", text;
+    for (int i = 0; i < 200; ++i) {
+        json += (i ? ", \"k" : "\"k") + std::to_string(i) + "\": " + std::to_string(i);
+        text += "line " + std::to_string(i) + "\n";
+    }
+    json += "}";
+    struct Case {
+        std::string type, value, anchor;
+    };
+    for (const Case& c : {Case{"jsonb", json, "\"k3\""}, Case{"text", text, text}}) {
+        SheetPage s;
+        s.page().viewer = db::view_whole_value("doc", c.type, c.value);
+        s.frames.frames(3);
+        const std::optional<std::pair<float, float>> anchor = s.frames.where(c.anchor);
+        ASSERT_TRUE(anchor) << c.type;
+        // Over the value, a little below the sheet's header.
+        const float x = 700, y = 300;
+        // A scroll bar is where a scrolled node's bar takes clicks.
+        bool bar = false;
+        for (const quorl::HitRect& hit : s.frames.ctx.previous_hits)
+            for (const quorl::Node& n : s.frames.ctx.nodes)
+                if ((n.flags & quorl::kScrollY) && n.id != 0 && hit.id == (n.id ^ quorl::kScrollBarKey) && hit.x > x)
+                    bar = true;
+        EXPECT_TRUE(bar) << c.type << ": a value taller than the sheet has a scroll bar beside it";
+        quorl::mouse_move(s.frames.ctx, std::int32_t(x), std::int32_t(y), 1);
+        s.frames.frame();
+        for (int notch = 0; notch < 5; ++notch) {
+            quorl::mouse_wheel(s.frames.ctx, 0, -3);
+            s.frames.frame();
+        }
+        s.frames.frames(30);
+        const std::optional<std::pair<float, float>> after = s.frames.where(c.anchor);
+        ASSERT_TRUE(after) << c.type;
+        EXPECT_LT(after->second, anchor->second - 50) << c.type << ": the wheel moved the value up";
+    }
+}
+
 TEST(DataTabMenus, on_staging_the_menus_say_local_only_and_read_only) {
     SheetPage s;
     s.workspace.environment = 1;
