@@ -140,10 +140,16 @@ void results_grid(quorl::Ctx& ctx, SqlEditor& editor, std::optional<ValueViewer>
     const SqlResult& result = *editor.result;
     const std::size_t count = std::min(result.columns.size(), max_result_columns);
     if (count == 0) return;
+    if (editor.widths.size() != count || editor.widths_for != editor.result_count) {
+        editor.widths.clear();
+        for (std::size_t k = 0; k < count; ++k)
+            editor.widths.push_back(shown_column_width(ctx, result.columns[k], k, result.rows));
+        editor.widths_for = editor.result_count;
+    }
     std::array<quorl::GridColumn, max_result_columns> columns{};
     for (std::size_t k = 0; k < count; ++k) {
         columns[k].label = result.columns[k].name;
-        columns[k].width = column_width_for_type(result.columns[k].type, result.columns[k].name);
+        columns[k].width = editor.widths[k];
         columns[k].alignment = is_numeric_type(result.columns[k].type) ? 2 : 0;
         columns[k].sortable = true;
     }

@@ -603,6 +603,15 @@ void grid_cell_text(Ctx& ctx, std::string_view value) {
     if (end_aligned) ctx.nodes[std::size_t(t)].flags |= kTabular;
 }
 
+float grid_cell_width_for(const Ctx& ctx, float content_width) {
+    // A pixel of slack: a text measured to the pixel's edge is not cut.
+    return content_width + 2 * cell_padding(ctx) + 1;
+}
+
+float grid_text_width(Ctx& ctx, std::string_view value, bool tabular) {
+    return text_width(ctx, kFontRegular, ctx.theme.sizes[kTextMd] * ctx.theme.text_scale, value, tabular);
+}
+
 void grid_end(Ctx& ctx, const GridOptions& o) {
     GridContext& g = open_grid(ctx);
     if (!g.open) return;

@@ -492,6 +492,8 @@ TEST(SqlTabFrame, result_cells_mark_null_read_booleans_and_open_long_values_whol
     ASSERT_EQ(doc.size(), 5000u);
     result.rows = {{"1", "t", std::nullopt, doc}, {"2", "f", "a\tb", "42"}};
     s.workspace.page.sql.editor.result = result;
+    // The long value's column starts at its widest: the window shows it whole.
+    s.frames.ctx.window_width = 1400;
     s.frames.frames(3);
     EXPECT_TRUE(s.frames.shows("true"));
     EXPECT_TRUE(s.frames.shows("false"));
@@ -515,4 +517,19 @@ TEST(SqlTabFrame, result_cells_mark_null_read_booleans_and_open_long_values_whol
     EXPECT_EQ(s.workspace.page.viewer->type, "jsonb");
     EXPECT_EQ(s.workspace.page.viewer->text, doc) << "the viewer holds the whole value";
     EXPECT_TRUE(s.workspace.page.viewer->json);
+}
+
+// A column is as wide as what it shows: under a DMY DateStyle a date or a
+// timestamp with its zone's name reads whole, whatever its type's width.
+TEST(SqlTabFrame, result_columns_are_as_wide_as_the_values_they_show) {
+    SqlScreen s(0);
+    db::SqlResult result;
+    result.kind = db::SqlResultKind::Rows;
+    result.columns = {{"d", "date"}, {"at", "timestamptz"}, {"n", "int4"}, {"code", "bpchar"}};
+    result.rows = {{"01/02/2024", "10/03/2024 08:00:00.123456 EDT", "12345678901234567890", "ABCDEFGHIJKLMNOPQRSTUVWX"}};
+    s.workspace.page.sql.editor.result = result;
+    s.frames.frames(3);
+    for (const quorl::CutText& cut : s.frames.ctx.cut_texts) ADD_FAILURE() << "cut: " << cut.text;
+    for (const std::string_view shown : {"01/02/2024", "10/03/2024 08:00:00.123456 EDT", "12345678901234567890"})
+        EXPECT_TRUE(s.frames.shows(shown)) << shown;
 }
