@@ -8,6 +8,7 @@
 #include "space/db/columns.h"
 #include "space/db/gridcells.h"
 #include "space/db/pageframe.h"
+#include "space/db/pump.h"
 #include "space/db/sheetframe.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/card.h"
@@ -375,8 +376,13 @@ void sql_tab(quorl::Ctx& ctx, TabFrame& frame, SqlTabState& state, const SqlHist
     const auto now = std::chrono::steady_clock::now();
     for (const DbEvent& event : frame.page.replies)
         if (std::optional<HistoryEntry> entry =
-                apply_answer(editor, event, now, static_cast<std::uint64_t>(std::time(nullptr))))
+                apply_answer(editor, event, now, static_cast<std::uint64_t>(std::time(nullptr)))) {
             state.finished.push_back(std::move(*entry));
+            // A run with writes on may have made, changed or dropped tables
+            // and rows, even one that failed part way (a script runs its
+            // statements one by one): the page reads them again.
+            if (editor.result && editor.result->write) renew_connection_entry(frame.page, frame.client, frame.connection);
+        }
 
     quorl::Style tab;
     tab.label = "sql-tab";
