@@ -314,6 +314,33 @@ TEST(DataGrid, a_click_near_a_cells_right_edge_makes_that_column_current) {
     }
 }
 
+// A click makes the cell under it current: its row (told to the caller,
+// and where Down moves on from) and its column. The Data tab opens the
+// current cell's edit on a double click.
+TEST(DataGrid, a_click_makes_the_cell_under_it_current) {
+    struct Case {
+        std::int32_t row, column;
+    };
+    for (const bool selecting : {false, true}) {
+        for (const Case c : {Case{5, 1}, Case{2, 0}, Case{9, 2}}) {
+            Screen s;
+            s.selecting = selecting;
+            s.selection.assign(std::size_t(s.rows), 0);
+            s.every_column = true;
+            s.columns = {{"Name", 200, 0, true, false}, {"Size", 120, 2, true, false}, {"Kind", 120, 0, true, false}};
+            s.frames(3);
+            const Rect row = s.row_rect(c.row);
+            const Rect head = rect_of(s.ctx, grid_index_id(s.id(), kGridHeaderSalt, std::uint32_t(c.column)));
+            s.click({head.x + head.width / 2, row.y + row.height / 2, 0, 0});
+            const std::string where = std::to_string(c.row) + ":" + std::to_string(c.column);
+            EXPECT_EQ(s.current, c.row) << where << (selecting ? " selecting" : "");
+            EXPECT_EQ(state<GridState>(s.ctx, s.id()).current_column, c.column) << where;
+            s.key(kKeyDown);
+            EXPECT_EQ(s.current, c.row + 1) << where << ": Down moves on from the clicked row";
+        }
+    }
+}
+
 // Where this frame painted the text (its last place), if it did.
 std::optional<Rect> painted(const Screen& s, std::string_view text) {
     std::optional<Rect> at;
