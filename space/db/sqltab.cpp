@@ -223,6 +223,26 @@ void results_area(quorl::Ctx& ctx, SqlEditor& editor, bool refuses_writes, std::
     results_grid(ctx, editor, viewer);
 }
 
+// The statement asked about, whole: its long lines wrap in the sheet's
+// width rather than run off its edge, and a long script scrolls.
+void confirm_statement(quorl::Ctx& ctx, std::string_view sql) {
+    quorl::Style frame;
+    frame.width = quorl::fill();
+    frame.padding = 10;
+    frame.corner_radius = 8;
+    frame.border_width = 1;
+    frame.border_colour = quorl::theme_marker(8);
+    frame.background = quorl::theme_marker(2);
+    quorl::column(ctx, frame);
+    quorl::ScrollOptions scroll;
+    scroll.height = quorl::fit();
+    scroll.max_height = confirm_statement_height;
+    quorl::scroll_area(ctx, quorl::id_from_label(ctx, "db-sql-confirm"), scroll);
+    quorl::text(ctx, sql, 3, 12.5f, quorl::theme_marker(5), true);
+    quorl::end_container(ctx);
+    quorl::end_container(ctx);
+}
+
 void confirm_sheet(quorl::Ctx& ctx, SheetCounts& sheets, SqlEditor& editor, bool refuses_writes, bool& used_esc) {
     if (!editor.confirming) return;
     used_esc = true;  // Esc closes the sheet, not the page
@@ -230,11 +250,7 @@ void confirm_sheet(quorl::Ctx& ctx, SheetCounts& sheets, SqlEditor& editor, bool
     bool run = false, cancel = false;
     sheet(ctx, sheets, 0, "Run this SQL?", std::string_view("It can change data."), open, confirm_sheet_width,
           [&](const SheetBody&) {
-              quorl::CodeViewOptions code;
-              code.language = "sql";
-              code.title = "SQL";
-              code.max_height = 260;
-              quorl::code_view(ctx, "db-sql-confirm", *editor.confirming, code);
+              confirm_statement(ctx, *editor.confirming);
               quorl::text(ctx, "It is committed when it ends. It is stopped after 5 minutes.", 0, 12,
                           quorl::theme_marker(7), true);
               quorl::sheet_actions(ctx);

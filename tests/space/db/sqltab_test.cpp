@@ -533,3 +533,26 @@ TEST(SqlTabFrame, result_columns_are_as_wide_as_the_values_they_show) {
     for (const std::string_view shown : {"01/02/2024", "10/03/2024 08:00:00.123456 EDT", "12345678901234567890"})
         EXPECT_TRUE(s.frames.shows(shown)) << shown;
 }
+
+// "Run this SQL?" shows the statement it asks about whole: a long line
+// wraps in the sheet rather than being cut at its edge.
+TEST(SqlTabFrame, the_run_question_shows_a_long_statement_whole) {
+    SqlScreen s(0);
+    const std::string statement =
+        "update order_line_items set quantity = quantity + 1, note = 'counted again after the stock check' "
+        "where order_number in ('A-1001', 'A-1002', 'A-1003') and warehouse = 'north'";
+    s.workspace.page.sql.editor.confirming = statement;
+    s.frames.frames(3);
+    ASSERT_TRUE(s.frames.shows("Run this SQL?"));
+    for (const quorl::PaintedText& painted : s.frames.ctx.painted_texts)
+        if (painted.cut_width > 0) ADD_FAILURE() << "cut: " << quorl::painted_text(s.frames.ctx, painted);
+    const quorl::Node* shown = nullptr;
+    for (const quorl::Node& n : s.frames.ctx.nodes)
+        if ((n.flags & quorl::kTextNode) &&
+            std::string_view(s.frames.ctx.text_arena).substr(n.text_start, n.text_length) == statement)
+            shown = &n;
+    ASSERT_NE(shown, nullptr) << "the statement is shown as it was typed";
+    EXPECT_GT(shown->lines_count, 1u) << "its long line wraps";
+    const quorl::Rect panel = panel_of(s.frames.ctx, "Run this SQL?");
+    EXPECT_LE(shown->x + shown->w, panel.x + panel.width) << "it stays inside the sheet";
+}
