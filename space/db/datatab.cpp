@@ -178,6 +178,18 @@ EditBarAsks cell_edit_bar(quorl::Ctx& ctx, CellEdit& edit, bool busy) {
     return asks;
 }
 
+// A grey bar where a row not read yet will show: its width varies by row and
+// column, but not between frames.
+void placeholder_bar(quorl::Ctx& ctx, std::int32_t row, std::size_t column) {
+    quorl::Style bar;
+    bar.width = quorl::fixed(placeholder_width(row, column));
+    bar.height = quorl::fixed(8);
+    bar.corner_radius = 4;
+    bar.background = quorl::theme_marker(4);
+    quorl::row(ctx, bar);
+    quorl::end_container(ctx);
+}
+
 // Holds the edit bar's place while no cell is edited, so that opening one
 // does not move the rows under the pointer: it names the selected cell's
 // column.
@@ -566,6 +578,11 @@ std::string row_count_text(bool count_known, std::uint64_t count, std::int64_t e
     return "about " + grouped(std::uint64_t(estimate)) + " rows";
 }
 
+float placeholder_width(std::int32_t row, std::size_t column) {
+    const std::uint64_t spread = (std::uint64_t(std::max(row, 0)) * 7 + std::uint64_t(column) * 13) % 5;
+    return float(spread) * 10 + 24;
+}
+
 std::string_view empty_grid_detail(std::size_t filters) {
     return filters == 0 ? "The table is empty." : "No row matches the filters.";
 }
@@ -817,7 +834,7 @@ void data_tab(quorl::Ctx& ctx, TabFrame& frame) {
         for (std::size_t k = 0; k < count; ++k) {
             if (!cells) {
                 quorl::grid_cell(ctx);
-                quorl::text(ctx, "…", 0, 12, quorl::theme_marker(7), false);
+                placeholder_bar(ctx, r, k);
                 continue;
             }
             draw_cell(ctx, k, shown[k]->name, shown[k]->type, k < cells->size() ? (*cells)[k] : null, writable, opened);
@@ -825,6 +842,7 @@ void data_tab(quorl::Ctx& ctx, TabFrame& frame) {
         quorl::grid_cell(ctx);
     }
     quorl::grid_end(ctx, options);
+    add_column_button(ctx, frame);
     if (plain_click && writable) page.ticks = ticks_before;
     if (opened) {
         page.viewer = std::move(opened);

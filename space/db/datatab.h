@@ -34,6 +34,9 @@ std::string row_count_text(bool count_known, std::uint64_t count, std::int64_t e
 // What the grid of a table without rows says under "No rows": whether the
 // filters in force hide them or the table holds none.
 std::string_view empty_grid_detail(std::size_t filters);
+// The width of the grey bar that stands for a cell of a row not read yet:
+// 24 to 64 pixels by row and column.
+float placeholder_width(std::int32_t row, std::size_t column);
 // "1,234,567".
 std::string grouped(std::uint64_t n);
 // Records a click on a cell; true when it completes a double click (the same

@@ -62,7 +62,9 @@ void insert_menu(quorl::Ctx& ctx, TabFrame& frame, const std::optional<std::stri
         quorl::MenuItemOptions column;
         column.icon = glyph_column;
         column.disabled = !column_insert_allowed(page.writes_refused, table);
-        if (table && column.disabled) column.shortcut = "Local only";
+        // On Local the column is refused only for views and partitioned
+        // tables, which SQL changes.
+        if (table && column.disabled) column.shortcut = page.writes_refused ? "Local only" : "SQL only";
         if (quorl::menu_item(ctx, "Insert column", column) && table)
             action = AddColumnAction{table->schema, table->name};
 
@@ -77,6 +79,29 @@ void insert_menu(quorl::Ctx& ctx, TabFrame& frame, const std::optional<std::stri
         open_table_action(page.design, *action, *frame.schema);
         ctx.repaint_delay = 0;
     }
+}
+
+void add_column_button(quorl::Ctx& ctx, TabFrame& frame) {
+    DbPage& page = frame.page;
+    const TableInfo* table = page.shown && page.table ? &*page.table : nullptr;
+    if (!table) return;
+    const std::optional<std::string> guard = schema_guard(page.writes_refused, *table);
+    quorl::ButtonOptions add;
+    add.size = quorl::kSizeSmall;
+    add.variant = quorl::kButtonGhost;
+    add.tooltip = guard ? std::string_view(*guard) : std::string_view("Add a column");
+    add.disabled = guard.has_value();
+    quorl::Style row;
+    row.gap = 6;
+    row.align = quorl::Align::Center;
+    quorl::row(ctx, row);
+    if (quorl::icon_button(ctx, glyph_add, add) && !guard && frame.schema) {
+        open_table_action(page.design, AddColumnAction{table->schema, table->name}, *frame.schema);
+        ctx.repaint_delay = 0;
+    }
+    // A disabled button shows no tooltip: the reason stands beside it.
+    if (guard) quorl::text(ctx, *guard, 0, 12, quorl::theme_marker(7), false);
+    quorl::end_container(ctx);
 }
 
 void table_actions(quorl::Ctx& ctx, TabFrame& frame) {

@@ -11,6 +11,10 @@ namespace db {
 namespace {
 
 constexpr std::string_view glyph_open = "\xEE\x84\x93";  // U+E113
+constexpr std::size_t measured_rows = 200;  // a column's width is read from its first rows
+constexpr float long_text_size = 13;
+// The open button of a long value and the gap before it.
+constexpr float open_button_room = 36;
 
 void null_cell(quorl::Ctx& ctx) { quorl::text(ctx, "NULL", 3, 10.5f, quorl::theme_marker(7), false); }
 
@@ -19,7 +23,7 @@ void long_value_cell(quorl::Ctx& ctx, std::string_view shown, std::string_view n
     quorl::Style cut;
     cut.width = quorl::fill();
     quorl::row(ctx, cut);
-    quorl::text(ctx, shown, 0, 13, quorl::theme_marker(5), false);
+    quorl::text(ctx, shown, 0, long_text_size, quorl::theme_marker(5), false);
     quorl::end_container(ctx);
     quorl::ButtonOptions open;
     open.size = quorl::kSizeSmall;
@@ -57,6 +61,21 @@ void draw_cell(quorl::Ctx& ctx, std::size_t column, std::string_view name, std::
         quorl::end_container(ctx);
     }
     quorl::pop_id(ctx);
+}
+
+float shown_column_width(quorl::Ctx& ctx, const ResultColumn& column, std::size_t index,
+                         const std::vector<ResultRow>& rows) {
+    float width = column_width_for_type(column.type, column.name);
+    const bool numeric = is_numeric_type(column.type);
+    const std::size_t count = std::min(rows.size(), measured_rows);
+    for (std::size_t i = 0; i < count && width < max_column_width; ++i) {
+        if (index >= rows[i].size() || !rows[i][index]) continue;  // the NULL mark is narrower than any type's width
+        const CellDisplay shown = cell_display(column.type, rows[i][index]);
+        float content = quorl::grid_text_width(ctx, shown.text, numeric);
+        if (shown.show == CellShow::Long) content += open_button_room;
+        width = std::max(width, quorl::grid_cell_width_for(ctx, content));
+    }
+    return std::min(width, max_column_width);
 }
 
 void sql_results_grid(quorl::Ctx& ctx, std::string_view label, std::span<const quorl::GridColumn> grid_columns,

@@ -34,6 +34,13 @@ CellDisplay cell_display(std::string_view type, const std::optional<std::string>
 void draw_cell(quorl::Ctx& ctx, std::size_t column, std::string_view name, std::string_view type,
                const std::optional<std::string>& value, bool interactive, std::optional<ValueViewer>& opened);
 
+// A result column's starting width: the type's and the header's, or wider
+// when a value of the first rows needs it to show whole (under the login's
+// own DateStyle a date or a timestamp may be longer than its type's form),
+// up to the widest a column starts.
+float shown_column_width(quorl::Ctx& ctx, const ResultColumn& column, std::size_t index,
+                         const std::vector<ResultRow>& rows);
+
 // The grid of a finished query's rows, in the order `order` gives
 // (positions into `rows`); a value asked to be opened whole fills `opened`.
 void sql_results_grid(quorl::Ctx& ctx, std::string_view label, std::span<const quorl::GridColumn> grid_columns,

@@ -40,6 +40,10 @@ void table_actions(quorl::Ctx& ctx, TabFrame& frame);
 // The Insert menu: a new row (sets `insert_row`), a column of the shown
 // table, or a new table.
 void insert_menu(quorl::Ctx& ctx, TabFrame& frame, const std::optional<std::string>& guard, bool& insert_row);
+// The "Add a column" button under the grid: it opens the designer on one new
+// column of the shown table; disabled, with the reason beside it, where the
+// table's columns are not changed here.
+void add_column_button(quorl::Ctx& ctx, TabFrame& frame);
 // Whether the Insert menu may add a column: on Local, to an ordinary table.
 bool column_insert_allowed(bool writes_refused, const TableInfo* table);
 // Why the shown table cannot be changed or dropped here, or nothing.

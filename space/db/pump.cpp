@@ -110,10 +110,14 @@ void finish_write_job(DbPage& page, DbHelperClient& client, std::uint32_t connec
     if (job.kind == job_delete) {
         page.ticks.clear();
     }
+    renew_connection_entry(page, client, connection);
+    if (job.failures.empty()) page.job.reset();
+}
+
+void renew_connection_entry(DbPage& page, DbHelperClient& client, std::uint32_t connection) {
     clear_rows_cache(client, connection);
     page.count_known = false;
     client.read_schema(connection);
-    if (job.failures.empty()) page.job.reset();
 }
 
 void pump_database_requests(DbPage& page, DbHelperClient& client, std::uint32_t connection) {

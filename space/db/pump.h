@@ -39,6 +39,11 @@ void finish_write_job(DbPage& page, DbHelperClient& client, std::uint32_t connec
 // The page closes or loses its connection: a row in flight is cancelled and
 // the job dropped. Rows already written stay written.
 void stop_database_work(DbPage& page, DbHelperClient* client, std::optional<std::uint32_t> connection);
+// The data or the tables may have changed under the page (a write, a SQL
+// run with writes on): the loaded rows and the row count are read again, and
+// so is the schema, whose answer brings new tables to the picker and renews
+// the shown table's description and the tables' row counts.
+void renew_connection_entry(DbPage& page, DbHelperClient& client, std::uint32_t connection);
 // Drops the connection's loaded rows so that they are read again.
 void clear_rows_cache(DbHelperClient& client, std::uint32_t connection);
 // The user's Reload: the shown rows and their count are read again from the

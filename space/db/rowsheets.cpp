@@ -297,15 +297,16 @@ void value_sheet(quorl::Ctx& ctx, TabFrame& frame) {
         if (quorl::label_button(ctx, "Copy", copy)) quorl::copy_to_clipboard(ctx, viewer.text);
         quorl::end_container(ctx);
         quorl::spacer(ctx, 8);
-        bool shown = false;
-        if (viewer.json) shown = quorl::json_view(ctx, "dbjson:" + viewer.column, viewer.text);
-        if (!shown) {
-            quorl::TextFieldOptions area;
-            area.read_only = true;
-            area.area_height = -1;
-            std::string text = viewer.text;
-            quorl::text_area(ctx, "db-sheet-text", text, area);
-        }
+        // The value takes the rest of the sheet and scrolls there, with the
+        // wheel and a bar, however long it is.
+        quorl::ScrollAreaOptions scroll;
+        scroll.id_label = "db-sheet-value";
+        scroll.width = 1;
+        scroll.width_kind = 1;
+        quorl::scroll_area(ctx, scroll);
+        if (!viewer.json || !quorl::json_view(ctx, "dbjson:" + viewer.column, viewer.text))
+            quorl::text(ctx, viewer.text, 3, 12.5f, quorl::theme_marker(5), true);
+        quorl::end_container(ctx);
     });
     if (!open) page.viewer.reset();
 }

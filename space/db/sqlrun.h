@@ -76,6 +76,9 @@ struct SqlEditor {
     bool order_descending = false;
     std::size_t order_rows = 0;
     bool order_made = false;
+    // The result's column widths, read once from what its first rows show.
+    std::vector<float> widths;
+    std::uint32_t widths_for = 0;  // the result_count they were read for
 };
 
 // Run pressed: queued at once when writes are refused or off, else it asks first.

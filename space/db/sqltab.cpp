@@ -8,6 +8,7 @@
 #include "space/db/columns.h"
 #include "space/db/gridcells.h"
 #include "space/db/pageframe.h"
+#include "space/db/pump.h"
 #include "space/db/sheetframe.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/card.h"
@@ -140,10 +141,16 @@ void results_grid(quorl::Ctx& ctx, SqlEditor& editor, std::optional<ValueViewer>
     const SqlResult& result = *editor.result;
     const std::size_t count = std::min(result.columns.size(), max_result_columns);
     if (count == 0) return;
+    if (editor.widths.size() != count || editor.widths_for != editor.result_count) {
+        editor.widths.clear();
+        for (std::size_t k = 0; k < count; ++k)
+            editor.widths.push_back(shown_column_width(ctx, result.columns[k], k, result.rows));
+        editor.widths_for = editor.result_count;
+    }
     std::array<quorl::GridColumn, max_result_columns> columns{};
     for (std::size_t k = 0; k < count; ++k) {
         columns[k].label = result.columns[k].name;
-        columns[k].width = column_width_for_type(result.columns[k].type, result.columns[k].name);
+        columns[k].width = editor.widths[k];
         columns[k].alignment = is_numeric_type(result.columns[k].type) ? 2 : 0;
         columns[k].sortable = true;
     }
@@ -216,6 +223,26 @@ void results_area(quorl::Ctx& ctx, SqlEditor& editor, bool refuses_writes, std::
     results_grid(ctx, editor, viewer);
 }
 
+// The statement asked about, whole: its long lines wrap in the sheet's
+// width rather than run off its edge, and a long script scrolls.
+void confirm_statement(quorl::Ctx& ctx, std::string_view sql) {
+    quorl::Style frame;
+    frame.width = quorl::fill();
+    frame.padding = 10;
+    frame.corner_radius = 8;
+    frame.border_width = 1;
+    frame.border_colour = quorl::theme_marker(8);
+    frame.background = quorl::theme_marker(2);
+    quorl::column(ctx, frame);
+    quorl::ScrollOptions scroll;
+    scroll.height = quorl::fit();
+    scroll.max_height = confirm_statement_height;
+    quorl::scroll_area(ctx, quorl::id_from_label(ctx, "db-sql-confirm"), scroll);
+    quorl::text(ctx, sql, 3, 12.5f, quorl::theme_marker(5), true);
+    quorl::end_container(ctx);
+    quorl::end_container(ctx);
+}
+
 void confirm_sheet(quorl::Ctx& ctx, SheetCounts& sheets, SqlEditor& editor, bool refuses_writes, bool& used_esc) {
     if (!editor.confirming) return;
     used_esc = true;  // Esc closes the sheet, not the page
@@ -223,11 +250,7 @@ void confirm_sheet(quorl::Ctx& ctx, SheetCounts& sheets, SqlEditor& editor, bool
     bool run = false, cancel = false;
     sheet(ctx, sheets, 0, "Run this SQL?", std::string_view("It can change data."), open, confirm_sheet_width,
           [&](const SheetBody&) {
-              quorl::CodeViewOptions code;
-              code.language = "sql";
-              code.title = "SQL";
-              code.max_height = 260;
-              quorl::code_view(ctx, "db-sql-confirm", *editor.confirming, code);
+              confirm_statement(ctx, *editor.confirming);
               quorl::text(ctx, "It is committed when it ends. It is stopped after 5 minutes.", 0, 12,
                           quorl::theme_marker(7), true);
               quorl::sheet_actions(ctx);
@@ -376,8 +399,13 @@ void sql_tab(quorl::Ctx& ctx, TabFrame& frame, SqlTabState& state, const SqlHist
     const auto now = std::chrono::steady_clock::now();
     for (const DbEvent& event : frame.page.replies)
         if (std::optional<HistoryEntry> entry =
-                apply_answer(editor, event, now, static_cast<std::uint64_t>(std::time(nullptr))))
+                apply_answer(editor, event, now, static_cast<std::uint64_t>(std::time(nullptr)))) {
             state.finished.push_back(std::move(*entry));
+            // A run with writes on may have made, changed or dropped tables
+            // and rows, even one that failed part way (a script runs its
+            // statements one by one): the page reads them again.
+            if (editor.result && editor.result->write) renew_connection_entry(frame.page, frame.client, frame.connection);
+        }
 
     quorl::Style tab;
     tab.label = "sql-tab";

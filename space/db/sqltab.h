@@ -21,6 +21,7 @@ struct TabFrame;
 inline constexpr std::size_t max_sql_characters = 200000;
 inline constexpr std::size_t history_title_characters = 70;
 inline constexpr float confirm_sheet_width = 600;  // "Run this SQL?", centred
+inline constexpr float confirm_statement_height = 260;  // its statement scrolls past this
 inline constexpr float history_sheet_width = 520;  // "SQL history", at the right edge
 
 struct SqlTabState {

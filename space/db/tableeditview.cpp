@@ -328,7 +328,8 @@ DialogReport drop_table_dialog(quorl::Ctx& ctx, SheetCounts& sheets, SchemaEditi
                 quorl::text(ctx, dependents_text(frame.dependents), quorl::kFontRegular, 12,
                             quorl::theme_marker(quorl::kTextMuted), true);
             }
-            quorl::checkbox(ctx, "Also drop what depends on it", drop.cascade);
+            quorl::toggle_switch(ctx, "Also drop what depends on it", drop.cascade);
+            quorl::tooltip(ctx, cascade_explanation(!frame.dependents.empty()));
             if (quorl::section(ctx, "Show SQL", drop.show_sql)) {
                 quorl::CodeViewOptions code;
                 code.language = "sql";
@@ -705,6 +706,25 @@ void foreign_keys_tab(quorl::Ctx& ctx, TableEdit& edit, const EditProblems& prob
     if (removed && !locked) remove_foreign_key(edit, *removed);
 }
 
+std::string statement_count_text(std::size_t statements) {
+    return std::to_string(statements) + (statements == 1 ? " statement" : " statements");
+}
+
+void statement_count_line(quorl::Ctx& ctx, std::size_t statements) {
+    quorl::Style row;
+    row.gap = 8;
+    row.align = quorl::Align::Center;
+    quorl::row(ctx, row);
+    quorl::badge(ctx, statement_count_text(statements));
+    muted(ctx, "It runs as one transaction, in this order.");
+    quorl::end_container(ctx);
+}
+
+std::string_view cascade_explanation(bool pointed_at) {
+    return pointed_at ? "CASCADE removes those foreign keys (not those tables' rows)."
+                      : "CASCADE: nothing points here now, but a view might.";
+}
+
 void review_tab(quorl::Ctx& ctx, TableEditorState& state, const EditorFrame& frame,
                 const std::optional<std::string>& tool) {
     if (frame.refusal) notice(ctx, "Not here", *frame.refusal, quorl::kToneWarning);
@@ -716,7 +736,7 @@ void review_tab(quorl::Ctx& ctx, TableEditorState& state, const EditorFrame& fra
         quorl::empty_state(ctx, "Nothing to change", empty);
         return;
     }
-    muted(ctx, "It runs as one transaction, in this order.");
+    statement_count_line(ctx, frame.statements.size());
     quorl::CodeViewOptions code;
     code.language = "sql";
     code.title = "SQL";

@@ -31,6 +31,15 @@ std::string designer_counts_text(std::size_t columns, std::size_t foreign_keys);
 // count of its columns and foreign keys.
 void table_name_row(quorl::Ctx& ctx, TableEdit& edit, const EditorFrame& frame, bool locked);
 
+// "1 statement", "3 statements": the Review tab's badge.
+std::string statement_count_text(std::size_t statements);
+// Above the Review tab's SQL: the badge with the number of statements and
+// how they run.
+void statement_count_line(quorl::Ctx& ctx, std::size_t statements);
+// What "Also drop what depends on it" does, for a table that foreign keys
+// point at or one that none do.
+std::string_view cascade_explanation(bool pointed_at);
+
 // A type chosen for the column: a serial or identity column is never NULL.
 void choose_type(EditColumn& column, std::string type);
 

@@ -22,34 +22,11 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 std::uint8_t size_of(bool small) { return small ? quorl::kSizeSmall : quorl::kSizeMedium; }
 
-// The word NULL in a thin frame, and the way back to a value.
-void null_value_row(quorl::Ctx& ctx, CellValue& value, CellKind kind, const std::vector<std::string>& labels,
-                    bool small, bool& changed) {
-    quorl::Style row;
-    row.gap = 8;
-    row.align = quorl::Align::Center;
-    quorl::row(ctx, row);
-    quorl::Style tag;
-    tag.padding_x = 6;
-    tag.padding_y = 2;
-    tag.border_width = 1;
-    tag.border_colour = quorl::theme_marker(8);
-    tag.corner_radius = 4;
-    quorl::row(ctx, tag);
-    quorl::text(ctx, "NULL", 3, 10.5f, quorl::theme_marker(7), false);
-    quorl::end_container(ctx);
-    quorl::ButtonOptions set;
-    set.variant = quorl::kButtonSecondary;
-    set.size = size_of(small);
-    if (quorl::label_button(ctx, "Set a value", set)) {
-        value.null = false;
-        value.text = initial_value(kind, labels);
-        changed = true;
-    }
-    quorl::end_container(ctx);
-}
+// A NULL value shows its kind's own editor over an empty text with this
+// placeholder, so that typing or picking sets the value as in any other cell.
+constexpr std::string_view null_placeholder = "NULL";
 
-void date_time_editor(quorl::Ctx& ctx, CellValue& value, CellKind kind, bool small, bool focus,
+void date_time_editor(quorl::Ctx& ctx, CellValue& value, CellKind kind, bool small, bool focus, bool null,
                       EditorAnswer& answer) {
     quorl::Style row;
     row.gap = 8;
@@ -60,7 +37,7 @@ void date_time_editor(quorl::Ctx& ctx, CellValue& value, CellKind kind, bool sma
     quorl::TextFieldOptions field;
     field.width = kind == CellKind::Timestamp ? 200 : 140;
     field.width_kind = 3;
-    field.placeholder = date_time_sample(kind);
+    field.placeholder = null ? null_placeholder : date_time_sample(kind);
     field.size = small ? 1 : 0;
     field.autofocus = focus;
     field.select_on_autofocus = focus;
@@ -130,6 +107,8 @@ EditorAnswer value_editor(quorl::Ctx& ctx, std::string_view id_label, CellKind k
                           bool small, bool focus) {
     EditorAnswer answer;
     quorl::push_label_id(ctx, id_label);
+    const bool null = value.null && kind != CellKind::Bool;
+    if (null) value.text.clear();
     if (kind == CellKind::Bool) {
         if (nullable) {
             static constexpr std::array<std::string_view, 3> items{"true", "false", "NULL"};
@@ -149,8 +128,6 @@ EditorAnswer value_editor(quorl::Ctx& ctx, std::string_view id_label, CellKind k
                 answer.changed = true;
             }
         }
-    } else if (value.null) {
-        null_value_row(ctx, value, kind, labels, small, answer.changed);
     } else if (kind == CellKind::Enum) {
         std::vector<std::string_view> items(labels.begin(), labels.end());
         std::int32_t chosen = -1;
@@ -159,6 +136,7 @@ EditorAnswer value_editor(quorl::Ctx& ctx, std::string_view id_label, CellKind k
         quorl::SelectOptions list;
         list.width = 220;
         list.width_kind = 3;
+        if (null) list.placeholder = null_placeholder;
         if (small) list.height = 28;
         if (quorl::select(ctx, "e", items, chosen, list) && chosen >= 0 && std::size_t(chosen) < labels.size()) {
             value.text = labels[std::size_t(chosen)];
@@ -168,10 +146,11 @@ EditorAnswer value_editor(quorl::Ctx& ctx, std::string_view id_label, CellKind k
         const std::string before = value.text;
         const std::optional<std::string> check = value.text.empty() ? std::nullopt : check_cell(kind, value);
         quorl::TextFieldOptions field;
-        field.placeholder = kind == CellKind::Integer ? "A whole number" : "A number";
+        field.placeholder = null                        ? null_placeholder
+                            : kind == CellKind::Integer ? "A whole number"
+                                                        : "A number";
         field.size = small ? 1 : 0;
         field.autofocus = focus;
-    field.select_on_autofocus = focus;
         field.select_on_autofocus = focus;
         if (check) field.error = *check;
         const std::uint32_t typed = quorl::text_input(ctx, "n", value.text, field);
@@ -182,10 +161,10 @@ EditorAnswer value_editor(quorl::Ctx& ctx, std::string_view id_label, CellKind k
         }
         answer.submitted = (typed & quorl::kFieldSubmitted) != 0;
     } else if (kind == CellKind::Date || kind == CellKind::Time || kind == CellKind::Timestamp) {
-        date_time_editor(ctx, value, kind, small, focus, answer);
+        date_time_editor(ctx, value, kind, small, focus, null, answer);
     } else if (kind == CellKind::Json) {
         quorl::TextFieldOptions area;
-        area.placeholder = "{ }";
+        area.placeholder = null ? null_placeholder : "{ }";
         area.area_height = height > 0 ? height : 110;
         area.autofocus = focus;
         area.select_on_autofocus = focus;
@@ -195,19 +174,21 @@ EditorAnswer value_editor(quorl::Ctx& ctx, std::string_view id_label, CellKind k
     } else if (height > 0) {
         quorl::TextFieldOptions area;
         area.area_height = height;
+        if (null) area.placeholder = null_placeholder;
         area.autofocus = focus;
         area.select_on_autofocus = focus;
         answer.changed = (quorl::text_area(ctx, "x", value.text, area) & quorl::kFieldChanged) != 0;
     } else {
         quorl::TextFieldOptions field;
+        if (null) field.placeholder = null_placeholder;
         field.size = small ? 1 : 0;
         field.autofocus = focus;
-    field.select_on_autofocus = focus;
         field.select_on_autofocus = focus;
         const std::uint32_t typed = quorl::text_input(ctx, "x", value.text, field);
         answer.changed = (typed & quorl::kFieldChanged) != 0;
         answer.submitted = (typed & quorl::kFieldSubmitted) != 0;
     }
+    if (null && answer.changed) value.null = false;
     quorl::pop_id(ctx);
     return answer;
 }

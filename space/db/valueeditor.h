@@ -29,6 +29,8 @@ bool accept_typed_number(CellKind kind, std::string_view text);
 // The placeholder of a date, time or timestamp field, or empty.
 std::string_view date_time_sample(CellKind kind);
 
+// A NULL value shows the kind's own editor over an empty text with the
+// placeholder "NULL": typing or picking sets the value, Enter submits.
 // `height` 0: none (a one-line field where the kind allows it). `small`
 // gives the fields and buttons the small size; `focus` gives the text field
 // the keyboard when it first shows, its text selected so that typing

@@ -39,6 +39,14 @@ Justify justify_of(std::uint8_t alignment) {
 
 float cell_padding(const Ctx& ctx) { return scale_for_density(12, ctx.theme.density); }
 
+// A cell the pinned column covers from the left by `covered` of its `width`:
+// the covered part is not drawn, and the content starts where the cell comes
+// out from under the pin, so the band still in view shows its value.
+void cut_under_pin(Node& n, float covered, float width) {
+    n.clip_cut_left = covered;
+    if (covered > 0 && covered < width) n.padding[kLeft] += covered;
+}
+
 void baseline(Ctx& ctx, std::int32_t node, Colour colour) {
     ctx.nodes[std::size_t(node)].flags |= kPaintAfter;
     set_paint(ctx, node, [colour](Ctx& c, std::int32_t index) {
@@ -372,7 +380,7 @@ std::pair<std::int32_t, std::int32_t> data_grid(Ctx& ctx, std::string_view label
                 n.flags |= kOnTop;
                 n.background = over(pal(ctx, kSunken), n.background);
             } else {
-                n.clip_cut_left = covered[k];
+                cut_under_pin(n, covered[k], w);
             }
         }
         if (std::int32_t(k) == pinned && pinned_shift > 0) right_edge(ctx, cell, pal(ctx, kBorder));
@@ -581,7 +589,7 @@ void grid_cell(Ctx& ctx) {
         n.flags |= kOnTop;
         n.background = over(pal(ctx, kSurface), g.row_background);
     } else {
-        n.clip_cut_left = g.covered[k];
+        cut_under_pin(n, g.covered[k], column_width(g, k));
     }
     if (g.focused && g.row == g.current_row && std::int32_t(k) == g.current_column) {
         n.border_colour = ctx.accent_preset != 0 ? pal(ctx, kAccent) : pal(ctx, kBorderStrong);
@@ -601,6 +609,15 @@ void grid_cell_text(Ctx& ctx, std::string_view value) {
                           pal(ctx, kText), false);
     ctx.nodes[std::size_t(t)].line_height = 1.3f;
     if (end_aligned) ctx.nodes[std::size_t(t)].flags |= kTabular;
+}
+
+float grid_cell_width_for(const Ctx& ctx, float content_width) {
+    // A pixel of slack: a text measured to the pixel's edge is not cut.
+    return content_width + 2 * cell_padding(ctx) + 1;
+}
+
+float grid_text_width(Ctx& ctx, std::string_view value, bool tabular) {
+    return text_width(ctx, kFontRegular, ctx.theme.sizes[kTextMd] * ctx.theme.text_scale, value, tabular);
 }
 
 void grid_end(Ctx& ctx, const GridOptions& o) {

@@ -107,6 +107,10 @@ bool grid_row(Ctx& ctx, std::int32_t row);
 std::int32_t grid_clicked_column(Ctx& ctx);
 void grid_cell(Ctx& ctx);
 void grid_cell_text(Ctx& ctx, std::string_view text);
+// The width a cell needs to show this much content whole: its padding
+// around it. `grid_text_width` is the width grid_cell_text's text takes.
+float grid_cell_width_for(const Ctx& ctx, float content_width);
+float grid_text_width(Ctx& ctx, std::string_view text, bool tabular);
 void grid_end(Ctx& ctx, const GridOptions& options = {});
 
 } // namespace quorl

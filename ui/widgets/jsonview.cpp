@@ -12,6 +12,7 @@ namespace quorl {
 namespace {
 
 constexpr float kRowHeight = 24;
+constexpr float kRowPadding = 3.5f;  // above and below a row's 17-pixel text line
 constexpr float kIndent = 16;
 constexpr float kTreeTextSize = 13;
 constexpr float kChevronSize = 12;
@@ -99,7 +100,21 @@ Colour pal(const Ctx& ctx, PaletteIndex index) { return ctx.theme.palette[index]
 std::int32_t tree_text(Ctx& ctx, std::string_view bytes, Colour colour) {
     std::int32_t node = text(ctx, bytes, kFontMono, kTreeTextSize * ctx.theme.text_scale, colour, false);
     ctx.nodes[std::size_t(node)].line_height = 1.3f;
+    // The view is there to show the whole value: no part of a row is cut.
+    ctx.nodes[std::size_t(node)].flags |= kNoShrinkW;
     return node;
+}
+
+// A scalar value is as wide as its text while the row has room, and
+// otherwise gives way to the row's width and wraps there, breaking inside a
+// long word too (a 5,000-character string has no blank to break at).
+void wrapped_value(Ctx& ctx, std::string_view bytes, Colour colour) {
+    std::int32_t box = new_node(ctx, 0);
+    ctx.nodes[std::size_t(box)].flags |= kNoMinContent;
+    if (ctx.parent_stack.size() < std::size_t(kMaxOpenContainers)) ctx.parent_stack.push_back(box);
+    std::int32_t node = text(ctx, bytes, kFontMono, kTreeTextSize * ctx.theme.text_scale, colour, true);
+    ctx.nodes[std::size_t(node)].line_height = 1.3f;
+    end_container(ctx);
 }
 
 struct TreeHover {
@@ -131,10 +146,13 @@ void json_tree_node(Ctx& ctx, std::uint32_t view, const JsonScanner& sc, JsonVie
     {
         Node& n = ctx.nodes[std::size_t(row_node)];
         n.direction = Direction::Row;
-        n.align = Align::Center;
+        n.align = Align::Start;
         n.width = fill(1);
         n.align_self = Align::Stretch;
-        n.height = fixed(kRowHeight);
+        // A wrapped value makes its row taller; the text of a one-line row
+        // stands where a 24-pixel row centres it.
+        n.min_h = kRowHeight;
+        n.padding[kTop] = n.padding[kBottom] = kRowPadding;
         n.padding[kLeft] = float(node.depth) * kIndent + 8;
         for (float& radius : n.radii) radius = 6;
         Colour wash = pal(ctx, kHoverTint);
@@ -143,10 +161,13 @@ void json_tree_node(Ctx& ctx, std::uint32_t view, const JsonScanner& sc, JsonVie
     }
     if (container && r.focus_visible) focus_ring(ctx, row_node, 1.0f);
     if (ctx.parent_stack.size() < std::size_t(kMaxOpenContainers)) ctx.parent_stack.push_back(row_node);
-    if (container)
-        chevron(ctx, collapsed ? -std::numbers::pi_v<float> / 2 : 0.0f, kChevronSize, pal(ctx, kTextMuted));
-    else
+    if (container) {
+        std::int32_t mark =
+            chevron(ctx, collapsed ? -std::numbers::pi_v<float> / 2 : 0.0f, kChevronSize, pal(ctx, kTextMuted));
+        ctx.nodes[std::size_t(mark)].align_self = Align::Center;
+    } else {
         spacer(ctx, kChevronSize);
+    }
     spacer(ctx, 4);
 
     const Colour punctuation = palette[std::size_t(TokenKind::punctuation)];
@@ -158,10 +179,10 @@ void json_tree_node(Ctx& ctx, std::uint32_t view, const JsonScanner& sc, JsonVie
     }
     std::string_view source = sc.text.substr(std::size_t(node.value_start), std::size_t(node.value_length));
     switch (node.kind) {
-    case JsonKind::Number: tree_text(ctx, source, palette[std::size_t(TokenKind::number)]); break;
-    case JsonKind::String: tree_text(ctx, source, palette[std::size_t(TokenKind::string)]); break;
+    case JsonKind::Number: wrapped_value(ctx, source, palette[std::size_t(TokenKind::number)]); break;
+    case JsonKind::String: wrapped_value(ctx, source, palette[std::size_t(TokenKind::string)]); break;
     case JsonKind::Null:
-    case JsonKind::Boolean: tree_text(ctx, source, palette[std::size_t(TokenKind::constant)]); break;
+    case JsonKind::Boolean: wrapped_value(ctx, source, palette[std::size_t(TokenKind::constant)]); break;
     case JsonKind::Array:
     case JsonKind::Object: {
         bool array = node.kind == JsonKind::Array;

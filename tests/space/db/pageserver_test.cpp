@@ -195,3 +195,31 @@ TEST_F(PageOnServer, reload_beside_a_save_to_a_gone_row_shows_the_table_as_it_is
     EXPECT_TRUE(frames_.shows(gone));
     EXPECT_EQ(trimmed(column_of("select count(*) from " + table_)), "3");
 }
+
+// A run with writes on in the SQL tab may make or change tables: once it is
+// answered the page reads them again, so a table made there can be picked
+// and the shown table's rows and count are new, without opening the page anew.
+TEST_F(PageOnServer, a_sql_run_with_writes_on_reads_the_tables_and_rows_again) {
+    const std::string made = table_ + "_made";
+    workspace_.page.tab = db::PageTab::Sql;
+    db::SqlEditor& editor = workspace_.page.sql.editor;
+    editor.text = "create table " + made + " (id integer primary key); insert into " + table_ +
+                  " values (5, 9, 'e')";
+    editor.allow_writes = true;
+    db::press_run(editor, false);
+    db::answer_confirmation(editor, true, false);
+    ASSERT_TRUE(run_until([&] { return editor.result.has_value(); }));
+    ASSERT_NE(editor.result->kind, db::SqlResultKind::Error) << editor.result->message;
+    const auto listed = [&] {
+        const db::DbConnection* link = client_->connection(connection_);
+        if (!link || !link->schema) return false;
+        for (const db::TableEntry& entry : db::table_list(*link->schema))
+            if (entry.table.name == made) return true;
+        return false;
+    };
+    EXPECT_TRUE(run_until(listed)) << "the table made in the SQL tab is not in the picker";
+    workspace_.page.tab = db::PageTab::Tables;
+    EXPECT_TRUE(run_until([&] { return workspace_.page.count_known && workspace_.page.row_count == 5; }))
+        << "the shown table's count stayed at " << workspace_.page.row_count;
+    EXPECT_TRUE(run_until([&] { return frames_.shows("9"); })) << "the row added in the SQL tab does not show";
+}

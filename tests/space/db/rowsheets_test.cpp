@@ -407,6 +407,46 @@ TEST(RowSheetsFrame, the_value_sheet_counts_characters_and_closes_by_esc) {
     EXPECT_FALSE(s.asks.close);
 }
 
+// A value taller than the sheet, JSON or text: the wheel over it brings its
+// later part up, and a scroll bar shows along its edge.
+TEST(RowSheetsFrame, the_value_sheet_scrolls_a_tall_value_with_the_wheel) {
+    std::string json = "{", text;
+    for (int i = 0; i < 200; ++i) {
+        json += (i ? ", \"k" : "\"k") + std::to_string(i) + "\": " + std::to_string(i);
+        text += "line " + std::to_string(i) + "\n";
+    }
+    json += "}";
+    struct Case {
+        std::string type, value, anchor;
+    };
+    for (const Case& c : {Case{"jsonb", json, "\"k3\""}, Case{"text", text, text}}) {
+        SheetPage s;
+        s.page().viewer = db::view_whole_value("doc", c.type, c.value);
+        s.frames.frames(3);
+        const std::optional<std::pair<float, float>> anchor = s.frames.where(c.anchor);
+        ASSERT_TRUE(anchor) << c.type;
+        // Over the value, a little below the sheet's header.
+        const float x = 700, y = 300;
+        // A scroll bar is where a scrolled node's bar takes clicks.
+        bool bar = false;
+        for (const quorl::HitRect& hit : s.frames.ctx.previous_hits)
+            for (const quorl::Node& n : s.frames.ctx.nodes)
+                if ((n.flags & quorl::kScrollY) && n.id != 0 && hit.id == (n.id ^ quorl::kScrollBarKey) && hit.x > x)
+                    bar = true;
+        EXPECT_TRUE(bar) << c.type << ": a value taller than the sheet has a scroll bar beside it";
+        quorl::mouse_move(s.frames.ctx, std::int32_t(x), std::int32_t(y), 1);
+        s.frames.frame();
+        for (int notch = 0; notch < 5; ++notch) {
+            quorl::mouse_wheel(s.frames.ctx, 0, -3);
+            s.frames.frame();
+        }
+        s.frames.frames(30);
+        const std::optional<std::pair<float, float>> after = s.frames.where(c.anchor);
+        ASSERT_TRUE(after) << c.type;
+        EXPECT_LT(after->second, anchor->second - 50) << c.type << ": the wheel moved the value up";
+    }
+}
+
 TEST(DataTabMenus, on_staging_the_menus_say_local_only_and_read_only) {
     SheetPage s;
     s.workspace.environment = 1;
@@ -502,3 +542,93 @@ TEST(DataTabMenus, a_wide_table_shows_32_columns_says_how_many_more_and_offers_t
 }
 
 }  // namespace
+
+namespace {
+
+// The schema read the page asked for, answered with the notes table.
+void answer_schema(SheetPage& s) {
+    db::SchemaSnapshot schema;
+    schema.tables = {s.page().table.value_or(notes_table())};
+    for (const auto& [id, read] : s.helper.requests<db::ReadSchemaRequest>()) s.helper.answer(id, db::SchemaBody{schema});
+    s.frames.frames(2);
+}
+
+// Hovers the last place the text shows long enough for its tooltip.
+void hover_last(SheetPage& s, std::string_view text) {
+    const auto at = s.frames.where(text);
+    ASSERT_TRUE(at) << text;
+    quorl::mouse_move(s.frames.ctx, std::int32_t(at->first), std::int32_t(at->second), 1);
+    s.frames.frames(90);
+}
+
+constexpr std::string_view glyph_add_column = "\xEE\x84\xBD";  // U+E13D
+
+}  // namespace
+
+TEST(DataGridArea, placeholder_bars_vary_by_row_and_column_between_24_and_64) {
+    struct Case {
+        std::int32_t row;
+        std::size_t column;
+        float width;
+    };
+    for (const Case c : {Case{0, 0, 24}, Case{1, 0, 44}, Case{0, 1, 54}, Case{1, 1, 24}, Case{2, 3, 54}, Case{4, 2, 64}})
+        EXPECT_EQ(db::placeholder_width(c.row, c.column), c.width) << c.row << "," << c.column;
+}
+
+TEST(DataGridArea, rows_not_read_yet_show_grey_bars_where_their_cells_will_be) {
+    SheetPage s;
+    s.page().table->row_estimate = 3;
+    s.frames.frames(3);
+    EXPECT_FALSE(s.frames.shows("…")) << "a row not read yet shows bars, not an ellipsis";
+    std::vector<float> bars;
+    for (const quorl::Node& n : s.frames.ctx.nodes)
+        if (n.height.kind == quorl::SizeKind::Fixed && n.height.value == 8 && n.background != 0 && n.radii[0] == 4)
+            bars.push_back(n.width.value);
+    ASSERT_EQ(bars.size(), 9u) << "three rows of three columns";
+    for (std::size_t i = 0; i < bars.size(); ++i)
+        EXPECT_EQ(bars[i], db::placeholder_width(std::int32_t(i / 3), i % 3)) << i;
+}
+
+TEST(DataGridArea, the_add_a_column_button_opens_the_designer_on_one_new_column) {
+    SheetPage s;
+    answer_schema(s);
+    hover_last(s, glyph_add_column);
+    EXPECT_TRUE(s.frames.shows("Add a column")) << "its tooltip";
+    const auto at = s.frames.where(glyph_add_column);
+    ASSERT_TRUE(at);
+    s.frames.click_at(at->first, at->second);
+    s.frames.frames(2);
+    EXPECT_EQ(s.page().design.editor.mode, db::EditorMode::add_column);
+    EXPECT_TRUE(s.frames.shows("Add a column to notes"));
+}
+
+TEST(DataGridArea, the_add_a_column_button_tells_the_schema_guard_and_does_nothing_then) {
+    struct Case {
+        std::uint8_t environment;
+        std::uint8_t kind;
+        std::string_view told;
+    };
+    for (const Case& c : {Case{1, db::table_kind_ordinary, "Schema changes are refused on Staging and Prod"},
+                          Case{0, db::table_kind_view, "Views are changed with SQL, not here"}}) {
+        SheetPage s;
+        s.workspace.environment = c.environment;
+        s.page().table->kind = c.kind;
+        answer_schema(s);
+        hover_last(s, glyph_add_column);
+        EXPECT_TRUE(s.frames.shows(c.told)) << c.told;
+        const auto at = s.frames.where(glyph_add_column);
+        ASSERT_TRUE(at);
+        s.frames.click_at(at->first, at->second);
+        s.frames.frames(2);
+        EXPECT_FALSE(s.frames.shows("Add a column to notes")) << c.told;
+    }
+}
+
+TEST(DataTabMenus, on_local_a_view_cannot_take_a_column_but_its_hint_does_not_say_local_only) {
+    SheetPage s;
+    s.page().table->kind = db::table_kind_view;
+    s.frames.frames(2);
+    ASSERT_TRUE(s.frames.click("Insert"));
+    EXPECT_FALSE(s.frames.shows("Local only")) << "the page is on Local";
+    EXPECT_TRUE(s.frames.shows("SQL only"));
+}

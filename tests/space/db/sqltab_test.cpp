@@ -505,6 +505,8 @@ TEST(SqlTabFrame, result_cells_mark_null_read_booleans_and_open_long_values_whol
     ASSERT_EQ(doc.size(), 5000u);
     result.rows = {{"1", "t", std::nullopt, doc}, {"2", "f", "a\tb", "42"}};
     s.workspace.page.sql.editor.result = result;
+    // The long value's column starts at its widest: the window shows it whole.
+    s.frames.ctx.window_width = 1400;
     s.frames.frames(3);
     EXPECT_TRUE(s.frames.shows("true"));
     EXPECT_TRUE(s.frames.shows("false"));
@@ -528,4 +530,42 @@ TEST(SqlTabFrame, result_cells_mark_null_read_booleans_and_open_long_values_whol
     EXPECT_EQ(s.workspace.page.viewer->type, "jsonb");
     EXPECT_EQ(s.workspace.page.viewer->text, doc) << "the viewer holds the whole value";
     EXPECT_TRUE(s.workspace.page.viewer->json);
+}
+
+// A column is as wide as what it shows: under a DMY DateStyle a date or a
+// timestamp with its zone's name reads whole, whatever its type's width.
+TEST(SqlTabFrame, result_columns_are_as_wide_as_the_values_they_show) {
+    SqlScreen s(0);
+    db::SqlResult result;
+    result.kind = db::SqlResultKind::Rows;
+    result.columns = {{"d", "date"}, {"at", "timestamptz"}, {"n", "int4"}, {"code", "bpchar"}};
+    result.rows = {{"01/02/2024", "10/03/2024 08:00:00.123456 EDT", "12345678901234567890", "ABCDEFGHIJKLMNOPQRSTUVWX"}};
+    s.workspace.page.sql.editor.result = result;
+    s.frames.frames(3);
+    for (const quorl::CutText& cut : s.frames.ctx.cut_texts) ADD_FAILURE() << "cut: " << cut.text;
+    for (const std::string_view shown : {"01/02/2024", "10/03/2024 08:00:00.123456 EDT", "12345678901234567890"})
+        EXPECT_TRUE(s.frames.shows(shown)) << shown;
+}
+
+// "Run this SQL?" shows the statement it asks about whole: a long line
+// wraps in the sheet rather than being cut at its edge.
+TEST(SqlTabFrame, the_run_question_shows_a_long_statement_whole) {
+    SqlScreen s(0);
+    const std::string statement =
+        "update order_line_items set quantity = quantity + 1, note = 'counted again after the stock check' "
+        "where order_number in ('A-1001', 'A-1002', 'A-1003') and warehouse = 'north'";
+    s.workspace.page.sql.editor.confirming = statement;
+    s.frames.frames(3);
+    ASSERT_TRUE(s.frames.shows("Run this SQL?"));
+    for (const quorl::PaintedText& painted : s.frames.ctx.painted_texts)
+        if (painted.cut_width > 0) ADD_FAILURE() << "cut: " << quorl::painted_text(s.frames.ctx, painted);
+    const quorl::Node* shown = nullptr;
+    for (const quorl::Node& n : s.frames.ctx.nodes)
+        if ((n.flags & quorl::kTextNode) &&
+            std::string_view(s.frames.ctx.text_arena).substr(n.text_start, n.text_length) == statement)
+            shown = &n;
+    ASSERT_NE(shown, nullptr) << "the statement is shown as it was typed";
+    EXPECT_GT(shown->lines_count, 1u) << "its long line wraps";
+    const quorl::Rect panel = panel_of(s.frames.ctx, "Run this SQL?");
+    EXPECT_LE(shown->x + shown->w, panel.x + panel.width) << "it stays inside the sheet";
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/space/views/frames.h"
+#include "ui/widgets/overlay.h"
 
 namespace {
 
@@ -274,6 +275,51 @@ TEST(TableEditorView, the_drop_dialog_drops_only_the_typed_table) {
     s.open(db::DropTableAction{"app", "items"});
     ASSERT_TRUE(s.click("Cancel"));
     EXPECT_FALSE(s.view.drop);
+}
+
+TEST(TableEditorView, the_review_tab_counts_its_statements_in_a_badge) {
+    for (const auto& [n, text] : {std::pair{std::size_t(0), "0 statements"}, std::pair{std::size_t(1), "1 statement"},
+                                  std::pair{std::size_t(3), "3 statements"}})
+        EXPECT_EQ(db::statement_count_text(n), text);
+    EditorScreen s;
+    s.open(db::ChangeTableAction{"app", "items"});
+    ASSERT_TRUE(s.click("Add column"));
+    ASSERT_TRUE(s.click("Review"));
+    EXPECT_TRUE(s.frames.shows("1 statement")) << "one column added";
+    EXPECT_TRUE(s.frames.shows("It runs as one transaction, in this order."));
+    ASSERT_TRUE(s.click("Back"));
+    ASSERT_TRUE(s.click("Add column"));
+    ASSERT_TRUE(s.click("Review"));
+    EXPECT_TRUE(s.frames.shows("2 statements")) << "two columns added";
+}
+
+// "Also drop what depends on it" says what CASCADE would drop: the foreign
+// keys that point at the table, or, with none, what still might depend on it.
+TEST(TableEditorView, the_cascade_switch_explains_itself_by_what_points_at_the_table) {
+    for (const bool pointed_at : {false, true}) {
+        EditorScreen s;
+        if (pointed_at) {
+            db::TableInfo orders;
+            orders.schema = "app";
+            orders.name = "orders";
+            db::ColumnInfo item;
+            item.name = "item_id";
+            item.type = "integer";
+            orders.columns = {item};
+            orders.foreign_keys = {db::ForeignKeyInfo{"orders_item_fk", {"item_id"}, "app", "items", {"id"}}};
+            s.snapshot.tables.push_back(orders);
+        }
+        s.open(db::DropTableAction{"app", "items"});
+        EXPECT_EQ(s.frames.shows("Other tables depend on it"), pointed_at);
+        const auto at = s.frames.where("Also drop what depends on it");
+        ASSERT_TRUE(at);
+        quorl::mouse_move(s.frames.ctx, std::int32_t(at->first), std::int32_t(at->second), 1);
+        s.frames.frames(60);
+        const quorl::TooltipBubble& bubble = quorl::state<quorl::TooltipBubble>(s.frames.ctx, quorl::kTooltipStateKey);
+        EXPECT_EQ(bubble.text, db::cascade_explanation(pointed_at));
+        EXPECT_EQ(bubble.text, pointed_at ? "CASCADE removes those foreign keys (not those tables' rows)."
+                                          : "CASCADE: nothing points here now, but a view might.");
+    }
 }
 
 TEST(TableEditorView, the_drop_dialog_opens_in_its_name_field) {

@@ -1,5 +1,5 @@
 // The typed value editors: refused number keystrokes, the boolean strip,
-// the way back from NULL, date and time checks, and the insert sheet's row
+// typing over NULL, date and time checks, and the insert sheet's row
 // of one column.
 #include "space/db/valueeditor.h"
 
@@ -35,10 +35,11 @@ struct Editor {
     db::CellValue value;
     db::EditorAnswer last;
     bool changed_once = false;
-    Editor(db::CellKind k, db::CellValue v, bool can_be_null, std::vector<std::string> enum_labels = {})
+    Editor(db::CellKind k, db::CellValue v, bool can_be_null, std::vector<std::string> enum_labels = {},
+           bool focus = false)
         : kind(k), labels(std::move(enum_labels)), nullable(can_be_null), value(std::move(v)) {
-        frames.view = [this] {
-            last = db::value_editor(frames.ctx, "ed", kind, labels, nullable, value, 0, false);
+        frames.view = [this, focus] {
+            last = db::value_editor(frames.ctx, "ed", kind, labels, nullable, value, 0, false, focus);
             changed_once = changed_once || last.changed;
         };
         frames.frames(2);
@@ -88,19 +89,53 @@ TEST(ValueEditor, a_bool_that_is_never_null_is_a_check_box) {
     EXPECT_EQ(e.value, (db::CellValue{"true", false}));
 }
 
-TEST(ValueEditor, set_a_value_on_null_starts_from_the_kinds_first_text) {
+TEST(ValueEditor, typing_into_a_null_value_sets_it_as_in_any_other_cell) {
     struct Case {
         db::CellKind kind;
-        std::vector<std::string> labels;
-        std::string start;
+        std::string_view widget;
+        std::string typed;
     };
-    for (const Case& c : {Case{db::CellKind::Json, {}, "{}"}, Case{db::CellKind::Enum, {"small", "large"}, "small"},
-                          Case{db::CellKind::Integer, {}, ""}}) {
-        Editor e(c.kind, {"", true}, true, c.labels);
-        ASSERT_TRUE(e.frames.shows("NULL"));
-        ASSERT_TRUE(e.frames.click("Set a value"));
-        EXPECT_EQ(e.value, (db::CellValue{c.start, false})) << c.start;
+    using K = db::CellKind;
+    for (const Case& c : {Case{K::Other, "x", "Bo"}, Case{K::Integer, "n", "12"}, Case{K::Number, "n", "1.5"},
+                          Case{K::Json, "j", "[1]"}, Case{K::Date, "t", "2024-02-01"}}) {
+        Editor e(c.kind, {"", true}, true);
+        e.click_widget(c.widget);
+        e.type(c.typed);
+        EXPECT_EQ(e.value, (db::CellValue{c.typed, false})) << c.typed;
+        EXPECT_TRUE(e.changed_once) << c.typed;
     }
+}
+
+TEST(ValueEditor, enter_in_a_null_value_submits_it) {
+    Editor e(db::CellKind::Other, {"", true}, true);
+    e.click_widget("x");
+    quorl::key_press(e.frames.ctx, quorl::kKeyEnter, 0);
+    e.frames.frame();
+    EXPECT_TRUE(e.last.submitted) << "Enter on a NULL cell's field saves as on any other";
+    EXPECT_TRUE(e.value.null) << "nothing was typed: the value stays NULL";
+}
+
+TEST(ValueEditor, an_editor_that_takes_the_keys_opens_with_its_value_selected) {
+    struct Case {
+        db::CellKind kind;
+        std::string old_value, typed;
+    };
+    using K = db::CellKind;
+    for (const Case& c : {Case{K::Date, "2025-03-04", "2024-02-01"}, Case{K::Time, "09:30:00", "10:15:00"},
+                          Case{K::Timestamp, "2025-03-04 09:30:00+00", "2024-02-01 10:00:00+00"},
+                          Case{K::Integer, "41", "42"}, Case{K::Number, "1.5", "2.5"}, Case{K::Other, "Bo Renn", "Z"},
+                          Case{K::Json, "{\"a\": 1}", "[]"}}) {
+        Editor e(c.kind, {c.old_value, false}, false, {}, true);
+        e.type(c.typed);
+        EXPECT_EQ(e.value.text, c.typed) << "typing replaces " << c.old_value;
+    }
+}
+
+TEST(ValueEditor, a_null_enum_picks_a_label) {
+    Editor e(db::CellKind::Enum, {"", true}, true, {"small", "large"});
+    ASSERT_TRUE(e.frames.click("NULL")) << "the list shows NULL while nothing is picked";
+    ASSERT_TRUE(e.frames.click("large"));
+    EXPECT_EQ(e.value, (db::CellValue{"large", false}));
 }
 
 TEST(ValueEditor, dates_and_times_show_their_form_when_the_text_is_wrong) {

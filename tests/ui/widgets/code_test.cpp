@@ -204,6 +204,27 @@ TEST(JsonView, depth_and_size_bounds) {
     EXPECT_EQ(large.error->message, "too large");
 }
 
+// The view is there for the whole value: in a view narrower than a long
+// string, the string wraps (inside its one long word too) and neither it nor
+// a short key is cut.
+TEST(JsonView, a_long_value_wraps_whole_and_no_key_is_cut) {
+    const std::string long_text(600, 'x');
+    const std::string text = "{\"lo\": \"" + long_text + "\", \"n\": 12}";
+    testing::WidgetScreen s([&](Ctx& ctx) { json_view(ctx, "whole", text); });
+    s.frames(3);
+    for (const CutText& cut : s.ctx.cut_texts) ADD_FAILURE() << "cut: " << cut.text;
+    const Node* key = s.text_node("\"lo\"");
+    ASSERT_NE(key, nullptr);
+    const Node* value = s.text_node("\"" + long_text + "\"");
+    ASSERT_NE(value, nullptr);
+    EXPECT_GT(value->lines_count, 1u) << "the long string wraps";
+    EXPECT_LE(value->x + value->w, float(s.ctx.window_width)) << "it stays inside the view";
+    EXPECT_GT(value->h, 40.0f) << "its row grows with its lines";
+    const Node* after = s.text_node("\"n\"");
+    ASSERT_NE(after, nullptr);
+    EXPECT_GE(after->y, value->y + value->h) << "the next row starts below the wrapped value";
+}
+
 TEST(JsonView, invalid_text_shows_the_error_row) {
     Screen s;
     bool valid = true;

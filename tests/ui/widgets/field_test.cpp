@@ -39,6 +39,7 @@ struct Form {
     std::optional<std::string> clipboard;
     std::vector<std::array<float, 4>> carets;
     float parent_height = 0; // above 0: the field sits in a column that high
+    bool hidden = false;     // the frame draws no field (a dialog closed)
 
     Form() {
         ctx.window_width = 400;
@@ -54,7 +55,9 @@ struct Form {
         page.width = fill();
         if (parent_height > 0) page.height = fixed(parent_height);
         column(ctx, page);
-        if (search)
+        if (hidden)
+            response = 0;
+        else if (search)
             response = search_input(ctx, "name", text, options);
         else if (multiline)
             response = text_area(ctx, "name", text, options);
@@ -63,6 +66,9 @@ struct Form {
         end_container(ctx);
         end_frame(ctx);
         events.push_back(response);
+    }
+    void frames_of(int n) {
+        for (int i = 0; i < n; ++i) frame();
     }
     void click_at(float x, float y) {
         mouse_move(ctx, std::int32_t(x), std::int32_t(y), 1);
@@ -205,6 +211,30 @@ TEST(TextField, multi_line_enter_inserts_and_ctrl_enter_submits) {
     f.press(kKeyEnter, kCtrl);
     EXPECT_TRUE(f.response & kFieldSubmitted);
     EXPECT_EQ(f.text, "a\n");
+}
+
+// A field that selects its value when it shows selects the whole of it each
+// time it shows again, whatever was typed or selected the time before.
+TEST(TextField, a_field_shown_again_selects_its_whole_value_again) {
+    struct Case {
+        std::string first, typed_first, again, typed, result;
+    };
+    for (const Case& c : {Case{"", "Bo", "Bo Renn", "Z", "Z"}, Case{"Bo Renn", "", "Bo Renn", "Z", "Z"},
+                          Case{"Ann", "x", "Ada Lovelace", "Q", "Q"}}) {
+        Form f;
+        f.options.autofocus = true;
+        f.options.select_on_autofocus = true;
+        f.text = c.first;
+        f.frame();
+        if (!c.typed_first.empty()) f.type(c.typed_first);
+        f.hidden = true;
+        f.frames_of(2);
+        f.text = c.again;
+        f.hidden = false;
+        f.frame();
+        f.type(c.typed);
+        EXPECT_EQ(f.text, c.result) << c.again << " after " << c.first << c.typed_first;
+    }
 }
 
 TEST(TextField, search_clear_button_empties_and_keeps_focus) {

@@ -314,6 +314,33 @@ TEST(DataGrid, a_click_near_a_cells_right_edge_makes_that_column_current) {
     }
 }
 
+// A click makes the cell under it current: its row (told to the caller,
+// and where Down moves on from) and its column. The Data tab opens the
+// current cell's edit on a double click.
+TEST(DataGrid, a_click_makes_the_cell_under_it_current) {
+    struct Case {
+        std::int32_t row, column;
+    };
+    for (const bool selecting : {false, true}) {
+        for (const Case c : {Case{5, 1}, Case{2, 0}, Case{9, 2}}) {
+            Screen s;
+            s.selecting = selecting;
+            s.selection.assign(std::size_t(s.rows), 0);
+            s.every_column = true;
+            s.columns = {{"Name", 200, 0, true, false}, {"Size", 120, 2, true, false}, {"Kind", 120, 0, true, false}};
+            s.frames(3);
+            const Rect row = s.row_rect(c.row);
+            const Rect head = rect_of(s.ctx, grid_index_id(s.id(), kGridHeaderSalt, std::uint32_t(c.column)));
+            s.click({head.x + head.width / 2, row.y + row.height / 2, 0, 0});
+            const std::string where = std::to_string(c.row) + ":" + std::to_string(c.column);
+            EXPECT_EQ(s.current, c.row) << where << (selecting ? " selecting" : "");
+            EXPECT_EQ(state<GridState>(s.ctx, s.id()).current_column, c.column) << where;
+            s.key(kKeyDown);
+            EXPECT_EQ(s.current, c.row + 1) << where << ": Down moves on from the clicked row";
+        }
+    }
+}
+
 // Where this frame painted the text (its last place), if it did.
 std::optional<Rect> painted(const Screen& s, std::string_view text) {
     std::optional<Rect> at;
@@ -367,7 +394,12 @@ TEST(DataGrid, the_pinned_column_stays_at_the_left_over_the_columns_scrolled_und
         ASSERT_TRUE(kept) << "the pinned column scrolled away, selecting " << selecting;
         EXPECT_GE(kept->x, view.x);
         EXPECT_LT(kept->x + kept->width, view.x + 150);
-        EXPECT_FALSE(painted(s, "2:4")) << "a value under the pinned column still shows, selecting " << selecting;
+        // Column 4 lies under the pinned column (with the tick column, all
+        // but its last band): its value is never drawn under the pin.
+        if (const std::optional<Rect> under = painted(s, "2:4")) {
+            EXPECT_GE(under->x, kept->x + kept->width - 0.5f)
+                << "a value under the pinned column still shows, selecting " << selecting;
+        }
         EXPECT_TRUE(painted(s, "2:6"));
         // A click on the pinned cell is a click on its column.
         GridState& st = state<GridState>(s.ctx, s.id());
@@ -375,6 +407,31 @@ TEST(DataGrid, the_pinned_column_stays_at_the_left_over_the_columns_scrolled_und
         s.click({view.x + 40, row.y + row.height / 2, 0, 0});
         EXPECT_EQ(st.current_column, 0) << "selecting " << selecting;
         EXPECT_EQ(s.current, 2);
+    }
+}
+
+// A column that the pinned one covers only in part shows its value in the
+// part that is still in view, as a cell cut by the view's edge does; the
+// value is never left out of a visible band.
+TEST(DataGrid, a_column_partly_under_the_pinned_one_shows_its_value_in_the_visible_part) {
+    for (const bool selecting : {false, true}) {
+        Screen s;
+        s.selecting = selecting;
+        s.selection.assign(std::size_t(s.rows), 0);
+        make_wide(s, 12);
+        s.every_column = true;
+        s.pinned = 0;
+        s.frames(3);
+        // Each column is 150 wide: half of column 1 slides under column 0.
+        ScrollState& sc = state<ScrollState>(s.ctx, s.id() ^ kGridScrollKey);
+        sc.target_x = sc.offset_x = 75;
+        s.frames(3);
+        const std::optional<Rect> pin = painted(s, "2:0");
+        ASSERT_TRUE(pin);
+        const std::optional<Rect> value = painted(s, "2:1");
+        ASSERT_TRUE(value) << "the part of column 1 still in view shows nothing, selecting " << selecting;
+        EXPECT_GE(value->x, pin->x + pin->width) << "its value stands beside the pinned column";
+        EXPECT_GT(value->width, 10) << "and shows, selecting " << selecting;
     }
 }
 
