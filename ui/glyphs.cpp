@@ -425,9 +425,13 @@ void draw_text_fit(Ctx& ctx, std::int32_t font, float size, float x, float y, fl
                    std::string_view text, bool tabular) {
     float w = text_width(ctx, font, size, text, tabular);
     if (w <= max_width + 0.5f) {
+        if (!ctx.painting_node_text) note_painted_text(ctx, {x, y, w, line_metric(ctx, font, size)}, text);
         draw_text(ctx, font, size, x, y, colour, text, tabular);
         return;
     }
+    // A paint callback's cut text is named where it shows, as a text node's is.
+    if (!ctx.painting_node_text)
+        note_cut_text(ctx, {x, y, std::max(0.0f, max_width), line_metric(ctx, font, size)}, text, w);
     float room = max_width - text_width(ctx, font, size, kEllipsis, false);
     if (room <= 0) return;
     GlyphSteps s = glyph_steps(ctx, font, size, text, tabular);
