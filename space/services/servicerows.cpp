@@ -436,9 +436,11 @@ std::expected<std::vector<std::string>, std::string> apply_service_edit(services
 
 std::optional<std::uint64_t> draw_service_rows(quorl::Ctx& ctx, services::ServicesStore& store,
                                                ServiceRowsState& state, std::vector<services::ServiceAction>& actions,
-                                               const scan::ScanResult* scan) {
+                                               const scan::ScanResult* scan, RowsOf rows) {
     std::optional<std::uint64_t> remove;
     for (services::ServiceEntry& entry : store.entries) {
+        const bool postgres = entry.record.postgres.has_value();
+        if ((rows == RowsOf::Postgres && !postgres) || (rows == RowsOf::Others && postgres)) continue;
         quorl::push_id(ctx, std::uint32_t(entry.id));
         const std::uint32_t row_id = quorl::id_from_label(ctx, "proc-row");
         quorl::Style row;
