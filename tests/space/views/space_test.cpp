@@ -264,6 +264,37 @@ TEST(SampleAlertBanner, mark_handled_hides_it_at_once_and_for_good) {
     }
 }
 
+// The banner takes the clicks on it: one on its empty part does not reach
+// the button it covers.
+TEST(SampleAlertBanner, a_click_on_its_empty_part_stays_with_it) {
+    test::Frames f;
+    bool shown = true;
+    int pressed = 0;
+    f.view = [&] {
+        quorl::Style stack;
+        stack.direction = quorl::Direction::Stack;
+        stack.width = quorl::fixed(600);
+        stack.height = quorl::fixed(200);
+        quorl::open_node(f.ctx, stack);
+        quorl::ButtonOptions under;
+        under.width = 600;
+        under.width_kind = 2;
+        under.height = 200;
+        if (quorl::label_button(f.ctx, "Under the banner", under)) ++pressed;
+        sample_alert_banner(f.ctx, quorl::Style{}, {true, 600, 1, &shown});
+        quorl::end_container(f.ctx);
+    };
+    f.frames(30);
+    const quorl::Rect banner = quorl::rect_of(f.ctx, quorl::id_from_label(f.ctx, "alert-banner"));
+    ASSERT_GT(banner.width, 0);
+    ASSERT_GT(banner.height, 10);
+    // Its bottom left corner: inside the banner, on nothing of it.
+    f.click_at(banner.x + 4, banner.y + banner.height - 4);
+    f.frames(2);
+    EXPECT_EQ(pressed, 0) << "the click went through the banner";
+    EXPECT_TRUE(shown);
+}
+
 TEST(StripRules, positions_round_and_stay_in_range) {
     const std::tuple<float, std::uint64_t, std::uint64_t> cases[] = {
         {2.4f, 7, 2}, {2.6f, 7, 3}, {9, 7, 5}, {-1, 7, 0}, {1, 1, 0}, {3, 0, 0}};
