@@ -8,6 +8,7 @@
 #include "space/views/glyphs.h"
 #include "space/views/logpanel.h"
 #include "space/views/notes.h"
+#include "space/views/picker.h"
 #include "space/views/status.h"
 #include "ui/widgets/button.h"
 
@@ -147,6 +148,28 @@ TEST(SpaceView, panel_header_notes_and_clear) {
     s.input.space->cards[0].notes_button = false;
     s.settle();
     EXPECT_FALSE(s.shows(glyph::note));
+}
+
+// In a pane as narrow as two side by side in the default window, a long
+// name gives way: the folder and Clear are drawn whole.
+TEST(SpaceView, a_narrow_panel_header_keeps_its_folder_and_clear_whole) {
+    SpaceScreen s;
+    CardItem panel = grid_panel(4);
+    panel.header = {0, 80, 484, 34};
+    panel.display_name = "a-project-with-a-rather-long-name";
+    panel.folder = "/tmp/tmp.lgczS8G0Lt/a-project-with-a-rather-long-name";
+    s.input.space->cards.push_back(panel);
+    s.settle();
+    const std::string folder = ellipsize(panel.folder, panel_folder_chars(484));
+    for (const std::string& text : {folder, std::string("Clear")}) {
+        SCOPED_TRACE(text);
+        const quorl::PaintedText* painted = nullptr;
+        for (const quorl::PaintedText& p : s.ctx.painted_texts)
+            if (quorl::painted_text(s.ctx, p) == text) painted = &p;
+        ASSERT_NE(painted, nullptr);
+        EXPECT_EQ(painted->cut_width, 0) << "cut";
+        EXPECT_LE(painted->x + painted->width, 484);
+    }
 }
 
 TEST(SpaceView, grid_header_limit_and_narrow_switch) {
