@@ -429,9 +429,13 @@ void draw_text_fit(Ctx& ctx, std::int32_t font, float size, float x, float y, fl
         draw_text(ctx, font, size, x, y, colour, text, tabular);
         return;
     }
-    // A paint callback's cut text is named where it shows, as a text node's is.
-    if (!ctx.painting_node_text)
-        note_cut_text(ctx, {x, y, std::max(0.0f, max_width), line_metric(ctx, font, size)}, text, w);
+    // A paint callback's cut text is named where it shows, and shows whole
+    // as a tooltip, as a text node's does.
+    if (!ctx.painting_node_text) {
+        const float height = line_metric(ctx, font, size);
+        note_cut_text(ctx, {x, y, std::max(0.0f, max_width), height}, text, w);
+        ctx.cut_texts.push_back({x, y, std::max(0.0f, max_width), height, ctx.current_layer, std::string(text)});
+    }
     float room = max_width - text_width(ctx, font, size, kEllipsis, false);
     if (room <= 0) return;
     GlyphSteps s = glyph_steps(ctx, font, size, text, tabular);

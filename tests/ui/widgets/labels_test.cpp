@@ -204,6 +204,10 @@ TEST(Labels, texts_widgets_paint_themselves_are_named_and_told_when_cut) {
     const PaintedText* short_line = painted_named(s.ctx, "ok");
     ASSERT_NE(short_line, nullptr);
     EXPECT_EQ(short_line->cut_width, 0);
+    // The cut line shows whole as a tooltip while the pointer rests on it.
+    mouse_move(s.ctx, std::int32_t(long_line->x + 5), std::int32_t(long_line->y + long_line->height / 2), 1);
+    for (int i = 0; i < 60; ++i) s.frame(); // past the tooltip delay
+    EXPECT_EQ(s.ctx.tooltip.text, line);
 }
 
 // A widget's own tooltip wins over the whole text of its cut label.
