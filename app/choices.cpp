@@ -35,7 +35,7 @@ ColumnOrder column_order(std::string_view text) {
 
 }  // namespace
 
-SettingChoices setting_choices(const core::Settings& s) {
+SettingChoices setting_choices(const core::Settings& s, bool autostart_entry) {
     static const float sizes[] = {85, 90, 100, 110, 125, 150};
     static const float line_heights[] = {0, 1.2f, 1.4f, 1.6f, 1.8f};
     static const float spacings[] = {0, 0.5f, 1, 1.5f, 2};
@@ -52,7 +52,7 @@ SettingChoices setting_choices(const core::Settings& s) {
     c[6] = core::ascii_iequals(s.render, "software") ? 1 : 0;
     c[7] = core::ascii_iequals(s.default_view, "space") ? 1 : 0;
     c[8] = core::ascii_iequals(s.close, "quit") ? 2 : core::ascii_iequals(s.close, "tray") ? 1 : 0;
-    c[9] = s.zen_startup == false ? 1 : 0;
+    c[9] = autostart_entry ? 0 : 1;
     c[10] = s.zen_hooks == false ? 1 : 0;
     c[11] = core::ascii_iequals(s.notch_position, "bottom") ? 1 : 0;
     return c;

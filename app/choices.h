@@ -17,7 +17,10 @@ namespace app {
 inline constexpr std::size_t setting_row_count = 12;
 using SettingChoices = std::array<std::uint64_t, setting_row_count>;
 
-SettingChoices setting_choices(const core::Settings& settings);
+// Row 9 says whether the start-with-the-system entry is there
+// (`autostart_entry`), whatever config.toml says: a fresh settings folder has
+// none, and one made or removed outside the program is told as it is.
+SettingChoices setting_choices(const core::Settings& settings, bool autostart_entry);
 
 enum class GpuUse { None, HardwareOnly, AnyAdapter };
 enum class CodingAgent { ClaudeCode, Codex };

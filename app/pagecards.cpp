@@ -189,8 +189,9 @@ tasks::CardContent app_manager_card(App& app) {
         in.packages = read ? &app.services.card.packages : nullptr;
         in.buckets = read ? &app.services.card.buckets : nullptr;
         std::vector<services::ServiceAction> row_actions;
-        in.service_rows = [&app, &row_actions, scanned = in.scan](quorl::Ctx& c) {
-            return services::draw_service_rows(c, app.services.work.store, app.services.rows, row_actions, scanned);
+        in.service_rows = [&app, &row_actions, scanned = in.scan](quorl::Ctx& c, services::RowsOf rows) {
+            return services::draw_service_rows(c, app.services.work.store, app.services.rows, row_actions, scanned,
+                                               rows);
         };
         services::ManagerAsks asks;
         tasks::open_card_panel(ctx);

@@ -84,7 +84,7 @@ int run_gui(bool pack_continue) {
     std::string recent_problem;
     app.project.recent = views::load_recent(settings_dir, &recent_problem);
     app.window.scale = static_cast<float>(plat::window_dpi(main.window)) / 96.0f;
-    app.settings.choices = setting_choices(config.settings);
+    app.settings.choices = setting_choices(config.settings, plat::autostart_enabled());
     app.settings.derived = derive_settings(config.settings);
     app.settings.palettes = core::build_palettes(config.settings);
     app.settings.theme = core::theme_index(config.settings.theme);

@@ -1,6 +1,7 @@
 #include "app/uilayer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/app.h"
 #include "app/dispatch.h"
@@ -64,16 +65,16 @@ void update_drag_areas(App& app) {
 }
 
 // While TESSALOO_VIEW_DUMP names a file, each built frame of the views
-// rewrites it with the texts they show, one a line after the centre of each
-// in window pixels ("x y text"), so that a test can tell what the title bar,
-// its menus and dialogs say and where to click. Each line holds a text
-// whole, even where its box cut it; after them, a line for each text that
-// was cut with "…": "cut X Y SHOWN NEEDED \"text\"", the box's width and
-// the width the whole text needs, in window pixels (it ends in the quote, so
-// a search for a line ending in a text finds only the first kind).
+// rewrites it with view_dump_text.
 void dump_view_texts(const App& app, const quorl::Ctx& ctx) {
     static const std::optional<std::string> target = plat::env("TESSALOO_VIEW_DUMP");
     if (!target || target->empty()) return;
+    (void)core::write_file_atomic(*target, view_dump_text(ctx, views::overlay_modal_open(app.ui.overlay)));
+}
+
+}  // namespace
+
+std::string view_dump_text(const quorl::Ctx& ctx, bool modal_open) {
     std::string text, cut;
     // Where each text was painted, after the scales and moves of what holds
     // it (a zoomed map, a sliding panel), so a click there lands on it.
@@ -81,22 +82,20 @@ void dump_view_texts(const App& app, const quorl::Ctx& ctx) {
     for (const quorl::PaintedText& painted : ctx.painted_texts) {
         const std::string_view shown = quorl::painted_text(ctx, painted);
         if (shown.size() != painted.text_length) continue;  // out of its store
-        text += std::to_string(static_cast<int>((painted.x + painted.width / 2) * scale)) + " " +
-                std::to_string(static_cast<int>((painted.y + painted.height / 2) * scale)) + " ";
+        const std::string at = std::to_string(static_cast<int>((painted.x + painted.width / 2) * scale)) + " " +
+                               std::to_string(static_cast<int>((painted.y + painted.height / 2) * scale)) + " ";
+        text += at;
         text.append(shown);
         text += '\n';
         if (painted.cut_width > 0)
-            cut += "cut " + std::to_string(static_cast<int>((painted.x + painted.width / 2) * scale)) + " " +
-                   std::to_string(static_cast<int>((painted.y + painted.height / 2) * scale)) + " " +
-                   std::to_string(static_cast<int>(painted.width * scale)) + " " +
-                   std::to_string(static_cast<int>(painted.cut_width * scale)) + " \"" + std::string(shown) + "\"\n";
+            cut += "cut " + at + std::to_string(static_cast<int>(std::floor(painted.width * scale))) + " " +
+                   std::to_string(static_cast<int>(std::ceil(painted.cut_width * scale))) + " \"" +
+                   std::string(shown) + "\"\n";
     }
-    text += "open " + std::string(views::overlay_modal_open(app.ui.overlay) ? "yes" : "no") + "\n";
+    text += "open " + std::string(modal_open ? "yes" : "no") + "\n";
     text += cut;
-    (void)core::write_file_atomic(*target, text);
+    return text;
 }
-
-}  // namespace
 
 views::KeyEvent key_event(const App& app, const std::variant<plat::KeyCode, std::string>& key) {
     views::KeyEvent event;

@@ -14,6 +14,10 @@
 #include "plat/events.h"
 #include "space/views/input.h"
 
+namespace quorl {
+struct Ctx;
+}
+
 namespace app {
 
 struct App;
@@ -43,6 +47,18 @@ void settle_ui_layer(App& app, std::chrono::steady_clock::time_point now);
 // A key as the views take it, with the modifiers held now; the keys the
 // views have no name for read as Insert.
 views::KeyEvent key_event(const App& app, const std::variant<plat::KeyCode, std::string>& key);
+
+// The views' text dump of the layer's last frame: each text it shows, one a
+// line after the centre of each in window pixels ("x y text"), so that a
+// test can tell what the title bar, its menus and dialogs say and where to
+// click. Each line holds a text whole, even where its box cut it; then
+// "open yes" or "open no" (whether a dialog or sheet is open); then a line
+// for each text that was cut: "cut X Y SHOWN NEEDED \"text\"", the width
+// shown and the width the whole text needs, in window pixels, the first
+// rounded down and the second up so that a cut by less than a pixel still
+// reads as one. (It ends in the quote, so a search for a line ending in a
+// text finds only the first kind.)
+std::string view_dump_text(const quorl::Ctx& ctx, bool modal_open);
 
 // Whether the layer drew anything in its last frame.
 bool ui_layer_shown(const App& app);

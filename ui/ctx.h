@@ -415,6 +415,9 @@ struct Ctx {
     std::uint32_t text_paint_base = 0;
     float text_paint_line_y = 0;
     bool text_slanted = false; // draw_text leans its glyphs (an italic node)
+    // While a text node paints, its own record in painted_texts says what
+    // it shows; draw_text_fit notes the texts of paint callbacks only.
+    bool painting_node_text = false;
 
     // -- fonts and glyphs --
     std::vector<FontRecord> fonts;

@@ -425,8 +425,16 @@ void draw_text_fit(Ctx& ctx, std::int32_t font, float size, float x, float y, fl
                    std::string_view text, bool tabular) {
     float w = text_width(ctx, font, size, text, tabular);
     if (w <= max_width + 0.5f) {
+        if (!ctx.painting_node_text) note_painted_text(ctx, {x, y, w, line_metric(ctx, font, size)}, text);
         draw_text(ctx, font, size, x, y, colour, text, tabular);
         return;
+    }
+    // A paint callback's cut text is named where it shows, and shows whole
+    // as a tooltip, as a text node's does.
+    if (!ctx.painting_node_text) {
+        const float height = line_metric(ctx, font, size);
+        note_cut_text(ctx, {x, y, std::max(0.0f, max_width), height}, text, w);
+        ctx.cut_texts.push_back({x, y, std::max(0.0f, max_width), height, ctx.current_layer, std::string(text)});
     }
     float room = max_width - text_width(ctx, font, size, kEllipsis, false);
     if (room <= 0) return;

@@ -66,6 +66,9 @@ void upload_glyph_atlas(Ctx& ctx);
 
 // text.cpp
 float line_metric(const Ctx& ctx, std::int32_t font_handle, float size);
+// note_painted_text for a text drawn cut with "…": `needed` is the width its
+// whole text needs, in logical units.
+void note_cut_text(Ctx& ctx, Rect rect, std::string_view text, float needed);
 void load_builtin_fonts(Ctx& ctx);
 // The kerning of printable ASCII pairs of font record f, 95 x 95 in em units.
 const float* ascii_kerning(Ctx& ctx, std::int32_t f);

@@ -53,6 +53,16 @@ bool may_be_cut(const Node& n) {
     return n.w + kFitSlack < n.pref_w || n.width.kind == SizeKind::Fixed || n.max_w < kNoMaximum;
 }
 
+// The width a one-line text node's text takes in its box, in the node's
+// units; 0 for wrapped or many-line texts (their lines are never cut by a
+// side clip alone).
+float clipped_text_width(Ctx& ctx, const Node& n) {
+    if (n.flags & kWrapText) return 0;
+    std::string_view all = std::string_view(ctx.text_arena).substr(n.text_start, n.text_length);
+    if (all.find('\n') != std::string_view::npos) return 0;
+    return std::min(n.w, text_width(ctx, n.font, n.font_size, all, (n.flags & kTabular) != 0));
+}
+
 // Answers the width the whole text needs when it had to be cut, else 0.
 float draw_node_text(Ctx& ctx, std::int32_t index) {
     float cut = 0;
@@ -265,11 +275,27 @@ void paint_box(Ctx& ctx, std::int32_t index, Box clip) {
     }
 
     if (n.flags & kTextNode) {
-        const Box shown = intersect(through_layer(ctx, r), clip);
+        const Box placed = through_layer(ctx, r);
+        const Box shown = intersect(placed, clip);
         const bool seen = shown.w > 0 && shown.h > 0;
         if (seen) ctx.painted_texts.push_back({shown.x, shown.y, shown.w, shown.h, n.text_start, n.text_length});
-        if (const float cut = draw_node_text(ctx, index); cut > 0 && seen) {
-            ctx.painted_texts.back().cut_width = cut;
+        ctx.painting_node_text = true;
+        const float cut = draw_node_text(ctx, index);
+        ctx.painting_node_text = false;
+        if (seen && cut <= 0 && shown.w + kFitSlack < placed.w) {
+            // A clip at a side (a card's edge) hides part of the box: the
+            // text counts as cut when it reaches into the hidden part.
+            if (const float edge = clipped_text_width(ctx, n); edge > 0) {
+                const float start = n.text_align == TextAlign::Centre  ? placed.x + (placed.w - edge * placed.w / n.w) / 2
+                                    : n.text_align == TextAlign::Right ? placed.x + placed.w - edge * placed.w / n.w
+                                                                       : placed.x;
+                const float end = start + edge * placed.w / n.w;
+                if (start + kFitSlack < shown.x || end > shown.x + shown.w + kFitSlack)
+                    ctx.painted_texts.back().cut_width = edge * placed.w / n.w;
+            }
+        }
+        if (cut > 0 && seen) {
+            ctx.painted_texts.back().cut_width = cut * placed.w / std::max(n.w, 1.0f);
             ctx.cut_texts.push_back({r.x, r.y, r.w, r.h, ctx.current_layer,
                                      std::string(std::string_view(ctx.text_arena).substr(n.text_start, n.text_length))});
         }

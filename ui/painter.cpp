@@ -229,7 +229,11 @@ void push_clip(Ctx& ctx, Rect r) {
     ctx.clip_stack.push_back({nx0, ny0, std::max(0.0f, nx1 - nx0), std::max(0.0f, ny1 - ny0)});
 }
 
-void note_painted_text(Ctx& ctx, Rect r, std::string_view text) {
+namespace {
+
+// Records a text a paint callback drew, cut to the clip; `needed` above 0
+// marks it cut with "…" (the width its whole text needs, logical units).
+void note_text(Ctx& ctx, Rect r, std::string_view text, float needed) {
     if (text.empty() || r.width <= 0 || r.height <= 0) return;
     const LayerEntry& l = top_layer(ctx);
     const float s = ctx.ui_scale > 0 ? ctx.ui_scale : 1.0f, k = s * l.scale;
@@ -249,10 +253,16 @@ void note_painted_text(Ctx& ctx, Rect r, std::string_view text) {
     // A text its clip cuts at a side (a line of a view that scrolls sideways)
     // shows only in part: it counts as cut, as one cut with "…" does.
     constexpr float kCutSlack = 1;
-    const float cut = x1 - x0 + kCutSlack < whole ? whole / s : 0;
+    const float cut = needed > 0 ? needed * l.scale : x1 - x0 + kCutSlack < whole ? whole / s : 0;
     ctx.painted_texts.push_back(
         {x0 / s, y0 / s, (x1 - x0) / s, (y1 - y0) / s, start, std::uint32_t(text.size()), true, cut});
 }
+
+}  // namespace
+
+void note_painted_text(Ctx& ctx, Rect r, std::string_view text) { note_text(ctx, r, text, 0); }
+
+void note_cut_text(Ctx& ctx, Rect r, std::string_view text, float needed) { note_text(ctx, r, text, needed); }
 
 std::string_view painted_text(const Ctx& ctx, const PaintedText& painted) {
     const std::string& from = painted.own ? ctx.painted_own_text : ctx.text_arena;

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <system_error>
@@ -187,6 +188,34 @@ std::optional<int> claim(const std::string& path, const sockaddr_un& address) {
     return fd.release();
 }
 
+// The socket file this process bound, removed when the program ends: on
+// Windows the named mutex goes with the process, and a file left in the
+// runtime folder would be the Linux build's own litter. Only the process
+// that bound it removes it (a child started by fork never does), and only
+// while the file is still that socket.
+struct BoundSocket {
+    std::string path;
+    pid_t owner = 0;
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+BoundSocket bound_socket;
+
+void remove_bound_socket() {
+    if (bound_socket.path.empty() || ::getpid() != bound_socket.owner) return;
+    struct stat now {};
+    if (::lstat(bound_socket.path.c_str(), &now) != 0) return;
+    if (S_ISSOCK(now.st_mode) && now.st_dev == bound_socket.device && now.st_ino == bound_socket.inode)
+        ::unlink(bound_socket.path.c_str());
+}
+
+void remember_bound_socket(const std::string& path) {
+    struct stat bound {};
+    if (::lstat(path.c_str(), &bound) != 0) return;
+    bound_socket = {path, ::getpid(), bound.st_dev, bound.st_ino};
+    std::atexit(remove_bound_socket);
+}
+
 }  // namespace
 
 std::string instance_name() { return instance_name_for(program_path()); }
@@ -207,6 +236,7 @@ bool ensure_single_instance() {
                     // The first instance's requests arrive as events; a later
                     // start never needs the event queue.
                     sdl::ensure_events();
+                    remember_bound_socket(path);
                     std::thread(serve, *listener).detach();
                     return false;
                 }

@@ -70,7 +70,7 @@ float fit_pan(float canvas, float low, float high, float hub, float zoom) {
 }  // namespace
 
 std::string short_count(std::int64_t count) {
-    if (count < 0) return "?";
+    if (count < 0) return {};
     if (count < 1000) return std::to_string(count);
     constexpr const char* suffixes[] = {"k", "M", "B", "T", "P", "E"};
     double value = double(count) / 1000;
@@ -87,8 +87,23 @@ std::string short_count(std::int64_t count) {
     return text + suffixes[unit];
 }
 
+namespace {
+
+std::string counted(std::size_t count, std::string_view one, std::string_view many) {
+    return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
+}  // namespace
+
 std::string diagram_counts_text(const DiagramState& state) {
-    return std::to_string(state.tables.size()) + " tables · " + std::to_string(state.links.size()) + " links";
+    return counted(state.tables.size(), "table", "tables") + " · " + counted(state.links.size(), "link", "links");
+}
+
+std::string diagram_box_counts_text(const DiagramTable& table) {
+    std::string text = counted(table.column_count, "column", "columns");
+    // A database without an estimate gets no guess.
+    if (table.row_estimate >= 0) text += " · ~" + short_count(table.row_estimate);
+    return text;
 }
 
 std::string diagram_matches_text(const DiagramState& state, std::string_view trimmed_filter) {
@@ -249,7 +264,7 @@ void diagram_box_body(quorl::Ctx& ctx, const DiagramTable& table, std::optional<
         badge.size = 1;
         quorl::badge(ctx, "view", badge);
     }
-    quorl::text(ctx, std::to_string(table.column_count) + " columns · ~" + short_count(table.row_estimate),
+    quorl::text(ctx, diagram_box_counts_text(table),
                 quorl::kFontRegular, 11, quorl::theme_marker(quorl::kTextMuted), false);
     quorl::fill_spacer(ctx);
     quorl::ButtonOptions button;

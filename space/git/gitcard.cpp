@@ -128,6 +128,9 @@ void git_tab_body(quorl::Ctx& ctx, const GitCardData& data, float w, GitCardStat
         empty.description = "Tasks run in this folder itself, one at a time. Make it a git repository to give each "
                             "task a branch of its own.";
         empty.action = "Initialize repository";
+        // The card is narrow and pads its body itself: the block's own side
+        // padding would leave the button too little room for its label.
+        empty.padding[1] = empty.padding[3] = 0;
         if (quorl::empty_state(ctx, "No repository", empty) && !data.busy)
             asks.push_back(git_action_ask(kCreateRepository));
         return;

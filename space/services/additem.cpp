@@ -43,7 +43,10 @@ bool entry_row(quorl::Ctx& ctx, const MenuEntry& entry, bool highlighted) {
     quorl::Style row;
     row.label = info.word;
     row.width = quorl::fill();
-    row.padding = 8;
+    // 6 at the sides: in two columns of a 440 wide menu the longest blurbs
+    // ("HTTP clients, websockets") need the last pixels.
+    row.padding_y = 8;
+    row.padding_x = 6;
     row.gap = 8;
     row.corner_radius = 6;
     row.align = quorl::Align::Center;

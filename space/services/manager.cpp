@@ -276,18 +276,18 @@ void package_rows(quorl::Ctx& ctx, const std::vector<PackageRef>& packages, cons
 }
 
 // Draws the kind's rows; the id of a service whose row asked to go.
-std::optional<std::uint64_t> kind_rows(quorl::Ctx& ctx, const ManagerInputs& in, ItemKind kind, bool service_rows,
-                                       AppManagerCard& state) {
+std::optional<std::uint64_t> kind_rows(quorl::Ctx& ctx, const ManagerInputs& in, ItemKind kind,
+                                       std::optional<RowsOf> service_rows, AppManagerCard& state) {
     std::optional<std::uint64_t> remove;
     const ServicesStore& store = *in.store;
-    // The rows draw every service, those of a Postgres too, in the store's order.
+    // The rows draw their services in the store's order.
     if (service_rows && in.service_rows) {
         quorl::Style rows;
         rows.label = "thread";
         rows.width = quorl::fill();
         rows.padding_left = kThreadIndent;
         quorl::column(ctx, rows);
-        remove = in.service_rows(ctx);
+        remove = in.service_rows(ctx, *service_rows);
         quorl::end_container(ctx);
     }
     if (kind == ItemKind::Database) {
@@ -367,9 +367,20 @@ void item_list(quorl::Ctx& ctx, const ManagerInputs& in, const ItemFlags& detect
         return;
     }
     std::optional<std::uint64_t> remove;
-    // The services' rows go under App, or under Database when every service is a Postgres.
+    // A Postgres's rows go under Database, the other services' under App;
+    // where one of the two is not listed, its rows join the other.
     const std::size_t site = static_cast<std::size_t>(ItemKind::Site);
-    const ItemKind rows_kind = detected[site] || added(ItemKind::Site) ? ItemKind::Site : ItemKind::Database;
+    const std::size_t database = static_cast<std::size_t>(ItemKind::Database);
+    const bool app_listed = detected[site] || added(ItemKind::Site);
+    const bool database_listed = detected[database] || added(ItemKind::Database);
+    const ItemKind others_kind = app_listed ? ItemKind::Site : ItemKind::Database;
+    const ItemKind postgres_kind = database_listed || !app_listed ? ItemKind::Database : ItemKind::Site;
+    auto rows_under = [&](ItemKind kind) -> std::optional<RowsOf> {
+        if (kind == others_kind && kind == postgres_kind) return RowsOf::All;
+        if (kind == others_kind) return RowsOf::Others;
+        if (kind == postgres_kind) return RowsOf::Postgres;
+        return std::nullopt;
+    };
     for (std::size_t k = 0; k < kItemKinds; ++k) {
         const ItemKind kind = item_kind_at(k);
         if (!detected[k] && !added(kind)) continue;
@@ -382,7 +393,7 @@ void item_list(quorl::Ctx& ctx, const ManagerInputs& in, const ItemFlags& detect
         if (answer.header && kind == ItemKind::Api) state.bench_asked = true;
         quorl::push_label_id(ctx, item_kind_info(kind).word);
         const std::size_t rows_from = ctx.nodes.size();
-        if (std::optional<std::uint64_t> asked = kind_rows(ctx, in, kind, kind == rows_kind, state)) remove = asked;
+        if (std::optional<std::uint64_t> asked = kind_rows(ctx, in, kind, rows_under(kind), state)) remove = asked;
         if (kind == ItemKind::Caching) offer_pack(ctx, in, state);
         if (state.expanded[k] && packages > 0) package_rows(ctx, *in.packages, (*buckets)[k]);
         std::vector<ThreadRow> threads;

@@ -63,9 +63,9 @@ struct AppManagerCard {
 // What the App Manager asks for: the services' own requests (work.h).
 using ManagerAsks = std::vector<ServiceAction>;
 
-// Draws the services' rows, each in its thread row; the id of the service
-// whose row asked to be removed, if one did.
-using ServiceRowsDrawer = std::function<std::optional<std::uint64_t>(quorl::Ctx&)>;
+// Draws the services' rows of the given kind, each in its thread row; the
+// id of the service whose row asked to be removed, if one did.
+using ServiceRowsDrawer = std::function<std::optional<std::uint64_t>(quorl::Ctx&, RowsOf)>;
 
 // The Linux pack as the App Manager shows it.
 struct PackInputs {
@@ -86,7 +86,8 @@ struct ManagerInputs {
     float width = 0;  // the column's logical width
     bool show_summary = true;
     PackInputs pack;
-    // The services' own rows, drawn under App; while empty none is drawn.
+    // The services' own rows: a Postgres's under Database, the others under
+    // App; while empty none is drawn.
     ServiceRowsDrawer service_rows;
 };
 

@@ -71,7 +71,7 @@ bool icon_only(quorl::Ctx& ctx, std::string_view icon, std::string_view hint, bo
 bool row_button(quorl::Ctx& ctx, std::string_view label, std::string_view icon, std::string_view hint,
                 bool disabled = false) {
     quorl::ButtonOptions o;
-    o.icon = icon;
+    if (!icon.empty()) o.icon = icon;
     o.tooltip = hint;
     o.disabled = disabled;
     o.size = quorl::kSizeSmall;
@@ -104,6 +104,9 @@ void title_column(quorl::Ctx& ctx, const services::ServiceEntry& entry, const se
     column.gap = 6;
     column.label = "proc-title";
     quorl::open_node(ctx, column);
+    // The row's buttons and menu keep their size: the title takes only the
+    // room they leave, and what does not fit there is cut at its side.
+    quorl::node_at(ctx, ctx.parent_stack.back()).flags |= quorl::kClip | quorl::kNoMinContent;
     const std::uint32_t title_id = quorl::id_from_label(ctx, "proc-title");
     quorl::Style line;
     line.direction = quorl::Direction::Row;
@@ -111,7 +114,19 @@ void title_column(quorl::Ctx& ctx, const services::ServiceEntry& entry, const se
     line.gap = 6;
     line.align = quorl::Align::Center;
     quorl::row(ctx, line);
-    small_label(ctx, entry.record.name, 5, quorl::kFontMedium, 13, true);
+    {
+        // The name takes what it needs first; the detail the room after it.
+        quorl::LabelOptions name;
+        name.size = 13;
+        name.style = quorl::kFontMedium;
+        name.colour = quorl::theme_marker(5);
+        name.truncate = true;
+        quorl::label(ctx, entry.record.name, name);
+    }
+    // The detail beside the name: the state line below has no room to spare.
+    if (!entry.record.postgres)
+        if (const std::string detail = service_detail(entry.record, scan); !detail.empty())
+            small_label(ctx, detail, kDetail, quorl::kFontRegular, 12, true);
     quorl::end_container(ctx);
 
     quorl::row(ctx, line);
@@ -143,9 +158,19 @@ void title_column(quorl::Ctx& ctx, const services::ServiceEntry& entry, const se
     if (start_failed) {
         small_label(ctx, "It could not start", kFailed, quorl::kFontRegular, 12, true);
     } else if (!entry.record.postgres && !exit_reason_line(entry)) {
-        small_label(ctx, service_folder_text(entry.record), kDetail, quorl::kFontMono, 12, true);
-        if (const std::string detail = service_detail(entry.record, scan); !detail.empty())
-            small_label(ctx, detail, kDetail, quorl::kFontRegular, 12, true);
+        // The folder follows the state and the port where the column has its
+        // room (as it had in the last frame); else it is left out, not cut:
+        // the row's menu and Edit name it.
+        const std::string folder = service_folder_text(entry.record);
+        const float room = quorl::rect_of(ctx, title_id).width;
+        const float size = 12 * ctx.theme.text_scale;
+        float needed = quorl::text_width(ctx, quorl::kFontMono, size, folder, false);
+        if (!entry.record.site && entry.state == services::RunState::Running)
+            needed += quorl::text_width(ctx, quorl::kFontRegular, size, service_status_text(entry, port).word.text, false) +
+                      line.gap;
+        if (port) needed += quorl::text_width(ctx, quorl::kFontMono, size, ":" + std::to_string(*port), false) + line.gap;
+        if (room <= 0 || needed <= room)
+            small_label(ctx, folder, kDetail, quorl::kFontMono, 12, true);
     }
     quorl::end_container(ctx);
     quorl::end_container(ctx);
@@ -178,7 +203,9 @@ void run_buttons(quorl::Ctx& ctx, const services::ServiceEntry& entry, const ser
     if (running) {
         if (entry.url && offers_open_button(entry) && icon_only(ctx, kGlyphOpen, "Open in the browser"))
             actions.emplace_back(std::in_place_type<services::OpenAddress>, *entry.url);
-        if (row_button(ctx, "Stop", kGlyphStop, "Stop it and all it started"))
+        // Stop goes without its icon here: beside Open and the menu, the
+        // room it leaves is what the state, the port and the name need.
+        if (row_button(ctx, "Stop", {}, "Stop it and all it started"))
             actions.emplace_back(std::in_place_type<services::StopServiceRow>, entry.id, false);
         return;
     }
@@ -409,9 +436,11 @@ std::expected<std::vector<std::string>, std::string> apply_service_edit(services
 
 std::optional<std::uint64_t> draw_service_rows(quorl::Ctx& ctx, services::ServicesStore& store,
                                                ServiceRowsState& state, std::vector<services::ServiceAction>& actions,
-                                               const scan::ScanResult* scan) {
+                                               const scan::ScanResult* scan, RowsOf rows) {
     std::optional<std::uint64_t> remove;
     for (services::ServiceEntry& entry : store.entries) {
+        const bool postgres = entry.record.postgres.has_value();
+        if ((rows == RowsOf::Postgres && !postgres) || (rows == RowsOf::Others && postgres)) continue;
         quorl::push_id(ctx, std::uint32_t(entry.id));
         const std::uint32_t row_id = quorl::id_from_label(ctx, "proc-row");
         quorl::Style row;

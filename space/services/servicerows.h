@@ -47,9 +47,10 @@ struct ServiceRowsState {
 // The rows, in the store's order; answers the entry whose "Remove" was
 // chosen (at most one a frame): the page removes it.
 // `scan` (may be null) gives each row what its app is built on.
+// `rows` picks the Postgres rows, the others, or all.
 std::optional<std::uint64_t> draw_service_rows(quorl::Ctx& ctx, services::ServicesStore& store,
                                                ServiceRowsState& state, std::vector<services::ServiceAction>& actions,
-                                               const scan::ScanResult* scan = nullptr);
+                                               const scan::ScanResult* scan = nullptr, RowsOf rows = RowsOf::All);
 
 // The logs window, the edit dialog and the question, while open; the edit
 // dialog refuses a folder outside `project`.

@@ -83,6 +83,10 @@ struct ProjectPostgres {
     std::map<std::uint64_t, std::string> activities;
 };
 
+// Which of the store's rows a list draws: a Postgres's rows stand under the
+// App Manager's Database, the others under its App.
+enum class RowsOf : std::uint8_t { All, Postgres, Others };
+
 struct ServicesStore {
     std::vector<ServiceEntry> entries;
     std::vector<CacheEntry> caches;

@@ -15,7 +15,10 @@ std::optional<core::Toast> issues_done(CardModel& cards, IssuesState state) {
 
 std::string code_map_done(BoardState& board, const CodeMapScan& scan, std::int64_t now) {
     build_board(board, scan, now);
-    return "Code map: " + std::to_string(scan.files.size()) + " files, " + std::to_string(scan.edges.size()) + " links";
+    const auto counted = [](std::size_t n, const char* one, const char* many) {
+        return std::to_string(n) + " " + (n == 1 ? one : many);
+    };
+    return "Code map: " + counted(scan.files.size(), "file", "files") + ", " + counted(scan.edges.size(), "link", "links");
 }
 
 }  // namespace tasks

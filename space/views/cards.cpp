@@ -179,6 +179,9 @@ void panel_header(quorl::Ctx& ctx, const CardItem& card, HeaderContext& h) {
     name.style = quorl::kFontMedium;
     name.size = 12;
     name.colour = quorl::theme_marker(card.working ? 11 : card.focused ? 5 : 7);
+    // The name gives way to the header's buttons: cut on one line, whole in
+    // its tooltip, while the folder and Clear keep their size.
+    name.truncate = true;
     quorl::label(ctx, card.display_name, name);
     if (card.working) {
         quorl::spacer(ctx, 4);
@@ -194,8 +197,9 @@ void panel_header(quorl::Ctx& ctx, const CardItem& card, HeaderContext& h) {
     dir.selected = popup_here(h, card.node);
     dir.size = quorl::kSizeSmall;
     dir.variant = quorl::kButtonGhost;
-    if (quorl::label_button(ctx, ellipsize(card.folder, panel_folder_chars(width)) + "##dir", dir))
-        h.actions.push_back(act::ChangeFolder{card.node});
+    const bool change_folder = quorl::label_button(ctx, ellipsize(card.folder, panel_folder_chars(width)) + "##dir", dir);
+    ctx.nodes[std::size_t(ctx.last_node)].flags |= quorl::kNoShrinkW;
+    if (change_folder) h.actions.push_back(act::ChangeFolder{card.node});
     hit_last(ctx, h.hits, card.header);
     folder_button_popup(ctx, h, card.node);
     quorl::fill_spacer(ctx);
@@ -208,7 +212,9 @@ void panel_header(quorl::Ctx& ctx, const CardItem& card, HeaderContext& h) {
     clear.tooltip = "Clear terminal output and scrollback";
     clear.size = quorl::kSizeSmall;
     clear.variant = quorl::kButtonGhost;
-    if (quorl::label_button(ctx, "Clear", clear)) h.actions.push_back(act::ClearTerminal{card.node});
+    const bool cleared = quorl::label_button(ctx, "Clear", clear);
+    ctx.nodes[std::size_t(ctx.last_node)].flags |= quorl::kNoShrinkW;
+    if (cleared) h.actions.push_back(act::ClearTerminal{card.node});
     hit_last(ctx, h.hits, card.header);
     quorl::spacer(ctx, 4);
     if (header_icon_button(ctx, glyph::close, "Close terminal", h, card.header))

@@ -91,6 +91,9 @@ bool sample_alert_banner(quorl::Ctx& ctx, const quorl::Style& placed, const Samp
         column.corner_radius = 10;
     }
     quorl::open_node(ctx, column);
+    // A banner takes the clicks on it, its empty parts too: it lies over
+    // the page, whose controls must not answer through it.
+    quorl::node_at(ctx, ctx.parent_stack.back()).flags |= quorl::kOpaque;
     quorl::BannerOptions banner;
     banner.icon = glyph::alert;
     banner.action = "Mark handled";

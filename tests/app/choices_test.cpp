@@ -5,13 +5,29 @@
 namespace {
 
 TEST(SettingChoices, AnEmptyRecordGivesTheDefaults) {
-    EXPECT_EQ(app::setting_choices({}), (app::SettingChoices{0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(app::setting_choices({}, true), (app::SettingChoices{0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
     app::DerivedSettings d = app::derive_settings({});
     EXPECT_EQ(d.gpu, app::GpuUse::HardwareOnly);
     EXPECT_EQ(d.agent, app::CodingAgent::ClaudeCode);
     EXPECT_EQ(d.columns, (app::ColumnOrder{0, 1, 2}));
     EXPECT_FALSE(d.setup_wording);
     EXPECT_TRUE(d.setup_questions);
+}
+
+// "Start when I sign in" tells whether the entry is there: Off on a fresh
+// settings folder (no entry, nothing in config.toml), On for an entry made
+// outside the program even where config.toml says false.
+TEST(SettingChoices, StartWithTheSystemFollowsTheEntry) {
+    struct Case {
+        std::optional<bool> zen_startup;
+        bool entry;
+        std::uint64_t shown;
+    } cases[] = {{std::nullopt, false, 1}, {std::nullopt, true, 0}, {false, true, 0}, {true, false, 1}, {true, true, 0}};
+    for (const Case& c : cases) {
+        core::Settings s;
+        s.zen_startup = c.zen_startup;
+        EXPECT_EQ(app::setting_choices(s, c.entry)[9], c.shown) << c.zen_startup.value_or(2) << " " << c.entry;
+    }
 }
 
 TEST(SettingChoices, NumbersMustMatchExactly) {
@@ -27,7 +43,7 @@ TEST(SettingChoices, NumbersMustMatchExactly) {
         s.font_size = c.font_size;
         s.line_height = c.line_height;
         s.letter_spacing = c.letter_spacing;
-        app::SettingChoices got = app::setting_choices(s);
+        app::SettingChoices got = app::setting_choices(s, true);
         EXPECT_EQ(got[1], c.size) << *c.font_size;
         EXPECT_EQ(got[2], c.height) << *c.line_height;
         EXPECT_EQ(got[3], c.spacing) << *c.letter_spacing;
@@ -44,11 +60,11 @@ TEST(SettingChoices, WordsIgnoreAsciiCaseButNeedTheWholeValue) {
     s.notch_position = "BOTTOM";
     s.zen_startup = false;
     s.zen_hooks = true;
-    EXPECT_EQ(app::setting_choices(s), (app::SettingChoices{0, 2, 0, 0, 3, 1, 0, 1, 1, 1, 0, 1}));
+    EXPECT_EQ(app::setting_choices(s, false), (app::SettingChoices{0, 2, 0, 0, 3, 1, 0, 1, 1, 1, 0, 1}));
     s.close = "quit";
     s.accent = "rose";
-    EXPECT_EQ(app::setting_choices(s)[8], 2u);
-    EXPECT_EQ(app::setting_choices(s)[4], 5u);
+    EXPECT_EQ(app::setting_choices(s, false)[8], 2u);
+    EXPECT_EQ(app::setting_choices(s, false)[4], 5u);
 }
 
 TEST(DerivedSettings, GpuAgentPagingAndWording) {

@@ -99,14 +99,14 @@ TEST(LogPanel, takes_a_column_beside_the_project_terminals_and_folds_to_its_head
 TEST(LogPanel, the_project_log_lines_reach_the_panel_model) {
     app::App app = on_terminals_page();
     EXPECT_FALSE(app.project.space_log) << "made on the first line";
-    app::code_map_host(app).log("Code map: 2 files, 1 links");
+    app::code_map_host(app).log("Code map: 2 files, 1 link");
     views::FrameInput in = app::frame_input(app);
     ASSERT_TRUE(in.space && in.space->log);
     const views::LogPanelModel& model = *in.space->log;
     EXPECT_TRUE(model.open);
     ASSERT_TRUE(model.lines);
     ASSERT_EQ(model.lines->count, 1);
-    EXPECT_EQ(model.lines->line_text(0), "Code map: 2 files, 1 links");
+    EXPECT_EQ(model.lines->line_text(0), "Code map: 2 files, 1 link");
     EXPECT_EQ(model.working + model.waiting + model.idle, 0u);
     ASSERT_TRUE(in.log_panel);
     EXPECT_EQ(in.log_panel->rect, model.rect);

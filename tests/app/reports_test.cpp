@@ -232,7 +232,7 @@ TEST(ResultEvents, a_code_map_lays_the_board_out_and_logs_its_size) {
     EXPECT_GT(*w.app.code_map.board.scanned, 0);
     EXPECT_EQ(w.app.code_map.board.imports.size(), 1u);
     ASSERT_FALSE(w.app.project.log.empty());
-    EXPECT_EQ(w.app.project.log.back(), "Code map: 2 files, 1 links");
+    EXPECT_EQ(w.app.project.log.back(), "Code map: 2 files, 1 link");
     ASSERT_TRUE(w.app.tasks.page.feature_map_save);
     EXPECT_LE(*w.app.tasks.page.feature_map_save, std::chrono::steady_clock::now());
 }

@@ -54,11 +54,11 @@ TEST(SettingsSave, written_keys_read_back_through_the_settings_reader) {
     std::string text = core::apply_config_updates("settings = 2\n", app::settings_updates(0, choices, true, true));
     auto settings = core::parse_settings(text);
     ASSERT_TRUE(settings) << settings.error();
-    EXPECT_EQ(app::setting_choices(*settings)[1], 4u);
-    EXPECT_EQ(app::setting_choices(*settings)[2], 3u);
-    EXPECT_EQ(app::setting_choices(*settings)[3], 4u);
-    EXPECT_EQ(app::setting_choices(*settings)[4], 5u);
-    EXPECT_EQ(app::setting_choices(*settings)[8], 1u);
+    EXPECT_EQ(app::setting_choices(*settings, false)[1], 4u);
+    EXPECT_EQ(app::setting_choices(*settings, false)[2], 3u);
+    EXPECT_EQ(app::setting_choices(*settings, false)[3], 4u);
+    EXPECT_EQ(app::setting_choices(*settings, false)[4], 5u);
+    EXPECT_EQ(app::setting_choices(*settings, false)[8], 1u);
     auto derived = app::derive_settings(*settings);
     EXPECT_TRUE(derived.four_per_screen);
     EXPECT_TRUE(derived.slider_paging);

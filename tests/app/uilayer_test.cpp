@@ -5,6 +5,7 @@
 #include "app/app.h"
 #include "core/path.h"
 
+#include <cstring>
 #include <filesystem>
 #include "ui/ctx.h"
 
@@ -232,4 +233,20 @@ TEST(UiLayer, the_window_keys_become_the_views_named_keys) {
         ASSERT_NE(named, nullptr) << int(c.key);
         EXPECT_EQ(*named, c.named) << int(c.key);
     }
+}
+
+// The dump tells a cut by less than a pixel as one: the width shown is
+// rounded down and the width needed up, so they never read the same.
+TEST(UiLayer, the_view_dump_tells_every_cut_text_with_less_shown_than_needed) {
+    quorl::Ctx ctx;
+    ctx.ui_scale = 1;
+    for (const char* text : {"HTTP clients, websockets", "App"}) {
+        const auto start = static_cast<std::uint32_t>(ctx.painted_own_text.size());
+        ctx.painted_own_text += text;
+        ctx.painted_texts.push_back({10, 20, 172.1f, 16, start, static_cast<std::uint32_t>(std::strlen(text)), true,
+                                     std::strcmp(text, "App") == 0 ? 0.0f : 172.8f});
+    }
+    const std::string dump = app::view_dump_text(ctx, false);
+    EXPECT_EQ(dump, "96 28 HTTP clients, websockets\n96 28 App\nopen no\n"
+                    "cut 96 28 172 173 \"HTTP clients, websockets\"\n");
 }

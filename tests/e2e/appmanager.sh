@@ -72,6 +72,8 @@ for try in 1 2 3; do
   wait_for 5 view_shows "Add to the App Manager" && break
 done
 view_shows "Add to the App Manager" || fail "+ did not open the add-item menu: $(cat "$(view_dump)")"
+# Its entries' blurbs fit whole in the menu's two columns.
+fail_if_cut "HTTP clients, websockets" "Validation, state, dates" "Postgres and others" "Sending mail"
 import -window root "$work/menu.png" 2>/dev/null || fail "no screenshot could be taken"
 [[ -s "$work/menu.png" ]] || fail "the screenshot is empty"
 

@@ -51,12 +51,12 @@ show_terminals
 # The counts are one line in what the toggle leaves of the panel's width:
 # its start shows, cut when it does not fit.
 counts_show() { grep -q -- " 0 working  ·  0" "$(view_dump)" 2>/dev/null; }
-logged="Code map: 2 files, 1 links"
+logged="Code map: 2 files, 1 link"
 panel_open() { view_shows "Log & Stats" && counts_show && view_shows "$logged"; }
 wait_for 20 panel_open || fail "the terminals page shows no open Log & Stats panel with the log line: $(cat "$(view_dump)")"
 
-# At the window's default size the counts fit whole.
-fail_if_cut "$(grep -m 1 -- " 0 working " "$(view_dump)" | cut -d ' ' -f 3-)"
+# At the window's default size the counts and the log's line fit whole.
+fail_if_cut "$(grep -m 1 -- " 0 working " "$(view_dump)" | cut -d ' ' -f 3-)" "$logged"
 
 # The panel stands at the right of the terminal, which ends before it.
 read -r lx _ <<<"$(view_where "Log & Stats")"

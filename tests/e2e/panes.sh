@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Two terminal panes under a virtual X server: a click on a pane gives it the
-# keyboard, and what is typed then runs in that pane's shell.
+# Two terminal panes under a virtual X server: side by side, each header's
+# folder and Clear are whole; a click on a pane gives it the keyboard, and
+# what is typed then runs in that pane's shell.
 # $1 is the Linux build folder.
 set -uo pipefail
 build=${1:?usage: panes.sh <linux build folder>}
@@ -45,7 +46,13 @@ xdotool type --delay 30 "cd sub && touch second"
 xdotool key Return
 wait_for test -e "$work/project/sub/second" || fail "the new pane did not take the keys"
 
-# Two panes stand side by side: a click on the left one focuses it.
+# Two panes stand side by side, each header's folder and Clear whole at the
+# default window size.
+two_clears() { (( $(grep -c -- " Clear\$" "$(view_dump)") == 2 )); }
+wait_for two_clears || fail "the two panes' headers do not both offer Clear: $(cat "$(view_dump)")"
+fail_if_cut "Clear"
+grep -q '^cut .* "/' "$(view_dump)" && fail "a pane's folder is cut: $(grep '^cut ' "$(view_dump)")"
+# A click on the left one focuses it.
 xdotool mousemove --window "$window" $((WIDTH / 4)) $((HEIGHT / 2)) click 1
 sleep 0.5
 xdotool type --delay 30 "touch clicked"

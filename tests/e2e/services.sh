@@ -4,7 +4,8 @@
 # it (node runs a fixture server, which waits for a sign before it listens),
 # the row reads Running, the log window's lines (copied out of it) are the
 # server's, then the row turns Ready and the list reads "1 of 1 running" ("1 running"
-# in a column as narrow as this window gives it);
+# in a column as narrow as this window gives it), its menu, Open, Stop, the
+# state and the port all drawn uncut;
 # "Open in the browser" hands http://localhost:PORT/ to xdg-open (a stand-in
 # first on PATH that records its address); Stop gives "All stopped"; the
 # edit dialog refuses a folder the project lacks, keeps what was typed on a
@@ -100,6 +101,13 @@ touch "$work/go"
 ready() { view_shows "Ready" && { view_shows "1 of 1 running" || view_shows "1 running"; }; }
 wait_for 30 ready || fail "the App did not turn Ready with 1 of 1 running: $(cat "$(view_dump)")"
 import -window root "$work/ready.png" 2>/dev/null || fail "no screenshot could be taken"
+# At the default window size the running row keeps every control: its menu
+# on Stop's line, and Open, Stop, the state and the port uncut.
+stop_y=$(view_where "Stop" | cut -d ' ' -f 2)
+more_y=$(view_where "$glyph_more" | cut -d ' ' -f 2)
+[[ -n "$more_y" && -n "$stop_y" ]] && (( more_y - stop_y < 6 && stop_y - more_y < 6 )) ||
+  fail "the running App's row has lost its menu: $(cat "$(view_dump)")"
+fail_if_cut "$glyph_more" "$glyph_open" "Stop" "Ready" ":$port" "App"
 
 opened() { grep -q -x "http://localhost:$port/" "$work/opened" 2>/dev/null; }
 click_view $(view_where "$glyph_open")

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The settings dialog under a virtual X server: the main menu's "Settings…"
-# opens it with the text size as a select; picking 125% by clicks writes
+# opens it with the text size as a select and, on this fresh settings
+# folder without a start-up entry, "Start when I sign in" Off; picking 125% by clicks writes
 # font_size = 125 into config.toml, switching the set-up questions off
 # writes setup_questions = false, and the pane's terminal refits to the
-# larger text (stty in it answers fewer rows and columns).
+# larger text (stty in it answers fewer rows and columns). Quit then leaves
+# nothing in the runtime folder.
 # $1 is the Linux build folder.
 set -uo pipefail
 build=${1:?usage: settings.sh <linux build folder>}
@@ -62,6 +64,9 @@ wait_for shows 'Settings…' || fail "the main menu did not open"
 click_at $(where 'Settings…')
 wait_for shows 'Letter spacing' || fail "the settings dialog did not open: $(cat "$work/views.txt")"
 shows 'Start when I sign in' || fail "the start-up row does not read in this system's words"
+# A fresh settings folder has no start-up entry, and the row says so.
+start_value=$(awk '/ Start when I sign in$/ { getline; sub(/^[0-9-]+ [0-9-]+ /, ""); print; exit }' "$work/views.txt")
+[[ $start_value == Off ]] || fail "Start when I sign in reads \"$start_value\" with no start-up entry: $(ls -R "$HOME")"
 click_at $(where '100%')
 wait_for shows '125%' || fail "the size select did not open"
 click_at $(where_last '125%')
@@ -91,4 +96,8 @@ read -r rows_after cols_after <<<"$after"
 (( rows_after < rows_before && cols_after < cols_before )) ||
   fail "the terminal did not refit to larger text: $before before, $after after"
 [[ ! -e "$work/settings/crash.log" ]] || fail "a crash was logged: $(cat "$work/settings/crash.log")"
-echo "settings.sh: the size picked in the settings dialog is saved and the terminal follows it ($before -> $after)"
+# Quit leaves nothing of the running program in the runtime folder.
+quit_from_menu
+left=$(ls -A "$work/runtime")
+[[ -z "$left" ]] || fail "Quit left this in XDG_RUNTIME_DIR: $left"
+echo "settings.sh: Start when I sign in read Off on a fresh settings folder; the size picked in the settings dialog is saved and the terminal follows it ($before -> $after); Quit left the runtime folder empty"

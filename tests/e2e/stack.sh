@@ -38,6 +38,10 @@ command -v node >/dev/null && fail "node is still on PATH"
 
 start_program
 open_project_by_load "$project"
+# The folder is no repository: the Git card offers to make it one, its
+# button's label whole at the default window size.
+wait_for 20 view_shows "Initialize repository" || fail "the Git card offers no Initialize repository: $(cat "$(view_dump)")"
+fail_if_cut "Initialize repository"
 
 # The Stack button is named, under the resources card's meters.
 stack_button() { view_where "Stack"; }

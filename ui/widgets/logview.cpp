@@ -253,12 +253,13 @@ void paint_log_row(Ctx& ctx, Rect r, const LogRowStyle& s, const LogRowPaint& ro
             from = std::max(end, at + 1);
         }
     }
-    const float text_w = text_width(ctx, kFontMono, s.font_px, row.text, false);
-    note_painted_text(ctx, {left, r.y, s.clip_lines ? std::min(text_w, available) : text_w, r.height}, row.text);
     if (s.clip_lines) {
+        // draw_text_fit names the line, and whether it was cut, itself.
         draw_text_fit(ctx, kFontMono, s.font_px, left, text_y, available, s.text_colour[level], row.text, false);
         return;
     }
+    const float text_w = text_width(ctx, kFontMono, s.font_px, row.text, false);
+    note_painted_text(ctx, {left, r.y, text_w, r.height}, row.text);
     draw_text(ctx, kFontMono, s.font_px, left, text_y, s.text_colour[level], row.text, false);
     if (row.cut > 0) {
         const float w = text_w;

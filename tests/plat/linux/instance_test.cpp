@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <thread>
@@ -96,6 +97,46 @@ TEST(SingleInstance, ASecondStartOfTheSameProgramShowsTheFirstAndEnds) {
         EXPECT_TRUE(shown);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the second start did not hand over";
     }
+    fs::remove_all(runtime);
+}
+
+constexpr char claim_and_end_variable[] = "TESSALOO_TEST_CLAIM_AND_END";
+
+// Run by the test below in a process of its own: it becomes the instance, a
+// child it forks ends through exit() without taking the socket, and then it
+// ends itself.
+TEST(SingleInstanceClaimAndEnd, ClaimsTheInstanceAndEnds) {
+    if (!plat::env(claim_and_end_variable)) GTEST_SKIP() << "only run as the process of the test below";
+    ASSERT_FALSE(plat::ensure_single_instance());
+    const std::string socket_path = *plat::env("XDG_RUNTIME_DIR") + "/" + plat::instance_name() + ".sock";
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) std::exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    struct stat there {};
+    EXPECT_EQ(::lstat(socket_path.c_str(), &there), 0) << "a forked child's end took the instance's socket";
+}
+
+TEST(SingleInstance, TheInstanceSocketGoesWhenTheProgramEnds) {
+    namespace fs = std::filesystem;
+    fs::path runtime = fs::temp_directory_path() / ("tessaloo-instance-end-" + std::to_string(::getpid()));
+    fs::create_directories(runtime);
+    ::chmod(runtime.c_str(), 0700);
+    ScopedEnv env;
+    env.set("XDG_RUNTIME_DIR", runtime.string());
+    env.set(claim_and_end_variable, "1");
+    std::string self = plat::program_path();
+    std::string filter = "--gtest_filter=SingleInstanceClaimAndEnd.*";
+    char* argv[] = {self.data(), filter.data(), nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(::posix_spawn(&child, self.c_str(), nullptr, nullptr, argv, environ), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the instance's own checks failed";
+    std::vector<std::string> left;
+    for (const fs::directory_entry& entry : fs::directory_iterator(runtime)) left.push_back(entry.path().filename());
+    EXPECT_TRUE(left.empty()) << "left in the runtime folder: " << (left.empty() ? "" : left.front());
     fs::remove_all(runtime);
 }
 

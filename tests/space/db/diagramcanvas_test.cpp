@@ -133,12 +133,31 @@ TEST(DiagramCanvas, RowEstimatesAreWrittenShort) {
         std::int64_t count;
         const char* text;
     };
-    for (const Case c : {Case{-1, "?"}, Case{0, "0"}, Case{999, "999"}, Case{1000, "1k"}, Case{1260, "1.3k"},
+    for (const Case c : {Case{-1, ""}, Case{0, "0"}, Case{999, "999"}, Case{1000, "1k"}, Case{1260, "1.3k"},
                          Case{9949, "9.9k"}, Case{9960, "10k"}, Case{34'400, "34k"}, Case{999'499, "999k"},
                          Case{999'960, "1M"}, Case{5'600'000, "5.6M"}, Case{7'800'000'000, "7.8B"},
                          Case{INT64_MAX, "9.2E"}}) {
         EXPECT_EQ(db::short_count(c.count), c.text) << c.count;
     }
+}
+
+// The counts read as words do: one table, one link, one column; a box
+// without a row estimate makes no guess ("~?").
+TEST(DiagramCanvas, CountsSayOneInTheSingular) {
+    db::DiagramState one;
+    one.tables.resize(1);
+    one.links.resize(1);
+    EXPECT_EQ(db::diagram_counts_text(one), "1 table · 1 link");
+    db::DiagramState more;
+    more.tables.resize(3);
+    more.links.resize(2);
+    EXPECT_EQ(db::diagram_counts_text(more), "3 tables · 2 links");
+    db::DiagramTable box;
+    box.column_count = 1;
+    EXPECT_EQ(db::diagram_box_counts_text(box), "1 column");
+    box.column_count = 4;
+    box.row_estimate = 1260;
+    EXPECT_EQ(db::diagram_box_counts_text(box), "4 columns · ~1.3k");
 }
 
 TEST(DiagramCanvas, TheFirstSizedFrameFitsTheDiagramAndTheFitIsNotAChange) {
@@ -225,11 +244,11 @@ TEST(DiagramCanvas, LinesLeaveAndEnterOnTheFacingEdges) {
 TEST(DiagramCanvas, BoxBodiesAreDrawnFromZoomPointFourAndNearTheCanvas) {
     Screen screen;
     screen.frames(3);
-    EXPECT_TRUE(screen.shows("2 columns · ~?"));
+    EXPECT_TRUE(screen.shows("2 columns"));
     EXPECT_TRUE(screen.shows("user_id"));
     screen.state.view.zoom = 0.3f;
     screen.frames(2);
-    EXPECT_FALSE(screen.shows("2 columns · ~?"));
+    EXPECT_FALSE(screen.shows("2 columns"));
     EXPECT_FALSE(screen.shows("user_id"));
     screen.state.view.zoom = 0.4f;
     screen.frames(2);

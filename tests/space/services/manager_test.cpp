@@ -199,7 +199,7 @@ TEST(AppManager, a_row_asking_to_remove_is_raised_once_a_frame) {
     ManagerAsks asks;
     ManagerInputs in = inputs(store, 400);
     int drawn = 0;
-    in.service_rows = [&](quorl::Ctx& ctx) -> std::optional<std::uint64_t> {
+    in.service_rows = [&](quorl::Ctx& ctx, RowsOf) -> std::optional<std::uint64_t> {
         for (const ServiceEntry& entry : store.entries) {
             ++drawn;
             quorl::text(ctx, "row " + std::to_string(entry.id), 0, 12, quorl::theme_marker(5), false);
@@ -270,6 +270,49 @@ TEST(AppManager, each_row_under_a_kind_draws_its_branch_of_the_tree) {
     EXPECT_EQ(lines_x.size(), 5u) << "three service rows and two cache rows";
     EXPECT_EQ(stubs, 5u);
     for (float x : lines_x) EXPECT_FLOAT_EQ(x, lines_x.front()) << "one edge for the whole list";
+
+// The user's own Postgres is listed under Database, the app's service
+// under App, each once.
+TEST(AppManager, a_postgres_row_stands_under_database_and_the_app_under_app) {
+    Frames f;
+    ServicesStore store;
+    ServiceEntry& app = store.entries.emplace_back();
+    app.id = 1;
+    app.record.name = "Web";
+    app.record.cmd = "node server.js";
+    ServiceEntry& yours = store.entries.emplace_back();
+    yours.id = 2;
+    yours.record.name = "Your Postgres";
+    yours.record.postgres.emplace();
+    AppManagerCard state;
+    ManagerAsks asks;
+    ManagerInputs in = inputs(store, 400);
+    in.service_rows = [&](quorl::Ctx& ctx, RowsOf rows) -> std::optional<std::uint64_t> {
+        for (const ServiceEntry& entry : store.entries) {
+            const bool postgres = entry.record.postgres.has_value();
+            if ((rows == RowsOf::Postgres && !postgres) || (rows == RowsOf::Others && postgres)) continue;
+            quorl::text(ctx, "row " + entry.record.name, 0, 12, quorl::theme_marker(5), false);
+        }
+        return std::nullopt;
+    };
+    f.view = [&] { app_manager_page(f.ctx, in, state, asks); };
+    f.frames(2);
+    auto top_of = [&](std::string_view text) {
+        std::vector<float> tops;
+        for (const quorl::PaintedText& p : f.ctx.painted_texts)
+            if (quorl::painted_text(f.ctx, p) == text) tops.push_back(p.y);
+        return tops;
+    };
+    const std::vector<float> app_heading = top_of("App"), database_heading = top_of("Database");
+    const std::vector<float> web = top_of("row Web"), postgres = top_of("row Your Postgres");
+    ASSERT_EQ(app_heading.size(), 1u);
+    ASSERT_EQ(database_heading.size(), 1u);
+    ASSERT_EQ(web.size(), 1u) << "the app's row is drawn once";
+    ASSERT_EQ(postgres.size(), 1u) << "the Postgres row is drawn once";
+    // App comes first in the list, Database after it.
+    EXPECT_LT(app_heading[0], web[0]);
+    EXPECT_LT(web[0], database_heading[0]);
+    EXPECT_LT(database_heading[0], postgres[0]);
 }
 
 TEST(AppManager, a_narrow_column_cuts_its_header_texts_and_shows_each_whole_on_hover) {

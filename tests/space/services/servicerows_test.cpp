@@ -292,10 +292,11 @@ struct RowsScreen {
     RowsProject folder;
     std::string project = folder.path;
     scan::ScanResult scan;
+    float width = 520;
     RowsScreen() {
         frames.view = [this] {
             quorl::Style holder;
-            holder.width = quorl::fixed(520);
+            holder.width = quorl::fixed(width);
             holder.height = quorl::fixed(400);
             quorl::column(frames.ctx, holder);
             if (auto removed = draw_service_rows(frames.ctx, work.store, state, actions, &scan)) removals.push_back(*removed);
@@ -390,6 +391,41 @@ TEST(ServiceRows, the_more_menus_items_are_painted_on_their_own_hit_regions) {
     ASSERT_TRUE(edit);
     s.frames.click_at(edit->x + edit->width / 2, edit->y + edit->height / 2);
     EXPECT_TRUE(s.state.edit.open);
+}
+
+// In a column as narrow as the default window gives the App Manager, a
+// running service keeps Open, Stop and its menu whole and inside the row,
+// with its state word, port and what it is built on uncut.
+TEST(ServiceRows, a_running_row_keeps_every_control_in_a_narrow_column) {
+    RowsScreen s;
+    s.width = 270;
+    scan::App app;
+    app.framework = "Express";
+    app.version = "4";
+    s.scan.apps = {app};
+    services::ServiceEntry& e = s.add("App");
+    e.state = services::RunState::Running;
+    e.ready = true;
+    e.url = "http://localhost:5500/";
+    s.frames.frames(3);
+    quorl::push_id(s.frames.ctx, std::uint32_t(e.id));
+    const quorl::Rect row = quorl::rect_of(s.frames.ctx, quorl::id_from_label(s.frames.ctx, "proc-row"));
+    quorl::pop_id(s.frames.ctx);
+    ASSERT_GT(row.width, 0);
+    for (std::string_view text : {"\xEE\x82\xB9", "Stop", "\xEE\x82\xB6", "Ready", ":5500", "Express 4"}) {
+        SCOPED_TRACE(text);
+        const quorl::PaintedText* painted = nullptr;
+        for (const quorl::PaintedText& p : s.frames.ctx.painted_texts)
+            if (quorl::painted_text(s.frames.ctx, p) == text) painted = &p;
+        ASSERT_NE(painted, nullptr) << "not drawn";
+        EXPECT_EQ(painted->cut_width, 0) << "cut";
+        EXPECT_LE(painted->x + painted->width, row.x + row.width + 0.5f);
+    }
+    const std::optional<quorl::Rect> stop = painted_at(s.frames.ctx, "Stop");
+    ASSERT_TRUE(stop);
+    const std::optional<quorl::HitRect> button = hit_at(s.frames.ctx, stop->x + 1, stop->y + 1, quorl::kClick);
+    ASSERT_TRUE(button);
+    EXPECT_LE(button->x + button->width, row.x + row.width + 0.5f) << "Stop's button reaches past the row";
 }
 
 TEST(ServiceRows, the_log_windows_lines_are_painted_inside_its_scrolling_list) {

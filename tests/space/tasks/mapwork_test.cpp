@@ -63,7 +63,7 @@ TEST(CodeMapWork, a_scan_builds_the_board_and_writes_map_json) {
 
     h.finish_build(map, pending);
     EXPECT_FALSE(map.running);
-    EXPECT_EQ(h.log.back(), "Code map: 2 files, 1 links");
+    EXPECT_EQ(h.log.back(), "Code map: 2 files, 1 link");
     ASSERT_TRUE(pending) << "a finished build is saved at once";
     tasks::save_code_map_if_due(map, pending, tasks::MapClock::now(), h.host());
     EXPECT_TRUE(h.toasts.empty());

@@ -8,6 +8,7 @@
 #include "space/views/glyphs.h"
 #include "space/views/logpanel.h"
 #include "space/views/notes.h"
+#include "space/views/picker.h"
 #include "space/views/status.h"
 #include "ui/widgets/button.h"
 
@@ -149,6 +150,28 @@ TEST(SpaceView, panel_header_notes_and_clear) {
     EXPECT_FALSE(s.shows(glyph::note));
 }
 
+// In a pane as narrow as two side by side in the default window, a long
+// name gives way: the folder and Clear are drawn whole.
+TEST(SpaceView, a_narrow_panel_header_keeps_its_folder_and_clear_whole) {
+    SpaceScreen s;
+    CardItem panel = grid_panel(4);
+    panel.header = {0, 80, 484, 34};
+    panel.display_name = "a-project-with-a-rather-long-name";
+    panel.folder = "/tmp/tmp.lgczS8G0Lt/a-project-with-a-rather-long-name";
+    s.input.space->cards.push_back(panel);
+    s.settle();
+    const std::string folder = ellipsize(panel.folder, panel_folder_chars(484));
+    for (const std::string& text : {folder, std::string("Clear")}) {
+        SCOPED_TRACE(text);
+        const quorl::PaintedText* painted = nullptr;
+        for (const quorl::PaintedText& p : s.ctx.painted_texts)
+            if (quorl::painted_text(s.ctx, p) == text) painted = &p;
+        ASSERT_NE(painted, nullptr);
+        EXPECT_EQ(painted->cut_width, 0) << "cut";
+        EXPECT_LE(painted->x + painted->width, 484);
+    }
+}
+
 TEST(SpaceView, grid_header_limit_and_narrow_switch) {
     for (auto [can_add, width] : {std::pair{1, 800}, {0, 500}}) {
         SpaceScreen s;
@@ -262,6 +285,37 @@ TEST(SampleAlertBanner, mark_handled_hides_it_at_once_and_for_good) {
         EXPECT_FALSE(f.shows(sample_alert_text));
         EXPECT_FALSE(f.shows("Mark handled"));
     }
+}
+
+// The banner takes the clicks on it: one on its empty part does not reach
+// the button it covers.
+TEST(SampleAlertBanner, a_click_on_its_empty_part_stays_with_it) {
+    test::Frames f;
+    bool shown = true;
+    int pressed = 0;
+    f.view = [&] {
+        quorl::Style stack;
+        stack.direction = quorl::Direction::Stack;
+        stack.width = quorl::fixed(600);
+        stack.height = quorl::fixed(200);
+        quorl::open_node(f.ctx, stack);
+        quorl::ButtonOptions under;
+        under.width = 600;
+        under.width_kind = 2;
+        under.height = 200;
+        if (quorl::label_button(f.ctx, "Under the banner", under)) ++pressed;
+        sample_alert_banner(f.ctx, quorl::Style{}, {true, 600, 1, &shown});
+        quorl::end_container(f.ctx);
+    };
+    f.frames(30);
+    const quorl::Rect banner = quorl::rect_of(f.ctx, quorl::id_from_label(f.ctx, "alert-banner"));
+    ASSERT_GT(banner.width, 0);
+    ASSERT_GT(banner.height, 10);
+    // Its bottom left corner: inside the banner, on nothing of it.
+    f.click_at(banner.x + 4, banner.y + banner.height - 4);
+    f.frames(2);
+    EXPECT_EQ(pressed, 0) << "the click went through the banner";
+    EXPECT_TRUE(shown);
 }
 
 TEST(StripRules, positions_round_and_stay_in_range) {

@@ -8,7 +8,9 @@
 
 #include "tests/ui/widget_screen.h"
 #include "ui/widgets/button.h"
+#include "ui/widgets/field.h"
 #include "ui/widgets/labels.h"
+#include "ui/widgets/logview.h"
 
 namespace quorl {
 namespace {
@@ -128,6 +130,84 @@ TEST(Labels, a_text_cut_with_an_ellipsis_is_told_and_shows_whole_as_a_tooltip) {
             EXPECT_NE(s.ctx.tooltip.text, text);
         }
     }
+}
+
+const PaintedText* painted_named(const Ctx& ctx, std::string_view text) {
+    for (const PaintedText& p : ctx.painted_texts)
+        if (painted_text(ctx, p) == text) return &p;
+    return nullptr;
+}
+
+// A text whole in its own box but reaching past the side of a box that
+// clips it (a row wider than its card) shows in part: it is told as cut,
+// as one cut with "…" is; one the clip leaves whole is not.
+TEST(Labels, a_text_a_clip_cuts_at_its_side_is_told_as_cut) {
+    const std::string outside = "Stop it and all it started", inside = "Ready";
+    WidgetScreen s([&](Ctx& ctx) {
+        Style card;
+        card.width = fixed(120);
+        card.clip = true;
+        column(ctx, card);
+        Style wide;
+        wide.direction = Direction::Row;
+        wide.width = fixed(400);
+        row(ctx, wide);
+        quorl::text(ctx, inside, kFontRegular, 13, 0, false);
+        quorl::text(ctx, outside, kFontRegular, 13, 0, false);
+        end_container(ctx);
+        end_container(ctx);
+    });
+    s.frames(2);
+    const PaintedText* cut = painted_named(s.ctx, outside);
+    const PaintedText* whole = painted_named(s.ctx, inside);
+    ASSERT_NE(cut, nullptr);
+    ASSERT_NE(whole, nullptr);
+    EXPECT_GT(cut->cut_width, cut->width + 1);
+    EXPECT_EQ(whole->cut_width, 0);
+}
+
+// Texts a widget paints itself are named where they show, and told as cut
+// when it cut them: a field's placeholder and what was typed, and a log's
+// line cut at the view's width.
+TEST(Labels, texts_widgets_paint_themselves_are_named_and_told_when_cut) {
+    const std::string placeholder = "You fix failing tests. Change only what the failing test needs.";
+    const std::string line = "api: GET /orders answered 200 in 12 ms for the front page of the shop";
+    std::string typed = "tester", empty;
+    LogBuffer log(8, 4096);
+    log.push(LogLevel::info, line);
+    log.push(LogLevel::info, "ok");
+    WidgetScreen s([&](Ctx& ctx) {
+        Style box;
+        box.width = fixed(200);
+        column(ctx, box);
+        TextFieldOptions hint;
+        hint.placeholder = placeholder;
+        text_input(ctx, "prompt", empty, hint);
+        text_input(ctx, "name", typed, {});
+        LogViewOptions o;
+        o.clip_lines = true;
+        o.compact = true;
+        o.height = 120;
+        log_view(ctx, "log", &log, o);
+        end_container(ctx);
+    });
+    s.frames(3);
+    const PaintedText* hinted = painted_named(s.ctx, placeholder);
+    ASSERT_NE(hinted, nullptr);
+    EXPECT_GT(hinted->cut_width, hinted->width + 1);
+    const PaintedText* name = painted_named(s.ctx, typed);
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->cut_width, 0);
+    const PaintedText* long_line = painted_named(s.ctx, line);
+    ASSERT_NE(long_line, nullptr);
+    EXPECT_GT(long_line->cut_width, long_line->width + 1);
+    const PaintedText* short_line = painted_named(s.ctx, "ok");
+    ASSERT_NE(short_line, nullptr);
+    EXPECT_EQ(short_line->cut_width, 0);
+    // The cut line shows whole as a tooltip while the pointer rests on it.
+    mouse_move(s.ctx, std::int32_t(long_line->x + 5), std::int32_t(long_line->y + long_line->height / 2), 1);
+    for (int i = 0; i < 60; ++i) s.frame(); // past the tooltip delay
+    EXPECT_EQ(s.ctx.tooltip.text, line);
 }
 
 // A widget's own tooltip wins over the whole text of its cut label.
