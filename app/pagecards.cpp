@@ -24,6 +24,7 @@
 #include "space/redis/view.h"
 #include "space/scan/stackview.h"
 #include "space/services/dbcard.h"
+#include "space/services/servicetext.h"
 #include "space/services/items.h"
 #include "space/services/manager.h"
 #include "space/services/servicerows.h"
@@ -110,7 +111,7 @@ void draw_database_card(App& app, quorl::Ctx& ctx, tasks::PageState& page, tasks
         if (services::is_own_postgres(entry) || store.postgres.activities.contains(entry.id)) in.own_postgres = true;
         else if (!in.users_postgres && services::stands_for_users_postgres(entry) &&
                  (store.postgres.names_database || !store.postgres.compose_service.empty()))
-            in.users_postgres = entry.record.name;
+            in.users_postgres = services::row_title(entry, store.postgres);
     }
     in.connection_known = app.project.open && agents::database_url_for(std::nullopt, app.project.open->folder);
     bool open = true;

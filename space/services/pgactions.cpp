@@ -388,6 +388,7 @@ void refresh_yours(ServicesStore& store, std::string_view project) {
     store.postgres.names_database = yours && yours->env_url;
     store.postgres.compose_service =
         yours && yours->source == pg::YoursInfo::Source::Compose ? yours->compose_service : std::string();
+    store.postgres.yours = yours;
     ++store.changes;
 }
 

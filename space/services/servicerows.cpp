@@ -111,7 +111,7 @@ void title_column(quorl::Ctx& ctx, const services::ServiceEntry& entry, const se
     line.gap = 6;
     line.align = quorl::Align::Center;
     quorl::row(ctx, line);
-    small_label(ctx, entry.record.name, 5, quorl::kFontMedium, 13, true);
+    small_label(ctx, row_title(entry, postgres), 5, quorl::kFontMedium, 13, true);
     quorl::end_container(ctx);
 
     quorl::row(ctx, line);
