@@ -186,6 +186,7 @@ tasks::CardContent app_manager_card(App& app) {
         in.pack.available = app.pack.available;
         in.pack.ready = pack::pack_ready(app.pack.check);
         in.pack.virtualization_off = app.pack.check && !app.pack.check->virtualization_on;
+        in.offer_set_up = app.stack.file_index.ready && app.stack.file_index.file_count == 0 && !scan.setup_skipped;
         const bool read = app.services.card.packages_project == app.project.open->folder;
         in.packages = read ? &app.services.card.packages : nullptr;
         in.buckets = read ? &app.services.card.buckets : nullptr;
@@ -208,6 +209,8 @@ tasks::CardContent app_manager_card(App& app) {
             actions.emplace_back(std::in_place_type<checks::BenchEvent>, checks::OpenBench{});
         if (std::exchange(app.services.card.database_card_asked, false))
             actions.push_back(tasks::page::OpenCard{tasks::kDatabaseCard});
+        if (auto set_up = std::exchange(app.services.card.empty_folder_asked, std::nullopt))
+            actions.push_back(tasks::page::EmptyFolderChoice{*set_up});
         if (std::exchange(app.services.card.packages_asked, false))
             actions.emplace_back(std::in_place_type<deps::Request>, deps::request::OpenView{});
         // Database opens the project's database where it has one, else offers

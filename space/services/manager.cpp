@@ -299,6 +299,10 @@ void offer_pack(quorl::Ctx& ctx, const ManagerInputs& in, AppManagerCard& state)
 void item_list(quorl::Ctx& ctx, const ManagerInputs& in, const ItemFlags& detected, const ItemBuckets* buckets,
                AppManagerCard& state, ManagerAsks& asks) {
     const ServicesStore& store = *in.store;
+    if (in.offer_set_up) {
+        if (auto answer = empty_folder_offer(ctx)) state.empty_folder_asked = *answer;
+        return;
+    }
     auto added = [&](ItemKind kind) { return std::ranges::find(store.items, kind) != store.items.end(); };
     const std::size_t left_over = buckets ? (*buckets)[kNoKindBucket].size() : 0;
     bool any = left_over > 0;

@@ -56,6 +56,9 @@ struct AppManagerCard {
     bool redis_asked = false;
     // The API header asked for the API bench; the card's owner takes it.
     bool bench_asked = false;
+    // The empty folder's offer was answered this frame: set up a stack
+    // (true) or skip (false); the card's owner takes it.
+    std::optional<bool> empty_folder_asked;
     // The Postgres requests raised this frame (the Database item's "+").
     std::vector<pg::PgAction> pg_asks;
 };
@@ -86,6 +89,9 @@ struct ManagerInputs {
     float width = 0;  // the column's logical width
     bool show_summary = true;
     PackInputs pack;
+    // The project folder holds nothing yet and its set-up was not skipped:
+    // the list is only the offer to set one up.
+    bool offer_set_up = false;
     // The services' own rows, drawn under App; while empty none is drawn.
     ServiceRowsDrawer service_rows;
 };
