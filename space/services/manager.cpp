@@ -220,6 +220,35 @@ void package_rows(quorl::Ctx& ctx, const std::vector<PackageRef>& packages, cons
     }
 }
 
+// One cache server the user added. It runs in the Linux pack, so its row
+// says what the pack still needs, and a click does that, or, once the pack
+// is ready, opens the server's keys.
+void cache_server_row(quorl::Ctx& ctx, const CacheEntry& cache, std::size_t index, const PackInputs& pack,
+                      AppManagerCard& state) {
+    const std::string name(cache_display_name(cache.kind));
+    const std::string port = std::to_string(cache.port ? *cache.port : default_cache_port(cache.kind));
+    const std::string needs = name + " needs the tessaloo Linux pack on Windows";
+    std::string_view status;
+    std::string hint;
+    bool answers = pack.available;
+    if (pack.ready) {
+        status = kCacheAdded;
+        hint = name + " on port " + port;
+        answers = cache.kind != CacheKind::Memcached;
+    } else if (pack.virtualization_off) {
+        status = kCacheNoVirtualization;
+        hint = needs + ". Click to turn on virtualization";
+    } else {
+        status = kCacheNeedsPack;
+        hint = needs + (pack.available ? ". Click to set it up" : ". The Linux pack is only available on Windows.");
+    }
+    if (!info_row(ctx, "added-" + std::to_string(index), item_kind_info(ItemKind::Caching).icon, name, status, hint,
+                  answers))
+        return;
+    if (pack.ready) state.redis_asked = true;
+    else state.pack_asked = PackAsked{pack.virtualization_off ? PackChoice::TurnOnVirtualization : PackChoice::SetUp, name};
+}
+
 // Draws the kind's rows; the id of a service whose row asked to go.
 std::optional<std::uint64_t> kind_rows(quorl::Ctx& ctx, const ManagerInputs& in, ItemKind kind, bool service_rows,
                                        AppManagerCard& state) {
@@ -260,17 +289,8 @@ std::optional<std::uint64_t> kind_rows(quorl::Ctx& ctx, const ManagerInputs& in,
             quorl::pop_id(ctx);
         }
     }
-    if (kind == ItemKind::Caching) {
-        // The cache servers the user added run in the Linux pack.
-        for (std::size_t i = 0; i < store.caches.size(); ++i) {
-            const CacheEntry& cache = store.caches[i];
-            const std::string name(cache_display_name(cache.kind));
-            const std::string port = std::to_string(cache.port ? *cache.port : default_cache_port(cache.kind));
-            info_row(ctx, "added-" + std::to_string(i), item_kind_info(ItemKind::Caching).icon, name,
-                     in.pack.ready ? std::string_view("Runs in the Linux pack") : kCacheNotSetUp,
-                     name + " on port " + port);
-        }
-    }
+    if (kind == ItemKind::Caching)
+        for (std::size_t i = 0; i < store.caches.size(); ++i) cache_server_row(ctx, store.caches[i], i, in.pack, state);
     return remove;
 }
 

@@ -98,8 +98,10 @@ struct ManagerInputs {
 
 // The logical width below which the summary leaves out the total.
 inline constexpr float kNarrowColumn = 340;
-// What the row of a cache server the user added says.
-inline constexpr std::string_view kCacheNotSetUp = "Runs in the Linux pack, which is not set up";
+// What the row of a cache server the user added says, by the Linux pack's state.
+inline constexpr std::string_view kCacheAdded = "Added here";
+inline constexpr std::string_view kCacheNeedsPack = "Needs the Linux pack";
+inline constexpr std::string_view kCacheNoVirtualization = "Virtualization is off";
 
 void app_manager_page(quorl::Ctx& ctx, const ManagerInputs& in, AppManagerCard& state, ManagerAsks& asks);
 
