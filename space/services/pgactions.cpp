@@ -164,15 +164,7 @@ void install(ServicesWork& work, pg::PgState& state, const pg::PgAction& action,
                                                      : row->record.postgres->db;
     plan.bundle = bundle;
     plan.download_base = host.download_base;
-    plan.fetch = [](std::string_view url, std::string_view destination, std::uint64_t size, std::string_view sha256,
-                    const std::atomic<bool>& flag, const pg::SetupSink& sink) {
-        return download_with_curl(url, destination, size, sha256, flag, [&sink](const DownloadProgress& progress) {
-            if (progress.stage == DownloadProgress::Stage::Downloading)
-                sink({progress.fraction, "Downloading"});
-            else
-                sink({std::nullopt, "Checking"});
-        });
-    };
+    plan.fetch = postgres_fetch();
     plan.tar_program = [] { return system32_program("tar.exe"); };
     plat::start_detached([plan = std::move(plan), cancel, send = host.send, project = host.project, id = row->id] {
         plat::name_this_thread("pg-setup");
@@ -381,6 +373,18 @@ void apply_pg_job(ServicesWork& work, pg::PgState& state, const pg::PostgresJobD
     refresh_yours(store, host.project);
     save(work, host);
     open_connect(work, state, row->id, host);
+}
+
+pg::Fetch postgres_fetch() {
+    return [](std::string_view url, std::string_view destination, std::uint64_t size, std::string_view sha256,
+              const std::atomic<bool>& flag, const pg::SetupSink& sink) {
+        return download_with_curl(url, destination, size, sha256, flag, [&sink](const DownloadProgress& progress) {
+            if (progress.stage == DownloadProgress::Stage::Downloading)
+                sink({progress.fraction, "Downloading"});
+            else
+                sink({std::nullopt, "Checking"});
+        });
+    };
 }
 
 void refresh_yours(ServicesStore& store, std::string_view project) {
