@@ -16,7 +16,7 @@ namespace services {
 
 namespace {
 
-constexpr std::uint32_t kIconGrip = 0xE0EB, kIconRedetect = 0xE145, kIconPackages = 0xE129;
+constexpr std::uint32_t kIconGrip = 0xE0EB, kIconRedetect = 0xE145, kIconPackages = 0xE129, kIconSettings = 0xE154;
 constexpr std::uint32_t kIconShown = 0xE070, kIconHidden = 0xE06D, kIconPlus = 0xE13D;
 constexpr float kHeaderHeight = 44, kKindRowHeight = 36, kInfoRowHeight = 44, kThreadIndent = 24;
 
@@ -145,8 +145,11 @@ void open_thread(quorl::Ctx& ctx) {
 }
 
 // True when the row was clicked; only a row that `answers` takes clicks.
+// With `settings`, the row ends in a settings button with that tooltip,
+// whose press is told there.
 bool info_row(quorl::Ctx& ctx, std::string_view id_word, std::uint32_t icon, std::string_view title,
-              std::string_view detail, std::string_view tooltip, bool answers = false) {
+              std::string_view detail, std::string_view tooltip, bool answers = false,
+              std::string_view settings_tooltip = {}, bool* settings = nullptr) {
     open_thread(ctx);
     quorl::push_label_id(ctx, id_word);
     quorl::Style row;
@@ -179,6 +182,12 @@ bool info_row(quorl::Ctx& ctx, std::string_view id_word, std::uint32_t icon, std
     quorl::text(ctx, title, 1, 13, quorl::theme_marker(5), false);
     if (!detail.empty()) quorl::text(ctx, detail, 0, 12, quorl::theme_marker(7), false);
     quorl::end_container(ctx);
+    if (settings) {
+        quorl::ButtonOptions button;
+        button.variant = quorl::kButtonGhost;
+        button.tooltip = settings_tooltip;
+        *settings = quorl::icon_button(ctx, glyph(kIconSettings), button);
+    }
     quorl::end_container(ctx);
     quorl::tooltip_for(ctx, id, tooltip);
     quorl::pop_id(ctx);
@@ -242,9 +251,15 @@ void cache_server_row(quorl::Ctx& ctx, const CacheEntry& cache, std::size_t inde
         status = kCacheNeedsPack;
         hint = needs + (pack.available ? ". Click to set it up" : ". The Linux pack is only available on Windows.");
     }
-    if (!info_row(ctx, "added-" + std::to_string(index), item_kind_info(ItemKind::Caching).icon, name, status, hint,
-                  answers))
+    bool settings = false;
+    const bool clicked = info_row(ctx, "added-" + std::to_string(index), item_kind_info(ItemKind::Caching).icon, name,
+                                  status, hint, answers, "The tessaloo Linux pack: its settings, or remove it from this PC",
+                                  pack.ready ? &settings : nullptr);
+    if (settings) {
+        state.pack_asked = PackAsked{PackChoice::Settings, name};
         return;
+    }
+    if (!clicked) return;
     if (pack.ready) state.redis_asked = true;
     else state.pack_asked = PackAsked{pack.virtualization_off ? PackChoice::TurnOnVirtualization : PackChoice::SetUp, name};
 }

@@ -25,7 +25,7 @@
 namespace services {
 
 // The pack offer's answers: the pack message kinds they become.
-enum class PackChoice : std::uint8_t { SetUp = 1, Later = 2, Myself = 3, TurnOnVirtualization = 14 };
+enum class PackChoice : std::uint8_t { SetUp = 1, Later = 2, Myself = 3, Settings = 8, TurnOnVirtualization = 14 };
 struct PackAsked {
     PackChoice choice = PackChoice::Later;
     std::string names;  // what needs the pack

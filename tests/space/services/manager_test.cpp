@@ -466,6 +466,17 @@ TEST(AppManager, an_added_cache_servers_row_says_what_the_pack_needs_and_a_click
             EXPECT_EQ(state.pack_asked->choice, *c.asked);
             EXPECT_EQ(state.pack_asked->names, "Valkey");
         }
+        // Only a ready pack offers its settings on the row.
+        state.pack_asked.reset();
+        state.redis_asked = false;
+        const bool settings = f.click("\xEE\x85\x94");  // the settings button's U+E154
+        EXPECT_EQ(settings, c.opens) << c.status;
+        if (settings) {
+            f.frames(1);
+            ASSERT_TRUE(state.pack_asked) << c.status;
+            EXPECT_EQ(state.pack_asked->choice, PackChoice::Settings);
+            EXPECT_FALSE(state.redis_asked) << "the button is not a click on the row";
+        }
     }
 }
 
