@@ -24,6 +24,7 @@
 #include "space/redis/view.h"
 #include "space/scan/stackview.h"
 #include "space/services/dbcard.h"
+#include "space/services/servicetext.h"
 #include "space/services/items.h"
 #include "space/services/manager.h"
 #include "space/services/servicerows.h"
@@ -110,7 +111,7 @@ void draw_database_card(App& app, quorl::Ctx& ctx, tasks::PageState& page, tasks
         if (services::is_own_postgres(entry) || store.postgres.activities.contains(entry.id)) in.own_postgres = true;
         else if (!in.users_postgres && services::stands_for_users_postgres(entry) &&
                  (store.postgres.names_database || !store.postgres.compose_service.empty()))
-            in.users_postgres = entry.record.name;
+            in.users_postgres = services::row_title(entry, store.postgres);
     }
     in.connection_known = app.project.open && agents::database_url_for(std::nullopt, app.project.open->folder);
     bool open = true;
@@ -185,6 +186,7 @@ tasks::CardContent app_manager_card(App& app) {
         in.pack.available = app.pack.available;
         in.pack.ready = pack::pack_ready(app.pack.check);
         in.pack.virtualization_off = app.pack.check && !app.pack.check->virtualization_on;
+        in.offer_set_up = app.stack.file_index.ready && app.stack.file_index.file_count == 0 && !scan.setup_skipped;
         const bool read = app.services.card.packages_project == app.project.open->folder;
         in.packages = read ? &app.services.card.packages : nullptr;
         in.buckets = read ? &app.services.card.buckets : nullptr;
@@ -208,6 +210,8 @@ tasks::CardContent app_manager_card(App& app) {
             actions.emplace_back(std::in_place_type<checks::BenchEvent>, checks::OpenBench{});
         if (std::exchange(app.services.card.database_card_asked, false))
             actions.push_back(tasks::page::OpenCard{tasks::kDatabaseCard});
+        if (auto set_up = std::exchange(app.services.card.empty_folder_asked, std::nullopt))
+            actions.push_back(tasks::page::EmptyFolderChoice{*set_up});
         if (std::exchange(app.services.card.packages_asked, false))
             actions.emplace_back(std::in_place_type<deps::Request>, deps::request::OpenView{});
         // Database opens the project's database where it has one, else offers

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/app.h"
+#include "app/projectenv.h"
 #include "app/uilayer.h"
 #include "core/palette.h"
 #include "core/path.h"
@@ -24,7 +25,9 @@ PaneLaunchInputs launch_inputs(const App& app, const PaneSpec& launch, std::uint
     inputs.gui_program_path = plat::program_path();
     inputs.gui_process_id = plat::own_process_id();
     inputs.terminal_id = id;
-    inputs.path_value = plat::refreshed_path();
+    ProjectEnv env = project_env(app);
+    inputs.path_value = std::move(env.path);
+    inputs.extra_env = std::move(env.variables);
     if (app.relay.server) inputs.relay = PaneRelayInfo{app.relay.server->hook_port(), app.relay.server->note_port(), app.relay.server->token()};
     if (launch.folder && core::is_folder(*launch.folder)) inputs.folder = launch.folder;
     return inputs;

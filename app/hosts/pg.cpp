@@ -20,6 +20,7 @@ services::PgHost pg_host(App& app) {
     host.open_terminal = [&app](const services::TerminalCommand& command) {
         return open_command_terminal(app, command.title, command.program, command.args);
     };
+    host.download_base = std::string(pg::kPostgresDownloadBase);
     host.repaint = [&app] {
         app.ui.overlay.dirty = true;
         app.screen.needs_frame = true;

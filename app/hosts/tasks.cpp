@@ -5,6 +5,7 @@
 
 #include "app/spawn.h"
 #include "app/app.h"
+#include "app/projectenv.h"
 #include "app/hosts/wizard.h"
 #include "app/layout.h"
 #include "app/hosts/services.h"
@@ -389,6 +390,7 @@ tasks::WorkHost work_host(App& app, Project& project) {
         if (app.services.work.store.entries.empty())
             services::apply_action(app.services, services::FindWhatRuns{false}, services_host(app));
     };
+    host.project_database = [&app] { return project_database(app); };
     host.repaint = [&app] { app.screen.needs_frame = true; };
     return host;
 }

@@ -177,6 +177,7 @@ std::vector<PackMessage> pack_offer_choice(std::uint8_t choice, std::string_view
         case kOpenMain:
         case kDoItMyself: return {PackMessage{kAsk, std::string(names), 0}, PackMessage{choice, {}, 0}};
         case kForget: return {PackMessage{kForget, {}, 0}};
+        case kOpenSettings: return {PackMessage{kOpenSettings, {}, 0}};
         case kNeedsVirtualization: return {PackMessage{kNeedsVirtualization, std::string(names), 0}};
         default: return {};
     }

@@ -33,8 +33,8 @@ std::optional<FirmwareHelp> firmware_help_for_restart(const PackState& state);
 // start leaves no flag of the state waiting for it.
 void run_pack_message(PackState& state, const PackMessage& message, const PackHost& host);
 
-// The pack offer's choice (1 set up, 2 later, 3 do it myself, 14 turn on
-// virtualization) as the messages it sends: what needs the pack is named
+// The pack offer's choice (1 set up, 2 later, 3 do it myself, 8 its
+// settings, 14 turn on virtualization) as the messages it sends: what needs the pack is named
 // first, so the dialogs can say it.
 std::vector<PackMessage> pack_offer_choice(std::uint8_t choice, std::string_view names);
 

@@ -115,14 +115,15 @@ std::optional<YoursInfo> detect_yours(std::string_view project, std::optional<st
     return std::nullopt;
 }
 
-std::string yours_row_label(const YoursInfo& info) {
-    if (info.source != YoursInfo::Source::Compose && !info.env_url) return {};
+std::string yours_row_label(const YoursRow& row, const std::optional<YoursInfo>& info) {
+    if (row.installed || row.busy || !info) return {};
+    if (info->source != YoursInfo::Source::Compose && !info->env_url) return {};
     YoursLabel label;
-    label.major = info.major;
-    label.compose_service = info.compose_service;
-    label.source = info.source == YoursInfo::Source::Compose  ? YoursSource::Compose
-                   : info.source == YoursInfo::Source::ThisPc ? YoursSource::ThisPc
-                                                              : YoursSource::Env;
+    label.major = info->major;
+    label.compose_service = info->compose_service;
+    label.source = info->source == YoursInfo::Source::Compose  ? YoursSource::Compose
+                   : info->source == YoursInfo::Source::ThisPc ? YoursSource::ThisPc
+                                                               : YoursSource::Env;
     return own_postgres_label(label);
 }
 

@@ -34,8 +34,15 @@ std::optional<ComposeFinding> compose_postgres(std::string_view text);
 std::optional<YoursInfo> detect_yours(std::string_view project, std::optional<std::uint16_t> own_port,
                                       const std::vector<std::uint32_t>& installed);
 
-// The label of a row that stands for the user's own Postgres; empty when
-// the info names neither a compose service nor a .env URL.
-std::string yours_row_label(const YoursInfo& info);
+// What the label of a row needs to know of the row itself.
+struct YoursRow {
+    bool installed = false;  // the program's own Postgres, set up
+    bool busy = false;       // a job of its own runs (a set-up, a copy)
+};
+// The label of an idle, not installed row that stands for the user's own
+// Postgres ("Your Postgres 16 · compose "db""); empty when the row is busy or
+// installed, nothing was detected, or the detection names neither a compose
+// service nor a .env URL.
+std::string yours_row_label(const YoursRow& row, const std::optional<YoursInfo>& info);
 
 }  // namespace pg

@@ -62,7 +62,7 @@ std::expected<void, std::string> install_programs(const SetupPlan& plan, const s
     const PostgresBundle& bundle = *plan.bundle;
     const fs::path install = path_of(plan.root) / "postgres" / path_of(bundle.version);
     std::error_code ec;
-    if (plat::postgres_from_system_packages()) {
+    if (plan.from_system_packages) {
         const auto system_bin = plat::system_postgres_bin(bundle.major);
         const std::string major = std::to_string(bundle.major);
         if (!system_bin)
@@ -78,7 +78,12 @@ std::expected<void, std::string> install_programs(const SetupPlan& plan, const s
 
     const fs::path archive = path_of(plan.root) / "downloads" / (archive_name(bundle) + ".part");
     if (plan.download_base.empty()) return std::unexpected(std::string("No download server is set for Postgres."));
-    if (auto fetched = plan.fetch(plan.download_base + archive_name(bundle), text_of(archive), bundle.download_bytes,
+    // Nothing unchecked is ever unpacked and run: without its checksum the
+    // archive is not even fetched.
+    if (bundle.sha256.empty())
+        return std::unexpected("tessaloo has no checksum to check a download of Postgres " +
+                               std::string(bundle.version) + " against, so it doesn't download it: update tessaloo to install it.");
+    if (auto fetched = plan.fetch(archive_url(plan.download_base, bundle), text_of(archive), bundle.download_bytes,
                                   bundle.sha256, cancel, sink);
         !fetched)
         return fetched;
@@ -181,6 +186,10 @@ const PostgresBundle* bundle_of(std::uint32_t major) {
 
 std::string archive_name(const PostgresBundle& bundle) {
     return "postgresql-" + std::string(bundle.version) + "-" + std::to_string(bundle.build) + "-windows-x64-binaries.zip";
+}
+
+std::string archive_url(std::string_view base, const PostgresBundle& bundle) {
+    return std::string(base) + archive_name(bundle);
 }
 
 std::string random_password(std::span<const std::uint8_t> bytes) {

@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "plat/pgserver.h"
+
 namespace pg {
 
 struct PostgresBundle {
@@ -38,6 +40,10 @@ inline constexpr std::array<PostgresBundle, 5> postgres_bundles = {{
 const PostgresBundle* bundle_of(std::uint32_t major);
 // "postgresql-17.12-2-windows-x64-binaries.zip"
 std::string archive_name(const PostgresBundle& bundle);
+// Where the official Postgres for Windows is downloaded from.
+inline constexpr std::string_view kPostgresDownloadBase = "https://get.enterprisedb.com/postgresql/";
+// The archive's address under `base` ("https://host/postgresql/").
+std::string archive_url(std::string_view base, const PostgresBundle& bundle);
 
 struct SetupProgress {
     std::optional<float> fraction;
@@ -57,6 +63,8 @@ struct SetupPlan {
     std::string download_base;  // "https://host/postgresql/" on systems that download
     Fetch fetch;
     std::function<std::string()> tar_program;  // the system's tar
+    // Linux links the system's postgresql packages in; Windows downloads.
+    bool from_system_packages = plat::postgres_from_system_packages();
 };
 
 // Each byte becomes one of a-z, A-Z, 0-9 (byte modulo 62).

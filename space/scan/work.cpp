@@ -56,6 +56,9 @@ void apply_stack_report(StackState& stack, StackJobReport& report, const ScanHos
 
 void start_project_scan(StackState& stack, bool full, bool routes, const ScanHost& host) {
     if (!host.project || !host.can_report) return;
+    // A set-up skipped since the open is written in project.json: the
+    // App Manager stops offering one from the next look at the project.
+    if (full) stack.scan.setup_skipped = read_project_settings(*host.project).setup_skipped;
     if (auto request = request_scan(stack.scan, full, routes)) run_scan(stack, *host.project, *request, host);
 }
 

@@ -17,7 +17,8 @@ namespace {
 constexpr std::string_view kPopup = "add-item";
 constexpr float kPopupWidth = 440;
 constexpr float kPopupPadding = 8;
-constexpr std::uint32_t kIconPlus = 0xE13D, kIconVirtualization = 0xE0A9;
+constexpr std::uint32_t kIconPlus = 0xE13D, kIconVirtualization = 0xE0A9, kIconPackages = 0xE129,
+                        kIconSetUp = 0xE412;
 
 std::string glyph(std::uint32_t code) {
     std::string out;
@@ -271,6 +272,38 @@ std::optional<PackChoice> pack_offer(quorl::Ctx& ctx, std::string_view names, bo
     quorl::end_container(ctx);
     quorl::end_container(ctx);
     return choice;
+}
+
+std::optional<bool> empty_folder_offer(quorl::Ctx& ctx) {
+    std::optional<bool> answer;
+    quorl::CardOptions frame;
+    frame.id_label = "empty-folder";
+    frame.padding = 16;
+    frame.gap = 8;
+    quorl::card(ctx, frame);
+    quorl::Style line;
+    line.gap = 8;
+    line.align = quorl::Align::Center;
+    quorl::row(ctx, line);
+    quorl::text(ctx, glyph(kIconPackages), 4, 16, quorl::theme_marker(6), false);
+    quorl::text(ctx, "No app yet", 1, 13, quorl::theme_marker(5), false);
+    quorl::end_container(ctx);
+    quorl::text(ctx,
+                "This folder is empty. Answer a few questions and tessaloo makes the app, installs what it needs and "
+                "starts it.",
+                0, 12, quorl::theme_marker(7), true);
+    quorl::row(ctx, line);
+    quorl::ButtonOptions primary;
+    primary.variant = quorl::kButtonPrimary;
+    const std::string icon = glyph(kIconSetUp);
+    if (quorl::button(ctx, "Set up a stack", std::string_view(icon), primary)) answer = true;
+    quorl::ButtonOptions skip;
+    skip.variant = quorl::kButtonGhost;
+    skip.tooltip = "Leave the folder empty: this isn't asked again here";
+    if (quorl::button(ctx, "Skip", std::nullopt, skip)) answer = false;
+    quorl::end_container(ctx);
+    quorl::end_container(ctx);
+    return answer;
 }
 
 }  // namespace services

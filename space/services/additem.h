@@ -1,7 +1,8 @@
 #pragma once
 // The App Manager's questions: the Add-an-item menu (its button, its popup
 // of the kinds that can be added, picked by pointer or keys), the "Add a
-// cache server" dialog, and the Linux pack offer card. They answer what the
+// cache server" dialog, the Linux pack offer card and the empty folder's
+// offer of a set-up. They answer what the
 // user chose; the App Manager turns it into its requests.
 
 #include <cstdint>
@@ -51,5 +52,9 @@ void add_cache_footer(quorl::Ctx& ctx, const AppManagerCard& state, bool& open, 
 // nothing.
 std::optional<PackChoice> pack_offer(quorl::Ctx& ctx, std::string_view names, bool virtualization_off,
                                      bool available = true);
+
+// The card an empty project folder shows in place of the list: "Set up a
+// stack" answers true, "Skip" false; nothing until a button is pressed.
+std::optional<bool> empty_folder_offer(quorl::Ctx& ctx);
 
 }  // namespace services

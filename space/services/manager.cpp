@@ -20,7 +20,7 @@ namespace services {
 
 namespace {
 
-constexpr std::uint32_t kIconGrip = 0xE0EB, kIconRedetect = 0xE145, kIconPackages = 0xE129;
+constexpr std::uint32_t kIconGrip = 0xE0EB, kIconRedetect = 0xE145, kIconPackages = 0xE129, kIconSettings = 0xE154;
 constexpr std::uint32_t kIconShown = 0xE070, kIconHidden = 0xE06D, kIconPlus = 0xE13D;
 constexpr float kHeaderHeight = 44, kKindRowHeight = 36, kInfoRowHeight = 44, kThreadIndent = 24;
 
@@ -200,8 +200,11 @@ void connect_thread_rows(quorl::Ctx& ctx, const std::vector<ThreadRow>& rows) {
 }
 
 // True when the row was clicked; only a row that `answers` takes clicks.
+// With `settings`, the row ends in a settings button with that tooltip,
+// whose press is told there.
 bool info_row(quorl::Ctx& ctx, std::string_view id_word, std::uint32_t icon, std::string_view title,
-              std::string_view detail, std::string_view tooltip, bool answers = false) {
+              std::string_view detail, std::string_view tooltip, bool answers = false,
+              std::string_view settings_tooltip = {}, bool* settings = nullptr) {
     open_thread(ctx);
     quorl::push_label_id(ctx, id_word);
     quorl::Style row;
@@ -234,6 +237,12 @@ bool info_row(quorl::Ctx& ctx, std::string_view id_word, std::uint32_t icon, std
     quorl::text(ctx, title, 1, 13, quorl::theme_marker(5), false);
     if (!detail.empty()) quorl::text(ctx, detail, 0, 12, quorl::theme_marker(7), false);
     quorl::end_container(ctx);
+    if (settings) {
+        quorl::ButtonOptions button;
+        button.variant = quorl::kButtonGhost;
+        button.tooltip = settings_tooltip;
+        *settings = quorl::icon_button(ctx, glyph(kIconSettings), button);
+    }
     quorl::end_container(ctx);
     quorl::tooltip_for(ctx, id, tooltip);
     quorl::pop_id(ctx);
@@ -273,6 +282,41 @@ void package_rows(quorl::Ctx& ctx, const std::vector<PackageRef>& packages, cons
         quorl::end_container(ctx);
         quorl::pop_id(ctx);
     }
+}
+
+// One cache server the user added. It runs in the Linux pack, so its row
+// says what the pack still needs, and a click does that, or, once the pack
+// is ready, opens the server's keys.
+void cache_server_row(quorl::Ctx& ctx, const CacheEntry& cache, std::size_t index, const PackInputs& pack,
+                      AppManagerCard& state) {
+    const std::string name(cache_display_name(cache.kind));
+    const std::string port = std::to_string(cache.port ? *cache.port : default_cache_port(cache.kind));
+    const std::string needs = name + " needs the tessaloo Linux pack on Windows";
+    std::string_view status;
+    std::string hint;
+    bool answers = pack.available;
+    if (pack.ready) {
+        status = kCacheAdded;
+        hint = name + " on port " + port;
+        answers = cache.kind != CacheKind::Memcached;
+    } else if (pack.virtualization_off) {
+        status = kCacheNoVirtualization;
+        hint = needs + ". Click to turn on virtualization";
+    } else {
+        status = kCacheNeedsPack;
+        hint = needs + (pack.available ? ". Click to set it up" : ". The Linux pack is only available on Windows.");
+    }
+    bool settings = false;
+    const bool clicked = info_row(ctx, "added-" + std::to_string(index), item_kind_info(ItemKind::Caching).icon, name,
+                                  status, hint, answers, "The tessaloo Linux pack: its settings, or remove it from this PC",
+                                  pack.ready ? &settings : nullptr);
+    if (settings) {
+        state.pack_asked = PackAsked{PackChoice::Settings, name};
+        return;
+    }
+    if (!clicked) return;
+    if (pack.ready) state.redis_asked = true;
+    else state.pack_asked = PackAsked{pack.virtualization_off ? PackChoice::TurnOnVirtualization : PackChoice::SetUp, name};
 }
 
 // Draws the kind's rows; the id of a service whose row asked to go.
@@ -315,17 +359,8 @@ std::optional<std::uint64_t> kind_rows(quorl::Ctx& ctx, const ManagerInputs& in,
             quorl::pop_id(ctx);
         }
     }
-    if (kind == ItemKind::Caching) {
-        // The cache servers the user added run in the Linux pack.
-        for (std::size_t i = 0; i < store.caches.size(); ++i) {
-            const CacheEntry& cache = store.caches[i];
-            const std::string name(cache_display_name(cache.kind));
-            const std::string port = std::to_string(cache.port ? *cache.port : default_cache_port(cache.kind));
-            info_row(ctx, "added-" + std::to_string(i), item_kind_info(ItemKind::Caching).icon, name,
-                     in.pack.ready ? std::string_view("Runs in the Linux pack") : kCacheNotSetUp,
-                     name + " on port " + port);
-        }
-    }
+    if (kind == ItemKind::Caching)
+        for (std::size_t i = 0; i < store.caches.size(); ++i) cache_server_row(ctx, store.caches[i], i, in.pack, state);
     return remove;
 }
 
@@ -354,6 +389,10 @@ void offer_pack(quorl::Ctx& ctx, const ManagerInputs& in, AppManagerCard& state)
 void item_list(quorl::Ctx& ctx, const ManagerInputs& in, const ItemFlags& detected, const ItemBuckets* buckets,
                AppManagerCard& state, ManagerAsks& asks) {
     const ServicesStore& store = *in.store;
+    if (in.offer_set_up) {
+        if (auto answer = empty_folder_offer(ctx)) state.empty_folder_asked = *answer;
+        return;
+    }
     auto added = [&](ItemKind kind) { return std::ranges::find(store.items, kind) != store.items.end(); };
     const std::size_t left_over = buckets ? (*buckets)[kNoKindBucket].size() : 0;
     bool any = left_over > 0;

@@ -25,7 +25,7 @@
 namespace services {
 
 // The pack offer's answers: the pack message kinds they become.
-enum class PackChoice : std::uint8_t { SetUp = 1, Later = 2, Myself = 3, TurnOnVirtualization = 14 };
+enum class PackChoice : std::uint8_t { SetUp = 1, Later = 2, Myself = 3, Settings = 8, TurnOnVirtualization = 14 };
 struct PackAsked {
     PackChoice choice = PackChoice::Later;
     std::string names;  // what needs the pack
@@ -56,6 +56,9 @@ struct AppManagerCard {
     bool redis_asked = false;
     // The API header asked for the API bench; the card's owner takes it.
     bool bench_asked = false;
+    // The empty folder's offer was answered this frame: set up a stack
+    // (true) or skip (false); the card's owner takes it.
+    std::optional<bool> empty_folder_asked;
     // The Postgres requests raised this frame (the Database item's "+").
     std::vector<pg::PgAction> pg_asks;
 };
@@ -86,6 +89,9 @@ struct ManagerInputs {
     float width = 0;  // the column's logical width
     bool show_summary = true;
     PackInputs pack;
+    // The project folder holds nothing yet and its set-up was not skipped:
+    // the list is only the offer to set one up.
+    bool offer_set_up = false;
     // The services' own rows: a Postgres's under Database, the others under
     // App; while empty none is drawn.
     ServiceRowsDrawer service_rows;
@@ -93,8 +99,10 @@ struct ManagerInputs {
 
 // The logical width below which the summary leaves out the total.
 inline constexpr float kNarrowColumn = 340;
-// What the row of a cache server the user added says.
-inline constexpr std::string_view kCacheNotSetUp = "Runs in the Linux pack, which is not set up";
+// What the row of a cache server the user added says, by the Linux pack's state.
+inline constexpr std::string_view kCacheAdded = "Added here";
+inline constexpr std::string_view kCacheNeedsPack = "Needs the Linux pack";
+inline constexpr std::string_view kCacheNoVirtualization = "Virtualization is off";
 
 void app_manager_page(quorl::Ctx& ctx, const ManagerInputs& in, AppManagerCard& state, ManagerAsks& asks);
 

@@ -165,15 +165,7 @@ void install(ServicesWork& work, pg::PgState& state, const pg::PgAction& action,
                                                      : row->record.postgres->db;
     plan.bundle = bundle;
     plan.download_base = host.download_base;
-    plan.fetch = [](std::string_view url, std::string_view destination, std::uint64_t size, std::string_view sha256,
-                    const std::atomic<bool>& flag, const pg::SetupSink& sink) {
-        return download_with_curl(url, destination, size, sha256, flag, [&sink](const DownloadProgress& progress) {
-            if (progress.stage == DownloadProgress::Stage::Downloading)
-                sink({progress.fraction, "Downloading"});
-            else
-                sink({std::nullopt, "Checking"});
-        });
-    };
+    plan.fetch = postgres_fetch();
     plan.tar_program = [] { return system32_program("tar.exe"); };
     plat::start_detached([plan = std::move(plan), cancel, send = host.send, project = host.project, id = row->id] {
         plat::name_this_thread("pg-setup");
@@ -392,11 +384,24 @@ void apply_pg_job(ServicesWork& work, pg::PgState& state, const pg::PostgresJobD
     open_connect(work, state, row->id, host);
 }
 
+pg::Fetch postgres_fetch() {
+    return [](std::string_view url, std::string_view destination, std::uint64_t size, std::string_view sha256,
+              const std::atomic<bool>& flag, const pg::SetupSink& sink) {
+        return download_with_curl(url, destination, size, sha256, flag, [&sink](const DownloadProgress& progress) {
+            if (progress.stage == DownloadProgress::Stage::Downloading)
+                sink({progress.fraction, "Downloading"});
+            else
+                sink({std::nullopt, "Checking"});
+        });
+    };
+}
+
 void refresh_yours(ServicesStore& store, std::string_view project) {
     const auto yours = pg::detect_yours(project, own_port(store), plat::installed_postgres_majors());
     store.postgres.names_database = yours && yours->env_url;
     store.postgres.compose_service =
         yours && yours->source == pg::YoursInfo::Source::Compose ? yours->compose_service : std::string();
+    store.postgres.yours = yours;
     ++store.changes;
 }
 

@@ -17,6 +17,7 @@
 #include "space/pg/actions.h"
 #include "space/pg/events.h"
 #include "space/pg/pgstate.h"
+#include "space/pg/setup.h"
 #include "space/services/launch.h"
 #include "space/services/work.h"
 
@@ -40,6 +41,10 @@ struct PgHost {
     // "https://host/postgresql/" where the programs are downloaded.
     std::string download_base;
 };
+
+// How the set-up fetches a Postgres archive: the download helper, its
+// reports turned into the set-up's "Downloading" and "Checking".
+pg::Fetch postgres_fetch();
 
 // The URL of a Postgres row with its password; nothing when the row is not
 // one, has no database or its password cannot be opened.

@@ -5,6 +5,8 @@
 
 #include "core/text.h"
 #include "space/views/dialogs.h"
+#include "space/services/items.h"
+#include "space/services/ports.h"
 #include "space/services/servicetext.h"
 #include "ui/widgets/actions.h"
 #include "ui/widgets/button.h"
@@ -97,6 +99,15 @@ void rename_row(quorl::Ctx& ctx, services::ServiceEntry& entry, ServiceRowsState
     if (enter || rename || cancel || ctx.key_presses[quorl::kKeyEscape]) state.rename = {};
 }
 
+// ":3000", flagged with the others that want the same port.
+void port_text(quorl::Ctx& ctx, std::uint16_t port, const std::vector<std::string>& others) {
+    if (!others.empty()) quorl::icon_glyph(ctx, "\xEE\x86\x93", 12, quorl::theme_marker(16));  // U+E193
+    small_label(ctx, ":" + std::to_string(port), others.empty() ? kPlain : 16, quorl::kFontMono);
+    if (!others.empty())
+        quorl::tooltip(ctx, "Port " + std::to_string(port) + " is also wanted by " + short_name_list(others) +
+                                ": only one of them can run at a time. Change one in its script or config.");
+}
+
 void title_column(quorl::Ctx& ctx, const services::ServiceEntry& entry, const services::ProjectPostgres& postgres,
                   const std::vector<services::ServiceEntry>& all, const scan::ScanResult* scan) {
     quorl::Style column;
@@ -121,7 +132,7 @@ void title_column(quorl::Ctx& ctx, const services::ServiceEntry& entry, const se
         name.style = quorl::kFontMedium;
         name.colour = quorl::theme_marker(5);
         name.truncate = true;
-        quorl::label(ctx, entry.record.name, name);
+        quorl::label(ctx, row_title(entry, postgres), name);
     }
     // The detail beside the name: the state line below has no room to spare.
     if (!entry.record.postgres)
@@ -130,7 +141,8 @@ void title_column(quorl::Ctx& ctx, const services::ServiceEntry& entry, const se
     quorl::end_container(ctx);
 
     quorl::row(ctx, line);
-    const std::optional<std::uint16_t> port = shown_port(entry);
+    const ServicePort shown = service_port(entry, scan, postgres);
+    const std::optional<std::uint16_t> port = shown.port;
     if (entry.record.postgres) {
         const ColouredWord word = postgres_state_word(entry, postgres);
         small_label(ctx, word.text, word.colour);
@@ -142,18 +154,7 @@ void title_column(quorl::Ctx& ctx, const services::ServiceEntry& entry, const se
         // One line: why it ended follows under the row.
         quorl::text(ctx, *exited, quorl::kFontRegular, 12, quorl::theme_marker(kFailed), false);
     }
-    if (port) {
-        std::vector<std::string> others;
-        for (const services::ServiceEntry& other : all)
-            if (other.id != entry.id && shown_port(other) == port) others.push_back(other.record.name);
-        std::string joined;
-        for (const std::string& name : others) joined += (joined.empty() ? "" : " and ") + name;
-        if (!others.empty()) quorl::icon_glyph(ctx, "\xEE\x86\x93", 12, quorl::theme_marker(16));  // U+E193
-        small_label(ctx, ":" + std::to_string(*port), others.empty() ? kPlain : 16, quorl::kFontMono);
-        if (!others.empty())
-            quorl::tooltip(ctx, "Port " + std::to_string(*port) + " is also wanted by " + joined +
-                                    ": only one of them can run at a time. Change one in its script or config.");
-    }
+    if (port) port_text(ctx, *port, port_sharers(*port, shown.label, scan, other_port_users(entry, all, scan, postgres)));
     const bool start_failed = !entry.start_problem.empty() && entry.state != services::RunState::Running;
     if (start_failed) {
         small_label(ctx, "It could not start", kFailed, quorl::kFontRegular, 12, true);

@@ -225,6 +225,14 @@ bool offers_open_button(const services::ServiceEntry& entry) {
     return true;
 }
 
+std::string row_title(const services::ServiceEntry& entry, const services::ProjectPostgres& postgres) {
+    if (!services::stands_for_users_postgres(entry) || entry.record.name != services::kYoursRowName)
+        return entry.record.name;
+    const pg::YoursRow row{false, postgres.activities.contains(entry.id)};
+    std::string label = pg::yours_row_label(row, postgres.yours);
+    return label.empty() ? entry.record.name : label;
+}
+
 std::string service_row_hint(const services::ServiceEntry& entry, const services::ProjectPostgres& postgres) {
     const services::ServiceRecord& r = entry.record;
     if (r.postgres && !r.postgres->version.empty())

@@ -61,6 +61,11 @@ std::optional<std::uint16_t> shown_port(const services::ServiceEntry& entry);
 // always, others unless their name says they serve no page.
 bool offers_open_button(const services::ServiceEntry& entry);
 
+// The name a row shows: the label of what was detected for the row that
+// stands for the user's own Postgres while it keeps its given name ("Your
+// Postgres 16 · on this PC"), else the row's own name.
+std::string row_title(const services::ServiceEntry& entry, const services::ProjectPostgres& postgres);
+
 // What the pointer resting on a row's name shows.
 std::string service_row_hint(const services::ServiceEntry& entry, const services::ProjectPostgres& postgres);
 

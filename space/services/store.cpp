@@ -233,7 +233,7 @@ bool add_own_postgres_row(ServicesStore& store) {
     const bool listed = std::ranges::any_of(store.entries, stands_for_users_postgres);
     if (listed) return false;
     ServiceRecord row;
-    row.name = "Your Postgres";
+    row.name = std::string(kYoursRowName);
     row.postgres = PostgresSettings{};
     add_service(store, std::move(row));
     return true;

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "space/pg/detect.h"
 #include "space/services/process.h"
 #include "space/services/records.h"
 #include "space/services/service.h"
@@ -81,6 +82,7 @@ struct ProjectPostgres {
     std::string compose_service;   // the compose file's Postgres service; empty: none
     // What a Postgres row's job is doing ("Starting", "Setting up", …), by row id.
     std::map<std::uint64_t, std::string> activities;
+    std::optional<pg::YoursInfo> yours = std::nullopt;  // the last detection, for the row's label
 };
 
 // Which of the store's rows a list draws: a Postgres's rows stand under the
@@ -142,6 +144,7 @@ bool stands_for_users_postgres(const ServiceEntry& entry);
 bool is_install_row(const ServiceEntry& entry);
 // Lists the user's own Postgres as "Your Postgres" once, when the project
 // names a database of its own.
+inline constexpr std::string_view kYoursRowName = "Your Postgres";
 bool add_own_postgres_row(ServicesStore& store);
 // Where the program keeps its own Postgres installs and data.
 std::string postgres_root(const ServicesStore& store);

@@ -434,7 +434,9 @@ std::expected<void, std::string> start_task_agent(Work& work, const WorkHost& ho
     if (!task->branch.empty()) setup.names.branch = task->branch;
     setup.names.display_id = task_label(work.store.prefix, *task);
     setup.names.job = job;
-    setup.database = work.database;
+    const std::optional<agents::ProjectDatabase> database =
+        host.project_database ? host.project_database() : std::nullopt;
+    setup.database = database ? &*database : nullptr;
     auto session = std::make_unique<agents::AgentSession>();
     if (auto prepared = agents::prepare_job_agent(*session, setup, tool->path); !prepared)
         return std::unexpected(prepared.error());

@@ -119,6 +119,8 @@ struct WorkHost {
     std::function<void()> refresh_git;
     std::function<void()> read_languages;  // measures the open project's languages again
     std::function<void()> find_what_runs;  // looks for the project's services when it lists none
+    // The project's own database for a job's agent, looked up as it starts.
+    std::function<std::optional<agents::ProjectDatabase>()> project_database;
     std::function<void()> repaint;
 };
 
@@ -153,7 +155,6 @@ struct Work {
     std::string last_answer;  // the Manager's last answer, in Markdown
     std::uint64_t answers = 0;
     std::uint64_t serial = 0;
-    const agents::ProjectDatabase* database = nullptr;
 };
 
 // Writes tasks.json; a failure becomes the "The tasks were not saved" notice.

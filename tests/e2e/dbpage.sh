@@ -3,7 +3,7 @@
 # a project whose .env points DATABASE_URL at a PostgreSQL server this script
 # starts opens from the start page; the App Manager's Database item opens the
 # Database card, which says "1 database found in the project." above the one
-# line naming it "Your Postgres" from .env, as the App Manager does, and whose
+# line naming it as the App Manager does ("Your Postgres 15 · on this PC"), and whose
 # "Open the database" opens the page, which shows the first table's rows
 # (screenshot); a double click on a cell opens its edit with the old value
 # selected, so typing replaces it and Enter writes the new value, which psql
@@ -59,7 +59,7 @@ open_project_by_load "$project"
 # there) opens the Database card, and the card the database page.
 # The server of .env is the user's own: the card lists it once, by the name
 # the App Manager's row gives it, and never as tessaloo's own.
-open_database_page "1 database found in the project." "Your Postgres" ".env" "!tessaloo's Postgres"
+open_database_page "1 database found in the project." "$(yours_postgres_label)" ".env" "!tessaloo's Postgres"
 wait_for 30 view_shows "Connected" || fail "the page did not connect: $(cat "$(view_dump)")"
 wait_for 20 view_shows "apple" || fail "the first table's rows do not show: $(cat "$(view_dump)")"
 view_shows "shop" || fail "the header does not name the database shop: $(cat "$(view_dump)")"

@@ -2,13 +2,14 @@
 # An install of the project's own Postgres that cannot happen, under a
 # virtual X server at the window's default size, from an empty settings
 # folder: a project whose .env names the user's own Postgres opens from the
-# start page, and the App Manager lists it as "Your Postgres"; the Database
+# start page, and the App Manager lists it by what was detected ("Your
+# Postgres 15 · on this PC" beside the system's package); the Database
 # item opens the Database card, which says "1 database found in the
 # project." above that one server, named as the App Manager names it, and
 # offers "Add Postgres"; its Install sheet says where the server's programs
 # come from on Linux (the system's package, no download, nothing of Windows);
 # Install as root (Postgres refuses it) says the install failed and leaves no row
-# behind: the App Manager still lists only "Your Postgres", and the card
+# behind: the App Manager still lists only the user's own, and the card
 # still offers "Add Postgres"; an Install sheet closed with Cancel leaves no
 # row either.
 # $1 is the Linux build folder.
@@ -27,6 +28,8 @@ name=pginstallfail.sh
 source "$(dirname "$0")/lib/run.sh"
 source "$(dirname "$0")/lib/program.sh"
 source "$(dirname "$0")/lib/xserver.sh"
+source "$(dirname "$0")/lib/database.sh"
+yours=$(yours_postgres_label)
 start_xvfb 825 894 "$work/xvfb.log" || fail "$xvfb_problem"
 
 mkdir -m 700 "$work/runtime"
@@ -63,7 +66,7 @@ open_card() {
 # The card lists the user's own server once, by the App Manager's name.
 card_lists_only_yours() {
   view_shows "1 database found in the project." || fail "the card does not say it found 1 database: $(cat "$(view_dump)")"
-  shows_exactly "Your Postgres" || fail "the card does not list Your Postgres: $(cat "$(view_dump)")"
+  shows_exactly "$yours" || fail "the card does not list $yours: $(cat "$(view_dump)")"
   view_shows "tessaloo's Postgres" && fail "the card calls the user's own server tessaloo's: $(cat "$(view_dump)")"
   return 0
 }
@@ -81,7 +84,7 @@ no_install_row() { ! shows_exactly "Postgres" && ! view_shows "Not installed"; }
 start_program
 open_project_by_load "$project"
 wait_for 20 view_shows "App Manager" || fail "the project page shows no App Manager: $(cat "$(view_dump)")"
-wait_for 20 shows_exactly "Your Postgres" || fail "the App Manager does not list Your Postgres: $(cat "$(view_dump)")"
+wait_for 20 shows_exactly "$yours" || fail "the App Manager does not list $yours: $(cat "$(view_dump)")"
 
 open_card
 card_lists_only_yours
@@ -101,7 +104,7 @@ for try in 1 2 3; do
 done
 view_shows "Postgres was not installed" || fail "the install that cannot happen did not say so: $(cat "$(view_dump)")"
 wait_for 20 no_install_row || fail "the failed install left a row behind: $(cat "$(view_dump)")"
-shows_exactly "Your Postgres" || fail "the user's own Postgres is no longer listed: $(cat "$(view_dump)")"
+shows_exactly "$yours" || fail "the user's own Postgres is no longer listed: $(cat "$(view_dump)")"
 view_shows "Yours" || fail "the user's own row no longer says it is theirs: $(cat "$(view_dump)")"
 import -window root "$work/failed.png" 2>/dev/null || fail "no screenshot could be taken"
 
@@ -115,7 +118,7 @@ for try in 1 2 3; do
 done
 sheet_open && fail "Cancel did not close the Install sheet: $(cat "$(view_dump)")"
 wait_for 20 no_install_row || fail "the closed Install sheet left a row behind: $(cat "$(view_dump)")"
-shows_exactly "Your Postgres" || fail "the user's own Postgres is no longer listed: $(cat "$(view_dump)")"
+shows_exactly "$yours" || fail "the user's own Postgres is no longer listed: $(cat "$(view_dump)")"
 
 quit_from_menu
 echo "pginstallfail.sh: the Database card named the user's own Postgres once as the App Manager does, the Install sheet said what it does on Linux, and a failed install and a cancelled one left no row, with Add Postgres still offered"

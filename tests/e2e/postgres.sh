@@ -6,7 +6,8 @@
 # PC, and installs it; once set up the Connect
 # dialog's "Add to .env" writes DATABASE_URL (and .env to .gitignore, as git
 # does not ignore it) into a .env others could read, which it makes the
-# user's alone and says so; the row's Run serves it, and the URL of .env connects
+# user's alone and says so; a terminal of the project then gets that
+# DATABASE_URL and the server's psql on its PATH; the row's Run serves it, and the URL of .env connects
 # with its password; Stop stops it; Remove… with its data takes the row and
 # its data folder away. Postgres refuses root: as root this
 # script is skipped, and tools/test runs it as the `postgres` user.
@@ -108,6 +109,31 @@ url=$(sed -n 's/^DATABASE_URL=//p' "$project/.env")
 password=$(python3 -c 'import sys, urllib.parse as u; print(u.urlparse(sys.argv[1]).password)' "$url")
 grep -rqF -- "$password" "$HOME/.local/share/tessaloo" "$work/settings" &&
   fail "the password lies in a file in the clear"
+
+# A terminal of the project gets the database: its DATABASE_URL, and the
+# server's tools first on its PATH. (A pane started before the install
+# keeps the environment it started with: a new one is opened.)
+show_terminals
+xdotool windowfocus --sync "$window" 2>/dev/null
+xdotool key --window "$window" ctrl+shift+n
+: >"$work/pane-env.txt"
+typed='printf "%s\n" "$DATABASE_URL" "$PATH" >'"$work/pane-env.txt"
+xdotool type --window "$window" --delay 20 "$typed"
+xdotool key --window "$window" Return
+pane_told() { [[ $(wc -l <"$work/pane-env.txt") -ge 2 ]]; }
+wait_for 20 pane_told || fail "the terminal's command wrote nothing: $(cat "$work/pane-env.txt")"
+[[ "$(sed -n 1p "$work/pane-env.txt")" == "$url" ]] ||
+  fail "the terminal's DATABASE_URL is not the project's: '$(sed -n 1p "$work/pane-env.txt")'"
+tools=$(sed -n 2p "$work/pane-env.txt" | cut -d : -f 1)
+[[ "$tools" == "$HOME/.local/share/tessaloo/services/postgres/"*/bin && -x "$tools/psql" ]] ||
+  fail "the terminal's PATH does not begin with the project's Postgres tools: '$(sed -n 2p "$work/pane-env.txt")'"
+back_on_page() { view_shows "App Manager" && ! view_shows "Terminals"; }
+for try in 1 2 3; do
+  xdotool windowfocus --sync "$window" 2>/dev/null
+  xdotool key --window "$window" ctrl+shift+k
+  wait_for 5 back_on_page && break
+done
+back_on_page || fail "Ctrl+Shift+K did not go back to the project page: $(cat "$(view_dump)")"
 
 wait_for 10 in_column "Run" >/dev/null || fail "the Postgres row offers no Run: $(cat "$(view_dump)")"
 click_view $(in_column "Run")

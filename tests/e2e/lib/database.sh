@@ -90,3 +90,20 @@ app_manager_plus() {
       if (text == g && ($2 - ty) * ($2 - ty) <= 64 && (best == "" || $1 > bx)) { best = $1 " " $2; bx = $1 } }
     END { if (best == "") exit 1; print best }' "$(view_dump)"
 }
+
+# The App Manager's label of the user's own Postgres named by .env: with the
+# system's postgresql package installed it is the one "on this PC" (its
+# newest major), else the one "from .env".
+yours_postgres_label() {
+  local bin major=
+  for bin in /usr/lib/postgresql/*/bin; do
+    [[ -f "$bin/postgres" && -f "$bin/initdb" ]] || continue
+    local m=$(basename "$(dirname "$bin")")
+    [[ $m =~ ^[0-9]+$ ]] && { [[ -z "$major" ]] || (( m > major )); } && major=$m
+  done
+  if [[ -n "$major" ]]; then
+    printf 'Your Postgres %s \xc2\xb7 on this PC' "$major"
+  else
+    printf 'Your Postgres \xc2\xb7 from .env'
+  fi
+}

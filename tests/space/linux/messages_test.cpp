@@ -235,6 +235,7 @@ TEST(PackOffer, its_choices_become_pack_messages) {
     EXPECT_EQ(pack::pack_offer_choice(3, "Redis"), (Messages{message(0, "Redis"), message(3)}));
     EXPECT_EQ(pack::pack_offer_choice(2, "Redis"), (Messages{message(2)}));
     EXPECT_EQ(pack::pack_offer_choice(14, "Redis and Valkey"), (Messages{message(14, "Redis and Valkey")}));
+    EXPECT_EQ(pack::pack_offer_choice(8, "Redis"), (Messages{message(8)})) << "an added server's settings button";
     EXPECT_TRUE(pack::pack_offer_choice(9, "Redis").empty());
 }
 

@@ -55,7 +55,14 @@ TEST(PostgresDetect, a_local_env_url_that_is_not_ours_the_compose_file_then_this
     ASSERT_TRUE(compose);
     EXPECT_EQ(compose->source, pg::YoursInfo::Source::Compose);
     EXPECT_EQ(compose->major, 16u);
-    EXPECT_EQ(pg::yours_row_label(*compose), "Your Postgres 16 \u00b7 compose \"db\"");
-    EXPECT_EQ(pg::yours_row_label(*on_pc), "Your Postgres 17 \u00b7 on this PC");
-    EXPECT_EQ(pg::yours_row_label(pg::YoursInfo{std::nullopt, pg::YoursInfo::Source::ThisPc, "", 17u}), "");
+    const pg::YoursRow idle;
+    EXPECT_EQ(pg::yours_row_label(idle, compose), "Your Postgres 16 \u00b7 compose \"db\"");
+    EXPECT_EQ(pg::yours_row_label(idle, on_pc), "Your Postgres 17 \u00b7 on this PC");
+    EXPECT_EQ(pg::yours_row_label(idle, pg::YoursInfo{"postgres://u@localhost/db", pg::YoursInfo::Source::None, "", std::nullopt}),
+              "Your Postgres \u00b7 from .env");
+    EXPECT_EQ(pg::yours_row_label(idle, pg::YoursInfo{std::nullopt, pg::YoursInfo::Source::ThisPc, "", 17u}), "")
+        << "installed here, but the project names no connection to it";
+    EXPECT_EQ(pg::yours_row_label(idle, std::nullopt), "");
+    EXPECT_EQ(pg::yours_row_label(pg::YoursRow{true, false}, compose), "") << "the program's own, installed";
+    EXPECT_EQ(pg::yours_row_label(pg::YoursRow{false, true}, compose), "") << "a job of its own runs";
 }

@@ -16,6 +16,11 @@ TEST(PostgresBundles, five_majors_from_15_with_their_archive_names) {
     EXPECT_EQ(pg::bundle_of(19)->download_bytes, 68546952u);
 }
 
+TEST(PostgresBundles, archives_come_from_the_official_download_server_over_https) {
+    EXPECT_EQ(pg::archive_url(pg::kPostgresDownloadBase, *pg::bundle_of(17)),
+              "https://get.enterprisedb.com/postgresql/postgresql-17.12-2-windows-x64-binaries.zip");
+}
+
 TEST(PostgresSetupSteps, a_password_takes_one_of_62_characters_per_byte) {
     const std::uint8_t bytes[] = {0, 25, 26, 51, 52, 61, 62, 255};
     EXPECT_EQ(pg::random_password(bytes), "azAZ09ah");

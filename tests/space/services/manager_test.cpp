@@ -478,9 +478,9 @@ TEST(AppManager, added_cache_servers_wait_for_the_pack_and_its_offer_names_them)
         bool offer, set_up;
     };
     const Case cases[] = {
-        {{false, false, false}, "Runs in the Linux pack, which is not set up", true, false},
-        {{true, false, false}, "Runs in the Linux pack, which is not set up", true, true},
-        {{true, true, false}, "Runs in the Linux pack", false, false},
+        {{false, false, false}, kCacheNeedsPack, true, false},
+        {{true, false, false}, kCacheNeedsPack, true, true},
+        {{true, true, false}, kCacheAdded, false, false},
     };
     for (const Case& c : cases) {
         Frames f;
@@ -530,6 +530,54 @@ TEST(AddItemMenu, the_cache_kinds_tell_the_server_from_its_fork_and_name_the_one
     EXPECT_EQ(std::get<AddCacheServer>(asks[0]).kind, CacheKind::Valkey);
 }
 
+TEST(AppManager, an_added_cache_servers_row_says_what_the_pack_needs_and_a_click_does_it) {
+    struct Case {
+        PackInputs pack;
+        std::string_view status;
+        std::optional<PackChoice> asked;  // what a click asks of the pack
+        bool opens = false;               // a click opens the server's keys
+    };
+    const Case cases[] = {
+        {{true, false, false}, kCacheNeedsPack, PackChoice::SetUp},
+        {{true, false, true}, kCacheNoVirtualization, PackChoice::TurnOnVirtualization},
+        {{true, true, false}, kCacheAdded, std::nullopt, true},
+        {{false, false, false}, kCacheNeedsPack, std::nullopt},  // no pack on this system: nothing to ask
+    };
+    for (const Case& c : cases) {
+        Frames f;
+        ServicesStore store;
+        store.items = {ItemKind::Caching};
+        store.caches = {CacheEntry{CacheKind::Valkey, 6380, {}}};
+        AppManagerCard state;
+        ManagerAsks asks;
+        ManagerInputs in = inputs(store, 600);
+        in.pack = c.pack;
+        f.view = [&] { app_manager_page(f.ctx, in, state, asks); };
+        f.frames(2);
+        EXPECT_TRUE(f.shows(c.status)) << c.status;
+        state.pack_asked.reset();
+        ASSERT_TRUE(f.click("Valkey")) << c.status;
+        f.frames(1);
+        EXPECT_EQ(state.redis_asked, c.opens) << c.status;
+        EXPECT_EQ(state.pack_asked.has_value(), c.asked.has_value()) << c.status;
+        if (c.asked && state.pack_asked) {
+            EXPECT_EQ(state.pack_asked->choice, *c.asked);
+            EXPECT_EQ(state.pack_asked->names, "Valkey");
+        }
+        // Only a ready pack offers its settings on the row.
+        state.pack_asked.reset();
+        state.redis_asked = false;
+        const bool settings = f.click("\xEE\x85\x94");  // the settings button's U+E154
+        EXPECT_EQ(settings, c.opens) << c.status;
+        if (settings) {
+            f.frames(1);
+            ASSERT_TRUE(state.pack_asked) << c.status;
+            EXPECT_EQ(state.pack_asked->choice, PackChoice::Settings);
+            EXPECT_FALSE(state.redis_asked) << "the button is not a click on the row";
+        }
+    }
+}
+
 TEST(AppManager, each_added_cache_server_has_a_row_that_says_it_waits_for_the_linux_pack) {
     struct Row {
         std::vector<CacheEntry> caches;
@@ -550,7 +598,7 @@ TEST(AppManager, each_added_cache_server_has_a_row_that_says_it_waits_for_the_li
         std::size_t said = 0;
         for (const quorl::Node& n : f.ctx.nodes)
             if ((n.flags & quorl::kTextNode) &&
-                std::string_view(f.ctx.text_arena).substr(n.text_start, n.text_length) == kCacheNotSetUp)
+                std::string_view(f.ctx.text_arena).substr(n.text_start, n.text_length) == kCacheNeedsPack)
                 ++said;
         EXPECT_EQ(said, row.caches.size());
         for (std::string_view name : row.names) EXPECT_TRUE(f.shows(name)) << name;

@@ -306,6 +306,24 @@ TEST(PostgresActions, opening_a_project_finds_the_postgres_it_already_uses) {
     EXPECT_FALSE(f.work.store.postgres.names_database);
 }
 
+TEST(PostgresActions, the_row_of_the_users_own_postgres_names_its_version_and_source) {
+    PgFixture f;
+    std::ofstream(core::path_from_utf8(f.project) / ".env") << "DATABASE_URL=postgres://me:pw@localhost:5433/app\n";
+    std::ofstream(core::path_from_utf8(f.project) / "compose.yaml") << "services:\n  store:\n    image: postgres:16\n";
+    services::ServicesWork opened = services::open_services(f.project, nullptr);
+    const auto yours = std::ranges::find_if(opened.store.entries, services::stands_for_users_postgres);
+    ASSERT_NE(yours, opened.store.entries.end());
+    EXPECT_EQ(services::row_title(*yours, opened.store.postgres), "Your Postgres 16 \u00b7 compose \"store\"");
+
+    fs::remove(core::path_from_utf8(f.project) / "compose.yaml");
+    services::refresh_yours(opened.store, f.project);
+    const std::string title = services::row_title(*yours, opened.store.postgres);
+    EXPECT_TRUE(title == "Your Postgres \u00b7 from .env" || title.ends_with(" \u00b7 on this PC")) << title;
+    // A name the user gave the row wins over the label.
+    yours->record.name = "Staging copy";
+    EXPECT_EQ(services::row_title(*yours, opened.store.postgres), "Staging copy");
+}
+
 TEST(PostgresActions, a_port_moved_at_the_start_is_saved_and_an_env_naming_the_old_one_is_told) {
     PgFixture f;
     f.act(pg::PgKind::OpenInstall);

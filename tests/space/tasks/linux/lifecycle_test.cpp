@@ -279,6 +279,28 @@ TEST_F(Lifecycle, EditingAgentsStartWithTheGuardAndARewindNoteGoesOnce) {
     EXPECT_EQ(messages.find(note, first + 1), std::string::npos);
 }
 
+TEST_F(Lifecycle, ATasksAgentGetsTheProjectsDatabaseAndItsTools) {
+    open_repository();
+    const std::string url = "postgresql://postgres:Secret24@127.0.0.1:5433/app";
+    host.project_database = [url] {
+        return std::optional<agents::ProjectDatabase>({"/opt/pg/17/bin", {{"DATABASE_URL", url}}});
+    };
+    const std::uint32_t id = add("Tidy up", 1u);
+    tasks::run_task(work, host, id);
+    ASSERT_TRUE(pump_to_stage(id, TaskStage::Review));
+    const std::string starts = box.read("starts.jsonl");
+    EXPECT_NE(starts.find("\"database_url\": \"" + url + "\""), std::string::npos) << starts;
+    EXPECT_NE(starts.find("\"path\": \"/opt/pg/17/bin:"), std::string::npos) << starts;
+
+    // A project without a database of its own hands none on.
+    host.project_database = [] { return std::optional<agents::ProjectDatabase>(); };
+    const std::uint32_t second = add("Tidy up again", 1u);
+    tasks::run_task(work, host, second);
+    ASSERT_TRUE(pump_to_stage(second, TaskStage::Review));
+    const std::string again = box.read("starts.jsonl");
+    EXPECT_NE(again.rfind("\"database_url\": null"), std::string::npos) << again;
+}
+
 TEST_F(Lifecycle, GitFailureAtApprovalKeepsTheTaskInReview) {
     open_repository();
     const std::uint32_t id = add("write a2.txt", 1u);
