@@ -370,6 +370,8 @@ Action widen(tasks::PageRaised raised) {
 // The requests on panes, notes, settings and the window's size close the
 // saved-spaces popup before anything else.
 void dispatch(App& app, const Action& action) {
+    const auto shown_view = [&app] { return std::pair{app.views.open.space_view, app.views.open.active_space}; };
+    const auto view_before = shown_view();
     std::visit(
         Overloaded{
             // The title bar and the window.
@@ -784,6 +786,7 @@ void dispatch(App& app, const Action& action) {
             },
         },
         action);
+    if (shown_view() != view_before) leave_shown_view(app);
     // A view's request may have opened, closed or moved cards: they are laid out again.
     if (raised_by_views(action)) app.terminals.layout_changed = true;
     app.screen.needs_frame = true;
