@@ -444,8 +444,11 @@ void dispatch(App& app, const Action& action) {
             },
             // The project, its spaces and its layouts.
             [&](const act::SwitchView& v) {
-                if (v.view != act::ShownView::Terminal) return;
-                views::switch_view(app.views.open, false, std::nullopt, spaces_host(app));
+                // The Space side shows the space last shown, else the first one open.
+                std::optional<std::uint64_t> space = app.views.open.active_space;
+                if (!space && !app.views.open.spaces.empty()) space = app.views.open.spaces.front().id;
+                if (v.view == act::ShownView::Space) views::switch_view(app.views.open, true, space, spaces_host(app));
+                else views::switch_view(app.views.open, false, std::nullopt, spaces_host(app));
                 full_repaint(app);
             },
             [&](const act::ShowSpace& s) {

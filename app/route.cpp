@@ -493,6 +493,40 @@ std::optional<std::size_t> drop_target(const App& app) {
     return hit->pane;
 }
 
+std::optional<std::size_t> page_drop_target(const App& app) {
+    if (!app.pointer.tab_drag || !app.pointer.tab_drag->moving || app.views.open.space_view || !page_tabs_offered(app))
+        return std::nullopt;
+    const std::vector<std::size_t> panes = project_page_panes(app);
+    const auto at = std::find_if(panes.begin(), panes.end(), [&](std::size_t i) {
+        return app.terminals.panes[i].id == app.pointer.tab_drag->pane;
+    });
+    if (at == panes.end()) return std::nullopt;
+    const std::size_t per_page = views::panes_per_page(app.settings.derived.four_per_screen);
+    const std::size_t own_page = static_cast<std::size_t>(at - panes.begin()) / per_page;
+    for (const views::PageTabRect& tab : app.ui.overlay.page_tabs) {
+        if (!tab.rect.contains(app.pointer.x, app.pointer.y)) continue;
+        if (tab.page == own_page || tab.page * per_page >= panes.size()) return std::nullopt;
+        return static_cast<std::size_t>(tab.page);
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+// A pane dropped on another page's tab joins that page: at its front when
+// the page lies before the pane's own, else at its end.
+void move_to_page(App& app, std::size_t from, std::size_t page) {
+    const std::vector<std::size_t> panes = project_page_panes(app);
+    const std::size_t per_page = views::panes_per_page(app.settings.derived.four_per_screen);
+    const auto at = std::find(panes.begin(), panes.end(), from);
+    if (at == panes.end() || page * per_page >= panes.size()) return;
+    const std::size_t own_page = static_cast<std::size_t>(at - panes.begin()) / per_page;
+    const std::size_t position = page < own_page ? page * per_page : std::min((page + 1) * per_page, panes.size()) - 1;
+    move_pane(app.terminals, app.pointer, app.screen, from, panes[position]);
+}
+
+}  // namespace
+
 void route_pointer_move(App& app, std::int32_t x, std::int32_t y) {
     app.pointer.x = x;
     app.pointer.y = y;
@@ -564,8 +598,10 @@ void route_button(App& app, std::uint8_t button, bool released) {
     if (released && button == 0 && app.pointer.tab_drag) {
         const Pointer::TabDrag drag = *app.pointer.tab_drag;
         const std::optional<std::size_t> target = drop_target(app);
+        const std::optional<std::size_t> page = page_drop_target(app);
         app.pointer.tab_drag.reset();
         if (auto from = pane_index(app.terminals.panes, drag.pane); from && target) move_pane(app.terminals, app.pointer, app.screen, *from, *target);
+        else if (from && page) move_to_page(app, *from, *page);
         app.screen.needs_frame = true;
         app.pointer.cursor_shape = -1;  // set again by the move below
         route_pointer_move(app, app.pointer.x, app.pointer.y);

@@ -35,6 +35,10 @@ std::optional<std::size_t> drop_target(const App& app);
 // with it, so that keys and the pointer do not reach what is not shown.
 void leave_shown_view(App& app);
 
+// While a pane of the project is dragged by its header: the page whose tab
+// is under the pointer, unless the pane is on that page already.
+std::optional<std::size_t> page_drop_target(const App& app);
+
 // Empties the pane's screen and scroll-back but for the prompt and the line
 // being typed; at a prompt the shell is asked to draw its prompt again.
 void clear_pane(App& app, std::size_t index);
