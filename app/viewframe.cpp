@@ -11,6 +11,7 @@
 #include "app/board/minimap.h"
 #include "app/hosts/manager.h"
 #include "app/layout.h"
+#include "app/route.h"
 #include "app/hosts/zen.h"
 #include "app/settingsrows.h"
 #include "app/board/strip.h"
@@ -137,11 +138,13 @@ void add_space_tabs(const App& app, views::ViewFlags& f) {
 void add_page_tabs(const App& app, views::ViewFlags& f) {
     const std::vector<std::size_t> panes = project_page_panes(app);
     const std::size_t per_page = views::panes_per_page(app.settings.derived.four_per_screen);
+    const std::optional<std::size_t> drop_page = page_drop_target(app);
     for (std::size_t first = 0; first < panes.size(); first += per_page) {
         const std::size_t last = std::min(first + per_page, panes.size()) - 1;
         views::TabItem tab;
         tab.name = number_label(first) + (last > first ? "\xE2\x80\x93" + number_label(last) : std::string());
         tab.id = first / per_page;
+        tab.drop_target = drop_page == tab.id;
         for (std::size_t k = first; k <= last; ++k) {
             if (panes[k] == app.terminals.focused) tab.active = true;
             if (app.terminals.panes[panes[k]].attention) tab.waiting = tab.page_waiting = true;
