@@ -141,6 +141,13 @@ struct Pointer {
         std::uint8_t button = 0;  // as reported: 0 left, 1 middle, 2 right
     };
     std::optional<PendingPress> pending_press;  // a press reported to a program
+    struct ReportedCell {
+        std::uint64_t pane = 0;
+        int col = 0;
+        std::size_t row = 0;  // absolute, as the hit gives it
+        friend bool operator==(const ReportedCell&, const ReportedCell&) = default;
+    };
+    std::optional<ReportedCell> reported_cell;  // where the last move or drag was reported
     struct ScrollDrag {
         std::uint64_t pane = 0;
         std::int32_t grab = 0;  // pointer's distance below the thumb's top

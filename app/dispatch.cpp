@@ -370,6 +370,8 @@ Action widen(tasks::PageRaised raised) {
 // The requests on panes, notes, settings and the window's size close the
 // saved-spaces popup before anything else.
 void dispatch(App& app, const Action& action) {
+    const auto shown_view = [&app] { return std::pair{app.views.open.space_view, app.views.open.active_space}; };
+    const auto view_before = shown_view();
     std::visit(
         Overloaded{
             // The title bar and the window.
@@ -442,8 +444,11 @@ void dispatch(App& app, const Action& action) {
             },
             // The project, its spaces and its layouts.
             [&](const act::SwitchView& v) {
-                if (v.view != act::ShownView::Terminal) return;
-                views::switch_view(app.views.open, false, std::nullopt, spaces_host(app));
+                // The Space side shows the space last shown, else the first one open.
+                std::optional<std::uint64_t> space = app.views.open.active_space;
+                if (!space && !app.views.open.spaces.empty()) space = app.views.open.spaces.front().id;
+                if (v.view == act::ShownView::Space) views::switch_view(app.views.open, true, space, spaces_host(app));
+                else views::switch_view(app.views.open, false, std::nullopt, spaces_host(app));
                 full_repaint(app);
             },
             [&](const act::ShowSpace& s) {
@@ -784,6 +789,7 @@ void dispatch(App& app, const Action& action) {
             },
         },
         action);
+    if (shown_view() != view_before) leave_shown_view(app);
     // A view's request may have opened, closed or moved cards: they are laid out again.
     if (raised_by_views(action)) app.terminals.layout_changed = true;
     app.screen.needs_frame = true;

@@ -414,6 +414,9 @@ bool ui_layer_pointer(App& app, const plat::WindowEvent& event) {
         return true;
     }
     if (const auto* button = std::get_if<plat::ev::MouseButton>(&event)) {
+        // A left press on the window's edge resizes it, over the title bar too.
+        if (button->button == 0 && !button->released && window_resize_zone(app, app.pointer.x, app.pointer.y) != no_resize_zone)
+            return false;
         if (!ui_layer_button(app, button->button, button->released)) return false;
         app.ui.input_unseen = true;
         return true;

@@ -539,12 +539,22 @@ bool quit_allowed(App& app) {
     for (const Pane& pane : app.terminals.panes)
         facts.panes.push_back({pane.closing, zen_busy(app, pane), pane.agent, pane.note.dirty, pane.note.text,
                                notes::shown_with_warning(app.notes, pane.id)});
-    const QuitOutcome outcome = decide_quit(facts, false, [&app] {
+    const auto save_workspace = [&app] {
         save_everything(workspace_sources(app), app.project);
         notes::mark_written(app.notes, notes_host(app));
         return app.notes.workspace_note.dirty && !app.notes.workspace_note.text.empty();
-    });
-    if (outcome.action == QuitAction::Quit) return confirm_quit(app.terminals.panes);
+    };
+    QuitOutcome outcome = decide_quit(facts, false, save_workspace);
+    // Zen mode hides the window's notice line: busy agents are asked about
+    // in a question of the system's own. Its yes has agreed to end the
+    // terminals, so no second question follows.
+    bool ends_terminals = false;
+    if (outcome.action == QuitAction::AskFirst) {
+        if (!plat::ask_yes_no(quit_question_title, outcome.question)) return false;
+        outcome = decide_quit(facts, true, save_workspace);
+        ends_terminals = true;
+    }
+    if (outcome.action == QuitAction::Quit) return ends_terminals || confirm_quit(app.terminals.panes);
     if (outcome.action == QuitAction::ShowPaneNote) {
         notes::show_unsaved(app.notes, outcome.pane, notes_host(app));
         return false;

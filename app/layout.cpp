@@ -149,6 +149,18 @@ CardInputs app_card_inputs(const App& app) {
     return in;
 }
 
+std::vector<std::size_t> project_page_panes(const App& app) {
+    std::vector<std::size_t> panes;
+    for (std::size_t i = 0; i < app.terminals.panes.size(); ++i)
+        if (!app.terminals.panes[i].group.space && !app.terminals.panes[i].closing) panes.push_back(i);
+    return panes;
+}
+
+bool page_tabs_offered(const App& app) {
+    if (app.settings.derived.slider_paging || (app.terminals.board.shown && app.project.open)) return false;
+    return project_page_panes(app).size() > views::panes_per_page(app.settings.derived.four_per_screen);
+}
+
 std::vector<PaneCard> app_pane_cards(const App& app) {
     // On the board the cards lie where they were put; in the grid they tile.
     if (board_shown(app)) return board_cards(app);

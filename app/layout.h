@@ -59,6 +59,13 @@ std::vector<PaneCard> app_pane_cards(const App& app);
 // What the grid's layout is computed from: the shown panes, the focus and the paging.
 CardInputs app_card_inputs(const App& app);
 
+// The project's own terminals that its pages hold, in order: those of no
+// space that are not closing. Page k holds positions k x panes_per_page on.
+std::vector<std::size_t> project_page_panes(const App& app);
+// With the page tabs paging: a tab per page once the project's terminals
+// fill more than one (while the board lays them out there are no pages).
+bool page_tabs_offered(const App& app);
+
 // Resizes each pane on screen to its card's text area; a card too small for
 // two columns and a row leaves its pane's size. True when any grid changed.
 bool fit_terminals(App& app);

@@ -8,6 +8,7 @@
 #include "app/canvaslayout.h"
 #include "app/hosts/notes.h"
 #include "app/hosts/spaces.h"
+#include "app/hosts/zen.h"
 #include "app/panes/closeguard.h"
 #include "app/panes/input.h"
 #include "app/panes/panelist.h"
@@ -95,14 +96,28 @@ std::uint8_t report_modifiers(const App& app) {
                                      (app.terminals.modifiers.control ? term::mouse_modifier::ctrl : 0));
 }
 
+// The program takes the pointer while it asked for mouse reports, unless
+// Shift is held: then the pointer selects text as in any other pane.
+bool pane_takes_mouse(const App& app, std::size_t index) {
+    return app.terminals.panes[index].grid.modes.mouse_tracking != term::mouse_tracking::off &&
+           !app.terminals.modifiers.shift;
+}
+
 // A report at a screen cell (reports count rows from the top of the screen).
+// A move or drag is reported once per cell it reaches: the program learns
+// nothing from the pixels between.
 bool send_report(App& app, std::size_t index, std::uint16_t event, const GridCell& cell) {
     Pane& pane = app.terminals.panes[index];
     const std::size_t sb = pane.grid.scrollback.size();
     if (cell.row < sb) return false;
+    const std::uint8_t kind = event & 0xFF;
+    const bool motion = kind == term::mouse_event::move || kind == term::mouse_event::drag;
+    const Pointer::ReportedCell at{pane.id, cell.col, cell.row};
+    if (motion && app.pointer.reported_cell == at) return true;
     auto bytes = term::mouse_report(pane.grid, event, cell.col, static_cast<int>(cell.row - sb), report_modifiers(app));
     if (!bytes) return false;
     pane.program.input.write(*bytes);
+    if (motion) app.pointer.reported_cell = at;
     return true;
 }
 
@@ -120,11 +135,26 @@ void copy_selection(App& app) {
                              term::selection_text(pane.grid, s.start_row, s.start_col, s.end_row, s.end_col));
 }
 
+// In Zen mode a line sent to Codex marks it at work at once: its hooks
+// report only the end of its turn. The line typed at the shell's prompt
+// (the one that starts Codex) is no prompt for it.
+void mark_codex_at_work(App& app, std::string_view bytes) {
+    if (!app.zen.mode || !live_focused(app) || bytes.find('\r') == std::string_view::npos) return;
+    const Pane& pane = app.terminals.panes[app.terminals.focused];
+    if (pane.agent != AgentCode::Codex || term::at_prompt_line(pane.grid)) return;
+    zen::apply_agent_report(app.zen, pane.id, true, false, zen_host(app));
+}
+
+void type_into_focused_pane(App& app, std::string_view bytes) {
+    mark_codex_at_work(app, bytes);
+    send_to_focused_pane(app.terminals, bytes);
+}
+
 void paste(App& app) {
     if (!live_focused(app)) return;
     auto text = plat::clipboard_text(app.window.handle);
     if (!text || text->empty()) return;
-    send_to_focused_pane(app.terminals, paste_bytes(*text, app.terminals.panes[app.terminals.focused].grid.modes.bracketed_paste));
+    type_into_focused_pane(app, paste_bytes(*text, app.terminals.panes[app.terminals.focused].grid.modes.bracketed_paste));
 }
 
 // Ctrl+click: the hyperlink under the cell, else the word there read as a
@@ -157,8 +187,10 @@ void move_focused(App& app, int step) {
     app.screen.needs_frame = true;
 }
 
+// A pane that is closing still shows while it fades, but is no stop.
 void next_shown_pane(App& app) {
     auto cards = app_pane_cards(app);
+    std::erase_if(cards, [&](const PaneCard& c) { return app.terminals.panes[c.pane].closing; });
     if (cards.empty()) return;
     auto at = std::find_if(cards.begin(), cards.end(), [&](const PaneCard& c) { return c.pane == app.terminals.focused; });
     std::size_t next = at == cards.end() ? 0 : static_cast<std::size_t>(at - cards.begin() + 1) % cards.size();
@@ -374,7 +406,7 @@ void route_key(App& app, const std::variant<plat::KeyCode, std::string>& key) {
     if (!live_focused(app)) return;
     Pane& pane = app.terminals.panes[app.terminals.focused];
     if (pane.scroll == 0 && route_suggestion_key(app, pane, key)) return;
-    send_to_focused_pane(app.terminals, term::encode_key(key, app.terminals.modifiers, pane.grid.modes.app_cursor_keys));
+    type_into_focused_pane(app, term::encode_key(key, app.terminals.modifiers, pane.grid.modes.app_cursor_keys));
     // What the key changes on screen comes back as the program's output,
     // which repaints only the cells it changes.
     if (pane.selection) {
@@ -427,7 +459,7 @@ void hover_scrollbar(App& app, std::int32_t x, std::int32_t y) {
 // the arrow.
 void update_cursor(App& app, std::int32_t x, std::int32_t y) {
     int shape = cursor::arrow;
-    const std::uint8_t zone = resize_zone_at(x, y, app.screen.frame_width, app.screen.frame_height, false);
+    const std::uint8_t zone = window_resize_zone(app, x, y);
     std::optional<Hit> hit = hit_at(app, x, y);
     if (hit && !hit->card.text.contains(x, y)) hit.reset();
     const bool over_link = hover_link(app, hit);
@@ -448,12 +480,52 @@ void update_cursor(App& app, std::int32_t x, std::int32_t y) {
 
 }  // namespace
 
+std::uint8_t window_resize_zone(const App& app, std::int32_t x, std::int32_t y) {
+    // A maximised or full-screen window has no edges to drag.
+    const bool fills_screen = plat::is_maximized(app.window.handle) || plat::is_full_screen();
+    return resize_zone_at(x, y, app.screen.frame_width, app.screen.frame_height, fills_screen);
+}
+
 std::optional<std::size_t> drop_target(const App& app) {
     if (!app.pointer.tab_drag || !app.pointer.tab_drag->moving) return std::nullopt;
     auto hit = hit_at(app, app.pointer.x, app.pointer.y);
     if (!hit || app.terminals.panes[hit->pane].id == app.pointer.tab_drag->pane) return std::nullopt;
     return hit->pane;
 }
+
+std::optional<std::size_t> page_drop_target(const App& app) {
+    if (!app.pointer.tab_drag || !app.pointer.tab_drag->moving || app.views.open.space_view || !page_tabs_offered(app))
+        return std::nullopt;
+    const std::vector<std::size_t> panes = project_page_panes(app);
+    const auto at = std::find_if(panes.begin(), panes.end(), [&](std::size_t i) {
+        return app.terminals.panes[i].id == app.pointer.tab_drag->pane;
+    });
+    if (at == panes.end()) return std::nullopt;
+    const std::size_t per_page = views::panes_per_page(app.settings.derived.four_per_screen);
+    const std::size_t own_page = static_cast<std::size_t>(at - panes.begin()) / per_page;
+    for (const views::PageTabRect& tab : app.ui.overlay.page_tabs) {
+        if (!tab.rect.contains(app.pointer.x, app.pointer.y)) continue;
+        if (tab.page == own_page || tab.page * per_page >= panes.size()) return std::nullopt;
+        return static_cast<std::size_t>(tab.page);
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+// A pane dropped on another page's tab joins that page: at its front when
+// the page lies before the pane's own, else at its end.
+void move_to_page(App& app, std::size_t from, std::size_t page) {
+    const std::vector<std::size_t> panes = project_page_panes(app);
+    const std::size_t per_page = views::panes_per_page(app.settings.derived.four_per_screen);
+    const auto at = std::find(panes.begin(), panes.end(), from);
+    if (at == panes.end() || page * per_page >= panes.size()) return;
+    const std::size_t own_page = static_cast<std::size_t>(at - panes.begin()) / per_page;
+    const std::size_t position = page < own_page ? page * per_page : std::min((page + 1) * per_page, panes.size()) - 1;
+    move_pane(app.terminals, app.pointer, app.screen, from, panes[position]);
+}
+
+}  // namespace
 
 void route_pointer_move(App& app, std::int32_t x, std::int32_t y) {
     app.pointer.x = x;
@@ -513,7 +585,7 @@ void route_pointer_move(App& app, std::int32_t x, std::int32_t y) {
                         *hit->cell);
         return;
     }
-    if (auto hit = hit_at(app, x, y); hit && hit->cell)
+    if (auto hit = hit_at(app, x, y); hit && hit->cell && pane_takes_mouse(app, hit->pane))
         send_report(app, hit->pane, term::mouse_event::make(term::mouse_event::move, 0), *hit->cell);
 }
 
@@ -526,8 +598,10 @@ void route_button(App& app, std::uint8_t button, bool released) {
     if (released && button == 0 && app.pointer.tab_drag) {
         const Pointer::TabDrag drag = *app.pointer.tab_drag;
         const std::optional<std::size_t> target = drop_target(app);
+        const std::optional<std::size_t> page = page_drop_target(app);
         app.pointer.tab_drag.reset();
         if (auto from = pane_index(app.terminals.panes, drag.pane); from && target) move_pane(app.terminals, app.pointer, app.screen, *from, *target);
+        else if (from && page) move_to_page(app, *from, *page);
         app.screen.needs_frame = true;
         app.pointer.cursor_shape = -1;  // set again by the move below
         route_pointer_move(app, app.pointer.x, app.pointer.y);
@@ -547,6 +621,14 @@ void route_button(App& app, std::uint8_t button, bool released) {
             app.pointer.pending_press.reset();
         }
         return;
+    }
+    // The window's edges: where the whole window is client area the system
+    // sizes it only when asked (elsewhere the press never gets here).
+    if (button == 0) {
+        if (const std::uint8_t zone = window_resize_zone(app, app.pointer.x, app.pointer.y); zone != no_resize_zone) {
+            plat::begin_resize_drag(app.window.handle, zone);
+            return;
+        }
     }
     // The board first: a card's resize edges lie over its scroll bar's edge.
     if (button == 0 && board_press(app, app.pointer.x, app.pointer.y)) return;
@@ -570,8 +652,7 @@ void route_button(App& app, std::uint8_t button, bool released) {
         return;
     }
     if (button == 0 || button == plat_middle) {
-        if (hit && hit->cell && hit->card.text.contains(app.pointer.x, app.pointer.y) &&
-            app.terminals.panes[hit->pane].grid.modes.mouse_tracking != term::mouse_tracking::off) {
+        if (hit && hit->cell && hit->card.text.contains(app.pointer.x, app.pointer.y) && pane_takes_mouse(app, hit->pane)) {
             focus_pane(app, hit->pane);
             const std::uint8_t b = report_button(button);
             if (send_report(app, hit->pane, term::mouse_event::make(term::mouse_event::press, b), *hit->cell))
@@ -634,6 +715,19 @@ void route_wheel(App& app, float vertical) {
     }
     app.pointer.wheel_rest = 0;
     scroll_to(app, hit->pane, pane.scroll_target + lines, true);
+}
+
+void leave_shown_view(App& app) {
+    app.terminals.find_bar.reset();
+    app.terminals.board.card_drag.reset();
+    app.terminals.board.pan_drag.reset();
+    app.terminals.board.minimap_drag = false;
+    app.pointer.tab_drag.reset();
+    app.pointer.selecting.reset();
+    app.pointer.scroll_drag.reset();
+    app.pointer.pending_press.reset();
+    app.pointer.reported_cell.reset();
+    app.screen.needs_frame = true;
 }
 
 void route_focus(App& app, bool focused) {

@@ -22,9 +22,22 @@ void route_focus(App& app, bool focused);
 // prompt, or closes the list when none do.
 void refresh_folder_suggestions(Pane& pane);
 
+// The edge of the window under the pointer that a left press resizes it
+// by (plat::begin_resize_drag's edges), or no_resize_zone.
+std::uint8_t window_resize_zone(const App& app, std::int32_t x, std::int32_t y);
+
 // While a pane is dragged by its header: the pane whose card it would change
 // places with, under the pointer.
 std::optional<std::size_t> drop_target(const App& app);
+
+// The view shown changed: what belonged to the one left (the find bar and
+// its matches, a drag of a card, a pane, a selection or the board) ends
+// with it, so that keys and the pointer do not reach what is not shown.
+void leave_shown_view(App& app);
+
+// While a pane of the project is dragged by its header: the page whose tab
+// is under the pointer, unless the pane is on that page already.
+std::optional<std::size_t> page_drop_target(const App& app);
 
 // Empties the pane's screen and scroll-back but for the prompt and the line
 // being typed; at a prompt the shell is asked to draw its prompt again.

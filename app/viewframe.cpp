@@ -11,6 +11,7 @@
 #include "app/board/minimap.h"
 #include "app/hosts/manager.h"
 #include "app/layout.h"
+#include "app/route.h"
 #include "app/hosts/zen.h"
 #include "app/settingsrows.h"
 #include "app/board/strip.h"
@@ -111,6 +112,51 @@ std::uint8_t note_state(const Pane& pane) {
 std::string number_label(std::size_t position) {
     std::string digits = std::to_string(position + 1);
     return digits.size() < 2 ? "0" + digits : digits;
+}
+
+// The title bar's tabs: the project (or the window's own terminals) and
+// each open space.
+void add_space_tabs(const App& app, views::ViewFlags& f) {
+    if (app.project.open) {
+        f.tabs.push_back({app.project.open->name, project_tab, !app.views.open.space_view, false, false});
+    } else {
+        f.tabs.push_back({"Terminals", project_tab, !app.views.open.space_view, false, false});
+    }
+    for (const views::OpenSpace& space : app.views.open.spaces)
+        f.tabs.push_back({space.name, space.id, app.views.open.space_view && app.views.open.active_space == space.id, false, false});
+    for (views::TabItem& tab : f.tabs) {
+        for (const Pane& pane : app.terminals.panes) {
+            const bool here = tab.id == project_tab ? !pane.group.space : pane.group.space == tab.id;
+            if (here && pane.attention && !pane.closing) tab.waiting = true;
+        }
+    }
+}
+
+// A tab per page of the project's terminals, named by the numbers of its
+// first and last ("01-04" with an en dash, or "09" alone); its id is the
+// page's number.
+void add_page_tabs(const App& app, views::ViewFlags& f) {
+    const std::vector<std::size_t> panes = project_page_panes(app);
+    const std::size_t per_page = views::panes_per_page(app.settings.derived.four_per_screen);
+    const std::optional<std::size_t> drop_page = page_drop_target(app);
+    for (std::size_t first = 0; first < panes.size(); first += per_page) {
+        const std::size_t last = std::min(first + per_page, panes.size()) - 1;
+        views::TabItem tab;
+        tab.name = number_label(first) + (last > first ? "\xE2\x80\x93" + number_label(last) : std::string());
+        tab.id = first / per_page;
+        tab.drop_target = drop_page == tab.id;
+        for (std::size_t k = first; k <= last; ++k) {
+            if (panes[k] == app.terminals.focused) tab.active = true;
+            if (app.terminals.panes[panes[k]].attention) tab.waiting = tab.page_waiting = true;
+        }
+        f.tabs.push_back(std::move(tab));
+    }
+}
+
+std::size_t live_terminals(const App& app) {
+    std::size_t live = 0;
+    for (const Pane& pane : app.terminals.panes) live += pane.closing ? 0 : 1;
+    return live;
 }
 
 // The headers of the cards on screen, as the space view draws them.
@@ -284,22 +330,19 @@ views::FrameInput frame_input(const App& app) {
                   p.ui_foreground, p.border, p.accent, p.on_accent, p.muted, p.green};
 
     views::ViewFlags& f = in.flags;
-    // The project and its spaces are the title bar's tabs.
-    f.view = 1;
-    if (app.project.open) {
-        f.tabs.push_back({app.project.open->name, project_tab, !app.views.open.space_view, false, false});
+    // The project's terminals past one page: a tab per page, and the switch
+    // to the spaces beside them. Otherwise the project and its spaces are
+    // the title bar's tabs.
+    if (!app.views.open.space_view && page_tabs_offered(app)) {
+        f.view = 0;
+        f.view_switch_offered = true;
+        add_page_tabs(app, f);
+        f.can_add = live_terminals(app) < max_restored_terminals;
     } else {
-        f.tabs.push_back({"Terminals", project_tab, !app.views.open.space_view, false, false});
+        f.view = 1;
+        add_space_tabs(app, f);
+        f.can_add = app.views.open.spaces.size() < views::max_open_spaces;
     }
-    for (const views::OpenSpace& space : app.views.open.spaces)
-        f.tabs.push_back({space.name, space.id, app.views.open.space_view && app.views.open.active_space == space.id, false, false});
-    for (views::TabItem& tab : f.tabs) {
-        for (const Pane& pane : app.terminals.panes) {
-            const bool here = tab.id == project_tab ? !pane.group.space : pane.group.space == tab.id;
-            if (here && pane.attention && !pane.closing) tab.waiting = true;
-        }
-    }
-    f.can_add = app.views.open.spaces.size() < views::max_open_spaces;
     f.terminals_per_window = app.settings.derived.four_per_screen ? 1 : 0;
     f.paging = app.settings.derived.slider_paging ? 1 : 0;
     f.theme_names = {"Light", "Dark", "Friendly"};

@@ -30,6 +30,7 @@ void feed(core::SipHasher& h, const TabItem& tab) {
     h.write_bool(tab.waiting);
     h.write_bool(tab.page_waiting);
     h.write_text(tab.waiting_agent);
+    h.write_bool(tab.drop_target);
 }
 
 void feed(core::SipHasher& h, const ViewFlags& f) {

@@ -35,6 +35,7 @@ struct TabItem {
     bool waiting = false;       // a coding agent waits for the user here
     bool page_waiting = false;  // Terminal view: the page holds a waiting terminal
     std::string waiting_agent = "Claude";  // the short name of the agent that waits
+    bool drop_target = false;  // Terminal view: a dragged pane would move to this page
 };
 
 inline constexpr std::uint8_t no_environment = 255;

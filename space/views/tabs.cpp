@@ -78,7 +78,7 @@ void space_tab(quorl::Ctx& ctx, const TabItem& tab, float scale, TitleBarOutput&
 
 void page_tab(quorl::Ctx& ctx, const TabItem& tab, TitleBarOutput& out) {
     out.page_tab_ids.emplace_back(tab.id, quorl::id_from_label(ctx, "page"));
-    open_tab_box(ctx, "page", tab.active || tab.page_waiting);
+    open_tab_box(ctx, "page", tab.active || tab.page_waiting || tab.drop_target);
     quorl::ButtonOptions b;
     b.size = quorl::kSizeSmall;
     b.variant = quorl::kButtonGhost;

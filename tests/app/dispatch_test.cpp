@@ -211,3 +211,32 @@ TEST(Dispatch, the_palettes_features_open_on_the_project_page) {
     EXPECT_EQ(f.app.tasks.page.cards.station.tab, 1u);
     EXPECT_EQ(f.app.tasks.page.git.view.tab, git::kIssuesTab);
 }
+
+TEST(Dispatch, a_view_switch_ends_what_belongs_to_the_view_left) {
+    Fixture f;
+    f.views.spaces.push_back({std::nullopt, "docs", "/x", 7, false});
+    const auto open_parts = [&] {
+        f.app.terminals.find_bar = app::FindBar{10, "needle", 6, {term::TextMatch{}}, 0};
+        f.app.terminals.board.pan_drag = app::CanvasBoard::PanDrag{};
+        f.app.pointer.tab_drag = app::Pointer::TabDrag{10, 0, 0, true};
+        f.app.pointer.selecting = 10;
+    };
+    const auto all_ended = [&] {
+        return !f.app.terminals.find_bar && !f.app.terminals.board.pan_drag && !f.app.pointer.tab_drag &&
+               !f.app.pointer.selecting;
+    };
+
+    open_parts();
+    f.run(views::act::ShowSpace{7});
+    EXPECT_TRUE(f.views.space_view);
+    EXPECT_TRUE(all_ended()) << "the find bar (and its matches) and the drags go with the project's view";
+
+    open_parts();
+    f.run(views::act::ShowSpace{7});
+    EXPECT_TRUE(f.app.terminals.find_bar) << "showing the view already shown leaves it as it is";
+    EXPECT_TRUE(f.app.pointer.selecting);
+
+    f.run(views::act::SwitchView{views::act::ShownView::Terminal});
+    EXPECT_FALSE(f.views.space_view);
+    EXPECT_TRUE(all_ended());
+}

@@ -7,6 +7,7 @@
 #include "core/file.h"
 #include "app/features.h"
 #include "app/layout.h"
+#include "app/route.h"
 #include "core/path.h"
 #include "space/agents/tools.h"
 #include "tests/core/temp_folder.h"
@@ -47,6 +48,72 @@ TEST(ViewFrame, the_tabs_are_the_project_and_its_spaces) {
     in = app::frame_input(app);
     EXPECT_FALSE(in.flags.tabs[0].active);
     EXPECT_TRUE(in.flags.tabs[1].active);
+}
+
+TEST(ViewFrame, the_project_terminals_past_one_page_get_a_tab_per_page) {
+    struct Case {
+        std::size_t panes;
+        bool four;
+        std::vector<std::string> names;  // none: the project and space tabs
+    };
+    const Case cases[] = {
+        {2, false, {}},
+        {3, false, {"01\xE2\x80\x93" "02", "03"}},
+        {4, true, {}},
+        {9, true, {"01\xE2\x80\x93" "04", "05\xE2\x80\x93" "08", "09"}},
+    };
+    for (const Case& c : cases) {
+        app::App app;
+        app.screen.frame_width = 1000;
+        app.screen.frame_height = 700;
+        app.settings.derived.four_per_screen = c.four;
+        for (std::size_t i = 0; i < c.panes; ++i) {
+            app.terminals.panes.emplace_back();
+            app.terminals.panes.back().id = 10 + i;
+        }
+        app.terminals.focused = c.panes - 1;
+        const views::FrameInput in = app::frame_input(app);
+        std::vector<std::string> names;
+        for (const views::TabItem& tab : in.flags.tabs) names.push_back(tab.name);
+        if (c.names.empty()) {
+            EXPECT_EQ(in.flags.view, 1u) << c.panes;
+            EXPECT_EQ(names, std::vector<std::string>{"Terminals"}) << c.panes;
+            continue;
+        }
+        EXPECT_EQ(in.flags.view, 0u) << c.panes;
+        EXPECT_TRUE(in.flags.view_switch_offered);
+        EXPECT_EQ(names, c.names);
+        for (const views::TabItem& tab : in.flags.tabs)
+            EXPECT_EQ(tab.active, tab.id + 1 == c.names.size()) << "the last page holds the focused pane";
+        EXPECT_TRUE(in.flags.can_add);
+    }
+
+    // A closing pane holds no place; a pane asking for attention marks its page.
+    app::App app;
+    for (std::size_t i = 0; i < 4; ++i) {
+        app.terminals.panes.emplace_back();
+        app.terminals.panes.back().id = 10 + i;
+    }
+    app.terminals.panes[1].closing = true;
+    app.terminals.panes[3].attention = true;
+    views::FrameInput in = app::frame_input(app);
+    ASSERT_EQ(in.flags.tabs.size(), 2u);
+    EXPECT_FALSE(in.flags.tabs[0].page_waiting);
+    EXPECT_TRUE(in.flags.tabs[1].page_waiting);
+    EXPECT_EQ(in.flags.tabs[1].name, "03");
+
+    // A pane dragged from the second page over the first page's tab: that tab
+    // is the drop target; over its own page's tab nothing is.
+    app.ui.overlay.page_tabs = {{0, {100, 5, 60, 30}}, {1, {170, 5, 40, 30}}};
+    app.pointer.tab_drag = app::Pointer::TabDrag{13, 0, 0, true};
+    app.pointer.x = 120;
+    app.pointer.y = 20;
+    in = app::frame_input(app);
+    EXPECT_TRUE(in.flags.tabs[0].drop_target);
+    EXPECT_FALSE(in.flags.tabs[1].drop_target);
+    EXPECT_EQ(app::page_drop_target(app), std::optional<std::size_t>(0));
+    app.pointer.x = 180;
+    EXPECT_FALSE(app::page_drop_target(app));
 }
 
 TEST(ViewFrame, plus_opens_the_folder_search_for_the_project) {

@@ -455,3 +455,42 @@ TEST(Panes, the_prompt_has_a_caret_marker_that_moves_only_with_the_keyboard) {
     app::paint_frame(app, std::nullopt);
     EXPECT_FALSE(app.screen.caret_marker) << "a full-screen program has no prompt";
 }
+
+TEST(Panes, ctrl_tab_passes_over_a_pane_that_is_closing) {
+    app::App app = window_with_panes(4);
+    app.settings.derived.four_per_screen = true;
+    app.terminals.panes[1].closing = true;  // still fading out on screen
+    app.terminals.focused = 0;
+    app.terminals.modifiers = {false, true, false};
+    app::route_key(app, plat::KeyCode::Tab);
+    EXPECT_EQ(app.terminals.focused, 2u);
+    app.terminals.panes[3].closing = true;
+    app::route_key(app, plat::KeyCode::Tab);
+    EXPECT_EQ(app.terminals.focused, 0u) << "it wraps over the closing pane at the end too";
+}
+
+TEST(Panes, enter_typed_to_codex_in_zen_mode_marks_it_at_work) {
+    struct Case {
+        const char* name;
+        bool zen;
+        app::AgentCode agent;
+        const char* screen;  // what the pane shows before the Enter
+        bool marked;
+    };
+    const Case cases[] = {
+        {"a prompt to Codex", true, app::AgentCode::Codex, "\x1b]133;A;tessaloo\x07$ codex\r\n\x1b]133;C;tessaloo\x07> fix it", true},
+        {"Codex drawing its own screen", true, app::AgentCode::Codex, "\x1b[?1049h> fix it", true},
+        {"the line at the shell's prompt", true, app::AgentCode::Codex, "\x1b]133;A;tessaloo\x07$ ls", false},
+        {"outside Zen mode", false, app::AgentCode::Codex, "> fix it", false},
+        {"another agent", true, app::AgentCode::ClaudeCode, "> fix it", false},
+    };
+    for (const Case& c : cases) {
+        app::App app = window_with_panes(1);
+        app.zen.mode = c.zen;
+        app.terminals.panes[0].agent = c.agent;
+        term::vt_parse(app.terminals.panes[0].grid, c.screen);
+        app::route_key(app, plat::KeyCode::Enter);
+        const auto busy = app.zen.agent_busy.find(10);
+        EXPECT_EQ(busy != app.zen.agent_busy.end() && busy->second, c.marked) << c.name;
+    }
+}
