@@ -48,6 +48,7 @@
 #include "space/views/spacespopup.h"
 #include "app/uilayer.h"
 #include "app/viewframe.h"
+#include "app/spaceopen.h"
 #include "app/project/work.h"
 #include "core/names.h"
 #include "core/overloaded.h"
@@ -228,9 +229,14 @@ std::string space_search_start(const App& app) {
 }
 
 void open_folder(App& app, const act::OpenFolder& open) {
-    // A folder the search opens is the project, as the start page opens it:
-    // its task page, the recent list, a first shell.
-    if (open.target == views::project_folder_target || open.target == views::new_space_target) {
+    // A folder the search opens for a space opens beside the project; one
+    // for the project opens as the start page opens it: its task page, the
+    // recent list, a first shell.
+    if (open.target == views::new_space_target) {
+        open_space_folder(app, open.path);
+        return;
+    }
+    if (open.target == views::project_folder_target) {
         open_project(app, open.path);
         return;
     }
@@ -510,6 +516,7 @@ void dispatch(App& app, const Action& action) {
                 open_project(app, o.folder);
                 full_repaint(app);
             },
+            [&](const act::OpenSpaceFolder&) { ask_space_folder(app); },
             [&](const act::ChooseFolder&) {
                 views::open_folder_search(app.ui.overlay, views::project_folder_target, space_search_start(app));
             },

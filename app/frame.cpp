@@ -14,6 +14,7 @@
 #include "app/animate.h"
 #include "app/hosts/git.h"
 #include "app/hosts/spaces.h"
+#include "app/spaceopen.h"
 #include "app/panes/cardpaint.h"
 #include "app/panes/cards.h"
 #include "app/panes/closeguard.h"
@@ -136,15 +137,20 @@ void apply_dialog_choice(App& app, const DialogChosen& chosen) {
         apply_layout_choice(app, app.project, chosen);
     } else {
         app.project.picker_open = false;
-        // A chosen folder opens as the project, as the start page opens it.
-        const bool folder = chosen.purpose == DialogPurpose::ProjectFolder || chosen.purpose == DialogPurpose::Folder;
+        // A folder chosen for the project opens as the start page opens it;
+        // one chosen for a space opens beside the project.
+        const bool space = chosen.purpose == DialogPurpose::Folder;
+        const bool folder = chosen.purpose == DialogPurpose::ProjectFolder || space;
         if (chosen.problem && folder) {
             // Without the system's chooser the window's own folder search
             // picks the folder, and says why it stands in.
-            views::open_folder_search(app.ui.overlay, views::project_folder_target, folder_search_start(app.project));
+            views::open_folder_search(app.ui.overlay, space ? views::new_space_target : views::project_folder_target,
+                                      folder_search_start(app.project));
             show_toast(app, "Choose the folder here", *chosen.problem, 3);
         } else if (chosen.problem) {
             show_toast(app, file_dialog_failed, *chosen.problem, 4);
+        } else if (chosen.path && space) {
+            open_space_folder(app, *chosen.path);
         } else if (chosen.path && folder) {
             open_project(app, *chosen.path);
         }

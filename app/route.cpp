@@ -212,8 +212,7 @@ void remove_pane(App& app, std::size_t index, bool replace_last) {
         const std::size_t near = nearest_pane(standing, index, 0, standing.size(), app.terminals.panes[index].group.space).index;
         next_focus = near >= standing.size() ? 0 : near > index ? near - 1 : near;
     }
-    app.terminals.panes[index].program.input.close();
-    app.terminals.panes[index].program.console.close();
+    close_pane_program(app.terminals.panes[index].program);
     app.terminals.panes.erase(app.terminals.panes.begin() + static_cast<std::ptrdiff_t>(index));
     app.terminals.focused = next_focus;
     if (app.terminals.panes.empty() && replace_last)

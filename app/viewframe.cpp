@@ -1,6 +1,7 @@
 #include "app/viewframe.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/canvaslayout.h"
 #include "app/project/project.h"
@@ -20,6 +21,7 @@
 #include "app/uilayer.h"
 #include "app/panes/zoom.h"
 #include "core/names.h"
+#include "term/prompt.h"
 #include "core/path.h"
 #include "plat/autostart.h"
 #include "plat/paths.h"
@@ -34,6 +36,11 @@
 namespace app {
 
 namespace {
+
+// A card's prompt bar, in units: room for the agent's button and its menu.
+constexpr float prompt_bar_width = 150;
+constexpr float prompt_bar_height = 42;
+
 
 // How long ago a recent project was opened, in the start page's words.
 std::string last_use_text(std::uint64_t opened, std::uint64_t now) {
@@ -159,6 +166,29 @@ std::size_t live_terminals(const App& app) {
     return live;
 }
 
+// Where a card's prompt bar stands, offering a coding agent: at the right
+// end of the cursor's row while the shell waits at its prompt (its prompt
+// mark is on the cursor's line, no full-screen program runs), the live
+// screen is shown and the typing has not reached the bar. None otherwise,
+// and none on a card too small to hold it beside the prompt.
+std::optional<core::Rect> prompt_bar_rect(const App& app, const Pane& pane, const core::Rect& text) {
+    const render::SizedFont* font = app.terminals.pane_fonts.current.pane.get();
+    if (!font || font->cell_width <= 0 || font->line_height <= 0) return std::nullopt;
+    if (pane.exited || pane.closing || pane.grid.view_offset != 0 || pane.scroll != 0) return std::nullopt;
+    if (!term::at_prompt_line(pane.grid)) return std::nullopt;
+    const float s = app.window.scale > 0 ? app.window.scale : 1.0f;
+    core::Rect bar;
+    bar.w = static_cast<std::int32_t>(std::lround(prompt_bar_width * s));
+    bar.h = static_cast<std::int32_t>(std::lround(prompt_bar_height * s));
+    if (text.w < 2 * bar.w || text.h < 2 * bar.h) return std::nullopt;
+    bar.x = text.x + text.w - bar.w;
+    const std::int32_t cursor_right = text.x + (pane.grid.x + 1) * font->cell_width;
+    if (cursor_right > bar.x) return std::nullopt;
+    const std::int32_t row_middle = text.y + pane.grid.y * font->line_height + font->line_height / 2;
+    bar.y = std::clamp(row_middle - bar.h / 2, text.y, text.y + text.h - bar.h);
+    return bar;
+}
+
 // The headers of the cards on screen, as the space view draws them.
 void add_card_items(const App& app, views::SpaceInput& space) {
     const std::vector<PaneCard> cards = app_pane_cards(app);
@@ -178,6 +208,10 @@ void add_card_items(const App& app, views::SpaceInput& space) {
         item.header = {bands[i]->x, bands[i]->y, bands[i]->w, bands[i]->h};
         item.opacity = std::clamp(tween_value(pane.fade), 0.0f, 1.0f);
         item.focused = cards[i].pane == app.terminals.focused;
+        if (const std::optional<core::Rect> bar = prompt_bar_rect(app, pane, cards[i].text)) {
+            item.prompt = true;
+            item.prompt_rect = *bar;
+        }
         const std::string title = pane_title(pane) + (pane.exited ? " (ended)" : "");
         if (board) {
             std::uint64_t number = position + 1;

@@ -1,5 +1,6 @@
 #include "app/hosts/tasks.h"
 
+#include <cmath>
 #include <cstdio>
 #include <utility>
 
@@ -7,6 +8,7 @@
 #include "app/app.h"
 #include "app/projectenv.h"
 #include "app/hosts/wizard.h"
+#include "app/canvaslayout.h"
 #include "app/layout.h"
 #include "app/hosts/services.h"
 #include "app/hosts/spaces.h"
@@ -16,6 +18,7 @@
 #include "app/panes/pane.h"
 #include "app/route.h"
 #include "app/panes/shellkind.h"
+#include "app/panes/zoom.h"
 #include "app/hosts/codemap.h"
 #include "app/hosts/git.h"
 #include "app/hosts/license.h"
@@ -89,6 +92,31 @@ void set_feature_stage(App& app, tasks::BoardFeature& feature, tasks::FeatureSta
     app.screen.needs_frame = true;
 }
 
+// Where a build's card goes on the project's board: beside the focused card
+// when the board is on screen, else at the top left of what the board
+// shows now, so that the card opens in sight whatever the pan. Its size is
+// that of a 90 x 28 terminal with its frame.
+tasks::CardRect build_card_place(App& app) {
+    const float s = app.window.scale > 0 ? app.window.scale : 1.0f;
+    const auto frame = [s](float units) { return std::round(units * s); };
+    const double w = (2 * frame(24) + 90.0 * app.terminals.pane_fonts.base_cell_width + 2) / s;
+    const double h = (2 * frame(24) + 28.0 * app.terminals.pane_fonts.base_cell_height + frame(42) + 1) / s;
+    const double zoom = zoom_factor(app.terminals.zoom_step);
+    const double wanted_x = app.terminals.board.pan_x + 72 / zoom, wanted_y = app.terminals.board.pan_y + 24 / zoom;
+
+    std::vector<tasks::CardRect> cards;
+    std::optional<tasks::CardRect> anchor;
+    for (std::size_t i = 0; i < app.terminals.panes.size(); ++i) {
+        const Pane& pane = app.terminals.panes[i];
+        if (pane.group.space || pane.closing) continue;
+        const core::CanvasNode& node = pane_node(app.project, pane.id);
+        const tasks::CardRect card{node.x, node.y, node.w, node.h};
+        cards.push_back(card);
+        if (i == app.terminals.focused && !pane.exited && board_shown(app)) anchor = card;
+    }
+    return tasks::place_new_card(cards, anchor, w, h, wanted_x, wanted_y);
+}
+
 // Starts the installed coding agent on the feature in a terminal of the
 // project's own, in the background.
 std::optional<std::string> build_feature(App& app, std::uint32_t id) {
@@ -108,10 +136,16 @@ std::optional<std::string> build_feature(App& app, std::uint32_t id) {
     launch.title = start->title;
     launch.folder = app.project.open->folder;
     launch.startup_command = start->command;
+    const tasks::CardRect place = build_card_place(app);
     const std::size_t before = app.terminals.panes.size();
     if (auto failed = spawn_terminal_pane(app, std::move(launch), PaneGroup{}, true)) return *failed;
     if (app.terminals.panes.size() == before) return "The terminal could not be opened.";
     Pane& pane = app.terminals.panes.back();
+    core::CanvasNode& node = pane_node(app.project, pane.id);
+    node.x = static_cast<float>(place.x);
+    node.y = static_cast<float>(place.y);
+    node.w = static_cast<float>(place.w);
+    node.h = static_cast<float>(place.h);
     pane.agent = start->kind;
     close_build_panes(app, tasks::record_build(app.tasks.page.builds, id, pane.id, std::chrono::steady_clock::now()));
     set_feature_stage(app, *feature, tasks::FeatureStage::Building);

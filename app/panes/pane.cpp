@@ -156,11 +156,8 @@ void send_to_pane(std::vector<Pane>& panes, std::size_t index, std::string_view 
 void close_all_panes(Terminals& terminals) { close_panes_before(terminals, UINT64_MAX); }
 
 void close_panes_before(Terminals& terminals, std::uint64_t first_kept) {
-    for (Pane& pane : terminals.panes) {
-        if (pane.id >= first_kept) continue;
-        pane.program.input.close();
-        pane.program.console.close();
-    }
+    for (Pane& pane : terminals.panes)
+        if (pane.id < first_kept) close_pane_program(pane.program);
     std::erase_if(terminals.panes, [&](const Pane& pane) { return pane.id < first_kept; });
     terminals.focused = 0;
 }

@@ -4,6 +4,12 @@
 
 namespace app {
 
+void close_pane_program(PaneProgramHandles& handles) {
+    handles.input.close();
+    handles.output = term::PaneOutputHold{};
+    term::start_close_pane_console(std::move(handles.console));
+}
+
 std::expected<PaneProgramHandles, std::string> start_pane_program(const PaneLaunchInputs& inputs,
                                                                   const WakeHandle& wake) {
     auto launch = pane_launch(inputs);

@@ -28,6 +28,12 @@ struct PaneProgramHandles {
 // output reader (one PaneOutput event, without bytes, each time the output
 // buffer begins to hold bytes) and the exit waiter (one PaneExited).
 // The error reads "could not start PROGRAM: REASON"; no thread is started then.
+// Lets go of a pane's program: its input is closed, its output reader is
+// released (a reader waiting for room in a full buffer would hold the
+// console's close up), and the console is closed on a thread of its own,
+// since closing it can wait for the program's processes to end.
+void close_pane_program(PaneProgramHandles& handles);
+
 std::expected<PaneProgramHandles, std::string> start_pane_program(const PaneLaunchInputs& inputs,
                                                                   const WakeHandle& wake);
 

@@ -49,6 +49,15 @@ std::string layout_start_folder(std::string_view project_folder) {
     return std::string(project_folder);
 }
 
+bool pick_space_folder(const WakeHandle& wake, plat::WindowHandle owner, Project& project, std::size_t open_spaces,
+                       std::optional<std::string> start_folder) {
+    if (project.picker_open || open_spaces >= views::max_open_spaces) return false;
+    project.picker_open = true;
+    run_dialog_thread(wake, owner, plat::PickFolder{}, "Open a folder as a space", std::move(start_folder),
+                      DialogPurpose::Folder);
+    return true;
+}
+
 bool pick_project_folder(const WakeHandle& wake, plat::WindowHandle owner, Project& project) {
     if (project.picker_open) return false;
     project.picker_open = true;

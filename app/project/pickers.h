@@ -30,6 +30,10 @@ std::string layout_start_folder(std::string_view project_folder);
 // opens over. They return false when nothing was started: a picker is
 // already open, or there is no project to save.
 bool pick_layout_file(const WakeHandle& wake, plat::WindowHandle owner, Project& project, bool save);
+// A folder to open as a space beside the project, starting in `start_folder`;
+// nothing either while `open_spaces` is already the most spaces open.
+bool pick_space_folder(const WakeHandle& wake, plat::WindowHandle owner, Project& project, std::size_t open_spaces,
+                       std::optional<std::string> start_folder);
 // A folder to open as the project, starting in the open project's folder.
 bool pick_project_folder(const WakeHandle& wake, plat::WindowHandle owner, Project& project);
 

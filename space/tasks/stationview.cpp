@@ -112,6 +112,22 @@ void section_header(quorl::Ctx& ctx, std::string_view title, std::size_t count) 
     quorl::end_container(ctx);
 }
 
+// The card's round mark at the right of its header, before the run control.
+void station_badge(quorl::Ctx& ctx) {
+    quorl::Style badge;
+    badge.label = "station-anim";
+    badge.width = quorl::fixed(30);
+    badge.height = quorl::fixed(30);
+    badge.corner_radius = 15;
+    badge.border_width = 1;
+    badge.border_colour = palette(8);
+    badge.align = quorl::Align::Center;
+    badge.justify = quorl::Justify::Center;
+    quorl::column(ctx, badge);
+    quorl::icon_glyph(ctx, kIconFeature, 14, palette(6));
+    quorl::end_container(ctx);
+}
+
 void station_tabs(quorl::Ctx& ctx, const std::array<std::size_t, kStationTabs>& counts, StationState& state,
                   bool narrow) {
     quorl::Style strip = row_style(4);
@@ -603,6 +619,7 @@ void station_card(quorl::Ctx& ctx, const StationView& view, StationState& state,
     quorl::label(ctx, "Workstation", {.style = quorl::kFontMedium, .size = 13});
     station_tabs(ctx, {lists.backlog.size(), lists.review.size(), lists.done.size()}, state, narrow);
     quorl::fill_spacer(ctx);
+    station_badge(ctx);
     run_button(ctx, view, lists, actions);
     quorl::end_container(ctx);
 

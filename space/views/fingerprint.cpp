@@ -100,6 +100,8 @@ void feed(core::SipHasher& h, const CardItem& c) {
     h.write_u64(c.number);
     h.write_u8(static_cast<std::uint8_t>(c.activity));
     h.write_bool(c.focused);
+    h.write_bool(c.prompt);
+    if (c.prompt) feed(h, c.prompt_rect);
 }
 
 void feed(core::SipHasher& h, const StatusModel& s) {

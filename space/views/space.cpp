@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "space/views/agents.h"
 #include "space/views/cards.h"
 #include "space/views/folder_search.h"
 #include "space/views/glyphs.h"
@@ -257,6 +258,13 @@ void draw_space(quorl::Ctx& ctx, SpaceFrame& f) {
         if (card.kind == CardKind::grid_panel) panel_frame(ctx, card, header);
         else card_frame(ctx, card, header);
         quorl::end_container(ctx);
+        if (card.prompt) {
+            quorl::push_label_id(ctx, "prompt");
+            place_at(ctx, card.prompt_rect, scale);
+            card_prompt_bar(ctx, card.node, card.prompt_rect, f.flags, scale, f.actions, f.hits);
+            quorl::end_container(ctx);
+            quorl::pop_id(ctx);
+        }
         quorl::pop_id(ctx);
     }
     // 2. The folder popup of a terminal without a canvas header.

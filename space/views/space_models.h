@@ -46,6 +46,10 @@ struct CardItem {
     std::uint64_t number = 0;
     Activity activity = Activity::none;
     bool focused = false;
+    // Its shell waits at an empty prompt: the prompt bar offers a coding
+    // agent there, at this rectangle.
+    bool prompt = false;
+    core::Rect prompt_rect;
 };
 
 // The band above the grid; can_add 2 means no band.

@@ -147,8 +147,9 @@ void title_tabs(quorl::Ctx& ctx, const ViewFlags& f, float scale, float width, T
         }
         if (!f.tabs.empty()) {
             quorl::spacer(ctx, 2);
-            plus.tooltip = "Open a folder as the project";
-            if (quorl::icon_button(ctx, glyph::plus, plus)) out.actions.push_back(act::ChooseFolder{});
+            plus.tooltip = f.can_add ? "Open a folder as a space" : "Close a space to open another";
+            plus.disabled = !f.can_add;
+            if (quorl::icon_button(ctx, glyph::plus, plus)) out.actions.push_back(act::OpenSpaceFolder{});
         }
     } else {
         for (const TabItem& tab : f.tabs) {

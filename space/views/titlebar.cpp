@@ -282,7 +282,7 @@ void title_tools(quorl::Ctx& ctx, const ViewFlags& f, float width, TitleBarOutpu
     agent.size = quorl::kSizeSmall;
     agent.variant = quorl::kButtonGhost;
     if (quorl::menu_button(ctx, "Agent", agent).visible) {
-        agent_menu_items(ctx, f, out.actions);
+        agent_menu_items(ctx, f, std::nullopt, out.actions);
         quorl::end_popup(ctx);
     }
     quorl::spacer(ctx, 4);

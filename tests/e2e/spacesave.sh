@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Saving a space under a virtual X server, from an empty settings folder: a
 # project saved from its tab's menu is a space; another project opened by
-# the title bar's "+" loads it beside itself with "Load space…"; its
+# Ctrl+Shift+O loads it beside itself with "Load space…"; its
 # terminal gets a note, Ctrl+S in the note writes the space to spaces.toml;
 # an unsaved change of that note stops the quit each time it is asked for;
 # once saved, the space closes and the project's page is shown again;
@@ -58,16 +58,9 @@ wait_for shows 'Save space' || fail "the project's tab menu did not open: $(cat 
 click_view $(view_where 'Save space')
 wait_for file_holds "$saved" 'name = "zulu"' || fail "Save space did not write the project as a space: $(cat "$saved" 2>/dev/null)"
 
-# "+" opens a folder beside it as the project, on its task page.
-plus=$(grep -- " $(printf '\xee\x84\xbd')\$" "$(view_dump)" | head -n 1 | cut -d ' ' -f 1,2)
-[[ -n "$plus" ]] || fail "no + button in the title bar: $(cat "$(view_dump)")"
-click_view $plus
-wait_for shows 'Open here' || fail "+ did not open the folder search"
-xdotool type --delay 40 dem
-sleep 0.5
-xdotool key Return
-wait_for hidden 'Open here' || fail "Enter did not close the folder search"
-wait_for 20 task_page_shows || fail "+ did not open demo on its task page: $(cat "$(view_dump)")"
+# Another folder opened as the project (Ctrl+Shift+O), on its task page.
+load_another_project "$work/demo"
+wait_for 20 task_page_shows || fail "Ctrl+Shift+O did not open demo on its task page: $(cat "$(view_dump)")"
 wait_for shows demo || fail "the title bar does not show demo's tab: $(cat "$(view_dump)")"
 
 # Its tab's "Load space…" opens zulu as a space beside it, with a terminal in it.

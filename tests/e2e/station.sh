@@ -108,6 +108,15 @@ crew="Theo Juno Otto Nadia"
 crew_written() { [[ "$(members)" == "$crew" ]]; }
 wait_for crew_written || fail "the first open did not write the built-in crew: '$(members)'"
 wait_for shows "Workstation" || fail "the task page shows no Workstation card: $(cat "$work/views.txt")"
+# Its header carries the round badge's icon right of the title, on its row.
+header_badge() {
+  awk -v icon=$'\xee\x90\x92' '
+    $3 == "Workstation" { tx = $1; ty = $2 }
+    $3 == icon { ix[++n] = $1; iy[n] = $2 }
+    END { for (i = 1; i <= n; i++) if (ix[i] > tx && iy[i] - ty < 12 && ty - iy[i] < 12) found = 1; exit !found }
+  ' "$work/views.txt"
+}
+wait_for header_badge || fail "the Workstation header shows no badge: $(cat "$work/views.txt")"
 
 # The tasks, typed into the task box; the Manager plans each.
 for title in $(tr ' ' '_' <"$work/titles"); do

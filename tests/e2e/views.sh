@@ -2,11 +2,11 @@
 # The views' title bar under a virtual X server with a window manager: it
 # shows the project's tab; a drag of its empty band moves the window by the
 # drag's distance; the main menu opens on a click and closes on Escape; at
-# rest nothing is drawn; "+" opens the folder search, where typing part of a
-# folder's name and Enter opens that folder as the project, as the start
-# page opens one: on its task page, in its tab, its terminal running there
-# and shown by Ctrl+Shift+K; closed, the start page lists it in Recent; the
-# close button ends the program with the workspaces saved.
+# rest nothing is drawn; "+" asks the system's chooser for a folder to open
+# as a space, whose tab appears beside the project's and whose terminal runs
+# there; closed from its tab's menu the space goes and the project stays;
+# the project closed, the start page lists it in Recent; the close button
+# ends the program with the workspace saved.
 # $1 is the Linux build folder.
 set -uo pipefail
 build=${1:?usage: views.sh <linux build folder>}
@@ -108,23 +108,23 @@ kill "$other_pid" 2>/dev/null
 wait "$other_pid" 2>/dev/null
 xdotool windowactivate --sync "$window" 2>/dev/null
 
-# "+" opens the folder search beside the project; part of a name and Enter
-# open that folder as the project, on its task page.
+# "+" asks the system's chooser for a folder to open as a space: its tab
+# appears beside the project's, and its terminal runs there.
 plus=$(where "$(printf '\xee\x84\xbd')")
 [[ -n "$plus" ]] || fail "no + button in the title bar"
-click_at $plus
-wait_for shows 'Open here' || fail "+ did not open the folder search"
-wait_for shows alphabet || fail "the folder search does not list the project's neighbours: $(cat "$work/views.txt")"
-xdotool type --delay 40 alph
-wait_for hidden zulu || fail "typing did not narrow the list"
-xdotool key Return
-wait_for hidden 'Open here' || fail "Enter did not close the folder search"
-wait_for 20 task_page_shows || fail "the folder did not open on its task page: $(cat "$work/views.txt")"
-wait_for shows alphabet || fail "the project's tab does not name the folder: $(cat "$work/views.txt")"
-hidden demo || fail "the project before is still shown beside it: $(cat "$work/views.txt")"
+asked() { [[ ! -e "$chooser_dir/answer" ]]; }
+for try in 1 2 3; do
+  printf '%s\n' "$work/alphabet" >"$chooser_dir/answer"
+  click_at $plus
+  wait_for 5 asked && break
+done
+asked || fail "+ did not ask the folder chooser: $(cat "$work/views.txt")"
+grep -- "--directory" "$chooser_dir/calls" | grep -q -- "--title=Open a folder as a space" ||
+  fail "+ did not ask for a folder to open as a space: $(cat "$chooser_dir/calls")"
+wait_for shows alphabet || fail "the space's tab did not appear: $(cat "$work/views.txt")"
+shows demo || fail "the project's tab went when the space opened: $(cat "$work/views.txt")"
 shot opened
-# Its first terminal runs its shell in the folder, and Ctrl+Shift+K shows it.
-project_shell() {
+space_shell() {
   local keeper shell
   for keeper in $(pgrep -P "$app_pid"); do
     for shell in $(pgrep -P "$keeper" -f tessaloo_shell); do
@@ -133,14 +133,14 @@ project_shell() {
   done
   return 1
 }
-wait_for 20 project_shell || fail "no shell runs in the project's folder"
-show_terminals
+wait_for 20 space_shell || fail "no shell runs in the space's folder"
 xdotool type --delay 30 "pwd > $work/pwd.txt"
 xdotool key Return
 ran() { [[ "$(cat "$work/pwd.txt" 2>/dev/null)" == "$work/alphabet" ]]; }
-wait_for ran || fail "the project's terminal did not run in its folder: $(cat "$work/pwd.txt" 2>/dev/null)"
+wait_for ran || fail "the space's terminal did not run in its folder: $(cat "$work/pwd.txt" 2>/dev/null)"
 
-# Closed from its tab's menu, the project is in the start page's Recent.
+# Closed from its tab's menu, the space goes and the project's tab stays;
+# the project closed from its own tab's menu is in the start page's Recent.
 chevron=$(printf '\xee\x81\xad')
 tab_menu() {
   local tx ty
@@ -148,11 +148,16 @@ tab_menu() {
   grep -- " $chevron\$" "$work/views.txt" | sort -n -k 1 | awk -v x="$tx" '$1 > x { print $1, $2; exit }'
 }
 click_at $(tab_menu alphabet)
+wait_for shows 'Close space' || fail "the space's tab menu did not open: $(cat "$work/views.txt")"
+click_at $(where 'Close space')
+wait_for hidden alphabet || fail "Close space left the space's tab: $(cat "$work/views.txt")"
+shows demo || fail "closing the space closed the project's tab: $(cat "$work/views.txt")"
+wait_for hidden 'Close space' || fail "the space's tab menu stayed open"
+click_at $(tab_menu demo)
 wait_for shows 'Close space' || fail "the project's tab menu did not open: $(cat "$work/views.txt")"
 click_at $(where 'Close space')
 wait_for 20 shows Recent || fail "closing the project did not show the start page: $(cat "$work/views.txt")"
-wait_for shows alphabet || fail "the start page's Recent does not list the folder + opened: $(cat "$work/views.txt")"
-shows demo || fail "the start page's Recent does not list the project opened first"
+wait_for shows demo || fail "the start page's Recent does not list the project: $(cat "$work/views.txt")"
 shot recent
 
 # With the settings' Close button on Quit (by default it puts the window
@@ -169,9 +174,9 @@ wait "$app_pid"
 status=$?
 app_pid=""
 (( status == 0 )) || fail "the program ended with status $status"
-for folder in demo alphabet; do
+for folder in demo; do
   [[ -s "$work/$folder/.tessaloo/workspace.json" ]] || fail "the workspace of $folder was not saved"
   grep -q "$work/$folder" "$work/$folder/.tessaloo/workspace.json" || fail "the saved workspace does not hold $folder"
 done
 [[ ! -e "$work/settings/crash.log" ]] || fail "a crash was logged: $(cat "$work/settings/crash.log")"
-echo "views.sh: tab, drag, menu, rest, + to a project on its task page and in Recent, and close all work"
+echo "views.sh: tab, drag, menu, rest, + to a space beside the project, Recent, and close all work"

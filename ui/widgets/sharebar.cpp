@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "ui/widgets/chartfmt.h"
+#include "ui/widgets/hovercard.h"
 
 namespace quorl {
 namespace {
@@ -23,11 +24,6 @@ struct LegendEntry {
     std::string value_text;
 };
 
-struct TooltipRow {
-    std::string label, text;
-    std::optional<Colour> colour;
-};
-
 struct ShareBarPaint {
     std::vector<ShareItem> items;
     std::vector<std::string> labels; // owned copies of the items' labels
@@ -38,9 +34,8 @@ struct ShareBarPaint {
     float bar_height = kShareBarHeight;
     float grow = 1;
     std::int32_t tooltip_item = -1;
-    std::vector<TooltipRow> rows;
+    HoverCard card;  // its area is the bar's own rectangle, known when painted
     float hover = 0;
-    float pointer_x = 0, pointer_y = 0;
 };
 
 Colour item_colour(const Ctx& ctx, const ShareItem& item, std::size_t position) {
@@ -102,24 +97,10 @@ void paint_share_bar(Ctx& ctx, Rect r, const ShareBarPaint& p) {
                       ctx.theme.palette[kTextDim], e.value_text, false);
         }
     }
-    if (p.tooltip_item >= 0 && p.hover > 0.01f) {
-        const float size = small_size(ctx);
-        float width = 0;
-        for (const TooltipRow& row : p.rows)
-            width = std::max(width, text_width(ctx, kFontRegular, size, row.label + "  " + row.text, false));
-        Rect card{p.pointer_x + 12, p.pointer_y + 12, width + 40, 16 + 20 * float(p.rows.size())};
-        if (!push_layer(ctx, 1, 0, 0, p.hover)) return;
-        shadow_rect(ctx, card, Radii::all(8), 12, 0, 0, 4, with_alpha(0, 0x30));
-        bordered_rect(ctx, card, Radii::all(8), ctx.theme.palette[kRaised], ctx.theme.palette[kBorder], 1);
-        float y = card.y + 8;
-        for (const TooltipRow& row : p.rows) {
-            if (row.colour) fill_circle(ctx, card.x + 14, y + 10, 4, *row.colour);
-            draw_text(ctx, kFontRegular, size, card.x + 24, y + 2, ctx.theme.palette[kTextDim], row.label, false);
-            float tw = text_width(ctx, kFontMedium, size, row.text, false);
-            draw_text(ctx, kFontMedium, size, card.x + card.width - 12 - tw, y + 2, ctx.theme.palette[kText], row.text, false);
-            y += 20;
-        }
-        pop_layer(ctx);
+    if (p.tooltip_item >= 0) {
+        HoverCard card = p.card;
+        card.area = r;
+        paint_hover_card(ctx, card);
     }
 }
 
@@ -198,15 +179,18 @@ std::int32_t share_bar(Ctx& ctx, std::string_view label, std::span<const ShareIt
     paint->bar_height = bar_h;
     paint->grow = st.grow;
     paint->hover = st.hover;
-    paint->pointer_x = ctx.mouse_x;
-    paint->pointer_y = ctx.mouse_y;
     std::int32_t tip = st.hover > 0.01f && st.last_hovered >= 0 && std::size_t(st.last_hovered) < items.size() ? st.last_hovered : -1;
     paint->tooltip_item = tip;
     if (tip >= 0) {
         const ShareItem& item = items[std::size_t(tip)];
-        paint->rows.push_back({"Value", format_chart_value(item.value, o.pattern), paint->colours[std::size_t(tip)]});
-        paint->rows.push_back({"Share", share_text(item.value, total), std::nullopt});
-        if (paint->rows.size() > kMaxTooltipRows) paint->rows.resize(kMaxTooltipRows);
+        HoverCard& card = paint->card;
+        if (!item.label.empty()) card.title = std::string(item.label);
+        card.rows.push_back({"Value", format_chart_value(item.value, o.pattern), paint->colours[std::size_t(tip)]});
+        card.rows.push_back({"Share", share_text(item.value, total), 0});
+        if (card.rows.size() > kMaxTooltipRows) card.rows.resize(kMaxTooltipRows);
+        card.visibility = st.hover;
+        card.anchor_x = ctx.mouse_x;
+        card.anchor_y = ctx.mouse_y;
     }
 
     std::int32_t node = new_node(ctx, id);

@@ -12,7 +12,10 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/canvaslayout.h"
 #include "app/dispatch.h"
+#include "app/panes/zoom.h"
+#include "app/spawn.h"
 #include "app/project/project.h"
 #include "core/path.h"
 #include "plat/host.h"
@@ -126,6 +129,65 @@ TEST(ProjectActions, a_command_terminal_hands_its_shell_each_word_as_it_is) {
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     EXPECT_EQ(lines, args);
     EXPECT_FALSE(fs::exists(planted)) << "an argument was run as shell text";
+}
+
+// A project with one feature on its map and a coding agent found, whose
+// board has been panned far from where new cards used to land.
+struct BuildBoard : Opened {
+    void open() {
+        Opened::open();
+        app.code_map.board.features.push_back({1, "Login page", "", tasks::FeatureStage::Draft});
+        app.tasks.work.tools.located[0] = "/bin/true";
+        app.terminals.pane_fonts.base_cell_width = 8;
+        app.terminals.pane_fonts.base_cell_height = 16;
+        app.window.scale = 1;
+        app.terminals.board.pan_x = 4000;
+        app.terminals.board.pan_y = 2000;
+    }
+    const core::CanvasNode& built_card() {
+        std::optional<std::string> failed = app::task_page_host(app).page.build_feature(1);
+        EXPECT_FALSE(failed) << *failed;
+        return app::pane_node(app.project, app.terminals.panes.back().id);
+    }
+};
+
+TEST(FeatureBuild, its_card_opens_at_the_top_left_of_the_panned_board_in_a_90_by_28_terminal_frame) {
+    BuildBoard o;
+    o.open();
+    const float zoom = app::zoom_factor(o.app.terminals.zoom_step);
+    const core::CanvasNode& card = o.built_card();
+    EXPECT_FLOAT_EQ(card.x, 4000 + 72 / zoom);
+    EXPECT_FLOAT_EQ(card.y, 2000 + 24 / zoom);
+    EXPECT_FLOAT_EQ(card.w, 2 * 24 + 90 * 8 + 2);
+    EXPECT_FLOAT_EQ(card.h, 2 * 24 + 28 * 16 + 42 + 1);
+}
+
+TEST(FeatureBuild, its_card_opens_beside_the_focused_card_on_the_board_else_below_it) {
+    // The focused card at (4100, 2100), 560 x 360; with the spot to its right
+    // taken, the card goes below it. Both on the 8-unit grid, 24 units away.
+    struct Case {
+        bool right_taken;
+        float x, y;
+    };
+    for (const Case c : {Case{false, 4688, 2100}, Case{true, 4100, 2488}}) {
+        BuildBoard o;
+        o.open();
+        ASSERT_FALSE(app::spawn_terminal_pane(o.app, {}, {}, false));
+        const std::uint64_t focused = o.app.terminals.panes.back().id;
+        core::CanvasNode& anchor = app::pane_node(o.app.project, focused);
+        anchor.x = 4100, anchor.y = 2100, anchor.w = 560, anchor.h = 360;
+        if (c.right_taken) {
+            ASSERT_FALSE(app::spawn_terminal_pane(o.app, {}, {}, true));
+            core::CanvasNode& other = app::pane_node(o.app.project, o.app.terminals.panes.back().id);
+            other.x = 4700, other.y = 2000, other.w = 300, other.h = 300;
+        }
+        o.app.terminals.focused = *app::pane_index(o.app.terminals.panes, focused);
+        o.app.terminals.board.shown = true;
+        ASSERT_TRUE(app::board_shown(o.app));
+        const core::CanvasNode& card = o.built_card();
+        EXPECT_FLOAT_EQ(card.x, c.x) << "right taken: " << c.right_taken;
+        EXPECT_FLOAT_EQ(card.y, c.y) << "right taken: " << c.right_taken;
+    }
 }
 
 }  // namespace

@@ -186,25 +186,20 @@ TEST(FrameDriver, the_menus_load_asks_for_the_projects_folder) {
     fs::remove_all(root);
 }
 
-// The title bar's +, the folder search, the chooser of Load… and of a new
-// terminal with no folder: each opens the folder as the start page does, as
-// the project, on its task page and in the recent list, in place of the one
+// The project chooser of Load…, the empty space view's Choose folder… and
+// its folder search: each opens the folder as the start page does, as the
+// project, on its task page and in the recent list, in place of the one
 // open before.
-TEST(FrameDriver, every_way_of_opening_a_folder_opens_it_as_the_project) {
+TEST(FrameDriver, every_way_of_opening_a_project_folder_opens_it_as_the_project) {
     using Open = std::function<void(Driver&, const std::string&)>;
     const std::pair<const char*, Open> ways[] = {
-        {"a folder chooser's answer",
-         [](Driver& d, const std::string& folder) { d.choose(app::DialogPurpose::Folder, folder); }},
-        {"the title bar's + and its folder search",
+        {"the project chooser's answer",
+         [](Driver& d, const std::string& folder) { d.choose(app::DialogPurpose::ProjectFolder, folder); }},
+        {"Choose folder… and its folder search",
          [](Driver& d, const std::string& folder) {
              app::dispatch(d.app(), views::act::ChooseFolder{});
              ASSERT_TRUE(d.app().ui.overlay.folder_search);
              app::dispatch(d.app(), views::act::OpenFolder{folder, d.app().ui.overlay.folder_search->picker.target});
-             ASSERT_TRUE(test::finish_opening(*d.host));
-         }},
-        {"a folder search opened for a space",
-         [](Driver& d, const std::string& folder) {
-             app::dispatch(d.app(), views::act::OpenFolder{folder, views::new_space_target});
              ASSERT_TRUE(test::finish_opening(*d.host));
          }},
     };
@@ -230,6 +225,42 @@ TEST(FrameDriver, every_way_of_opening_a_folder_opens_it_as_the_project) {
             if (!pane.closing) live.push_back(&pane);
         ASSERT_EQ(live.size(), 1u);
         EXPECT_FALSE(live[0]->group.space);
+        fs::remove_all(root);
+    }
+}
+
+// The space chooser's answer (the title bar's + in the Space view), and the
+// folder search standing in for it: the folder opens as a space beside the
+// project, with a terminal of its own there; the project stays.
+TEST(FrameDriver, a_folder_chosen_for_a_space_opens_beside_the_project) {
+    using Open = std::function<void(Driver&, const std::string&)>;
+    const std::pair<const char*, Open> ways[] = {
+        {"the space chooser's answer",
+         [](Driver& d, const std::string& folder) { d.choose(app::DialogPurpose::Folder, folder); }},
+        {"a folder search opened for a space",
+         [](Driver& d, const std::string& folder) {
+             app::dispatch(d.app(), views::act::OpenFolder{folder, views::new_space_target});
+         }},
+    };
+    for (const auto& [way, open] : ways) {
+        SCOPED_TRACE(way);
+        fs::path root = fresh_folder("space");
+        fs::create_directories(root / "p");
+        fs::create_directories(root / "other");
+        Driver driver(root / "settings");
+        driver.choose(app::DialogPurpose::ProjectFolder, core::path_to_utf8(root / "p"));
+        open(driver, core::path_to_utf8(root / "other"));
+        app::App& app = driver.app();
+        ASSERT_TRUE(app.project.open);
+        EXPECT_EQ(app.project.open->folder, core::path_to_utf8(root / "p"));
+        ASSERT_EQ(app.views.open.spaces.size(), 1u);
+        EXPECT_EQ(app.views.open.spaces[0].name, "other");
+        EXPECT_EQ(app.views.open.spaces[0].folder, core::path_to_utf8(root / "other"));
+        EXPECT_TRUE(app.views.open.space_view);
+        const auto in_space = std::count_if(app.terminals.panes.begin(), app.terminals.panes.end(), [&](const app::Pane& pane) {
+            return !pane.closing && pane.group.space == app.views.open.spaces[0].id;
+        });
+        EXPECT_EQ(in_space, 1);
         fs::remove_all(root);
     }
 }

@@ -24,6 +24,11 @@ TEST(Pickers, no_second_picker_and_no_save_without_a_project) {
     project.picker_open = true;
     EXPECT_FALSE(app::pick_layout_file(app.wake, app.window.handle, project, false));
     EXPECT_FALSE(app::pick_project_folder(app.wake, app.window.handle, project));
+    EXPECT_FALSE(app::pick_space_folder(app.wake, app.window.handle, project, 0, std::nullopt));
+    // Five spaces open: no sixth is asked for.
+    project.picker_open = false;
+    EXPECT_FALSE(app::pick_space_folder(app.wake, app.window.handle, project, views::max_open_spaces, std::nullopt));
+    EXPECT_FALSE(project.picker_open);
     // A cancelled dialog only frees the picker.
     project.picker_open = true;
     app::apply_layout_choice(app, project, {app::DialogPurpose::OpenLayout, std::nullopt, std::nullopt});

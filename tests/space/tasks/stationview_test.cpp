@@ -345,3 +345,25 @@ TEST(StationView, ADoneTasksPlanCardOpensWithItsBanner) {
     EXPECT_TRUE(s.shows("Details"));
     EXPECT_FALSE(s.shows("Add job"));
 }
+
+TEST(StationView, TheHeaderShowsItsRoundBadgeBeforeTheRunControl) {
+    StationScreen s;
+    s.store.tasks = {task(1, TaskStage::Backlog, "Add login")};
+    s.screen.frames(3);
+    const quorl::Node* run = find_text(s.screen.ctx, "Run");
+    ASSERT_NE(run, nullptr);
+    // The first of that icon in the card (a feature task's row shows it too).
+    const quorl::Node* badge = nullptr;
+    for (const quorl::Node& n : s.screen.ctx.nodes)
+        if (!badge && (n.flags & quorl::kTextNode) &&
+            std::string_view(s.screen.ctx.text_arena).substr(n.text_start, n.text_length) == "\xEE\x90\x92" && n.parent >= 0)
+            badge = &s.screen.ctx.nodes[static_cast<std::size_t>(n.parent)];
+    ASSERT_NE(badge, nullptr) << "no badge icon in the card";
+    EXPECT_FLOAT_EQ(badge->w, 30);
+    EXPECT_FLOAT_EQ(badge->h, 30);
+    EXPECT_FLOAT_EQ(badge->radii[0], 15);
+    EXPECT_FLOAT_EQ(badge->border_width, 1);
+    EXPECT_NE(badge->border_colour, 0u);
+    EXPECT_LT(badge->x + badge->w, run->x);
+    EXPECT_LT(std::abs((badge->y + badge->h / 2) - (run->y + run->h / 2)), 8.0f) << "the badge is not on the header row";
+}

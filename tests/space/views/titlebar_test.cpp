@@ -294,10 +294,17 @@ TEST(TitleBar, tabs_and_the_plus_button_by_view) {
     EXPECT_TRUE(s.shows("one"));
     EXPECT_TRUE(s.shows(std::string(21, 'x') + "\xE2\x80\xA6"));
     EXPECT_TRUE(s.shows("\xEE\x84\xBD"));
-    const auto [x, y] = s.centre(quorl::icon_button_id(s.ctx, "\xEE\x84\xBD", "Open a folder as the project"));
+    const auto [x, y] = s.centre(quorl::icon_button_id(s.ctx, "\xEE\x84\xBD", "Open a folder as a space"));
     s.take_actions();
     s.click(x, y);
-    EXPECT_NE(test::find_action<act::ChooseFolder>(s.overlay.actions), nullptr);
+    EXPECT_NE(test::find_action<act::OpenSpaceFolder>(s.overlay.actions), nullptr);
+    // Five spaces open: the + says why it offers no more.
+    s.input.flags.can_add = false;
+    s.settle();
+    const auto [fx, fy] = s.centre(quorl::icon_button_id(s.ctx, "\xEE\x84\xBD", "Close a space to open another"));
+    s.take_actions();
+    s.click(fx, fy);
+    EXPECT_EQ(test::find_action<act::OpenSpaceFolder>(s.overlay.actions), nullptr);
 
     Screen t;
     t.input.flags.view = 0;
@@ -351,14 +358,14 @@ TEST(TitleBar, the_main_menu_offers_show_tessaloo_only_where_it_brings_the_windo
 
 TEST(Agents, the_rows_offer_to_install_what_is_not_installed) {
     ViewFlags none;
-    std::vector<AgentRow> rows = agent_rows(none);
+    std::vector<AgentRow> rows = agent_rows(none, std::nullopt);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].label, "Claude Code");
     EXPECT_EQ(rows[0].right, "Install");
     EXPECT_TRUE(rows[1].enabled);
     ViewFlags codex;
     codex.codex_installed = true;
-    rows = agent_rows(codex);
+    rows = agent_rows(codex, std::nullopt);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_TRUE(rows[0].enabled);
     EXPECT_EQ(rows[1].label, "Codex");
@@ -366,6 +373,32 @@ TEST(Agents, the_rows_offer_to_install_what_is_not_installed) {
     EXPECT_FALSE(rows[1].enabled);
     EXPECT_EQ(upcoming_title(2), "Prod is upcoming");
     EXPECT_NE(upcoming_text(2).find("your prod server"), std::string::npos);
+}
+
+// A card's prompt bar: the agent it shows, the rows of its menu (the
+// installed agents, to open there) and its button's height.
+TEST(Agents, the_prompt_bar_shows_the_installed_agent_to_open) {
+    ViewFlags none;
+    EXPECT_FALSE(shown_agent(none));
+    ViewFlags codex;
+    codex.codex_installed = true;
+    EXPECT_EQ(shown_agent(codex), 1u);
+    std::vector<AgentRow> rows = agent_rows(codex, AgentTarget{9, 1});
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].label, "Codex");
+    EXPECT_EQ(rows[0].right, "Open");
+    ViewFlags both;
+    both.claude_installed = both.codex_installed = true;
+    both.preferred_agent = 1;
+    EXPECT_EQ(shown_agent(both), 1u);
+    both.preferred_agent = 5;
+    EXPECT_EQ(shown_agent(both), 0u);
+    rows = agent_rows(both, AgentTarget{9, 1});
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_FALSE(rows[0].checked);
+    EXPECT_TRUE(rows[1].checked);
+    EXPECT_FLOAT_EQ(agent_button_height(40, 1), 26);
+    EXPECT_FLOAT_EQ(agent_button_height(12, 1), 18);
 }
 
 }  // namespace

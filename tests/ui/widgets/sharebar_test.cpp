@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/widgets/hovercard.h"
 #include "ui/widgets/sharebar.h"
 
 namespace quorl {
@@ -112,6 +113,54 @@ TEST(ShareBar, hover_follows_bar_and_legend_and_gaps_click_nothing) {
     s.clicked = -1;
     s.click(200, 14);
     EXPECT_EQ(s.clicked, -1);
+}
+
+// Where the last frame painted this text, if it did.
+std::optional<Rect> painted(const Ctx& ctx, std::string_view text) {
+    for (const PaintedText& p : ctx.painted_texts)
+        if (painted_text(ctx, p) == text) return Rect{p.x, p.y, p.width, p.height};
+    return std::nullopt;
+}
+
+TEST(ShareBar, hover_card_names_the_item_and_stays_inside_the_window_at_the_right_edge) {
+    Screen s;
+    s.frames(3);
+    for (int i = 0; i < 20; ++i) s.move(405, 14);  // on Python, near the chart's right edge
+    const std::optional<Rect> title = painted(s.ctx, "Python");
+    const std::optional<Rect> share = painted(s.ctx, "25%");
+    ASSERT_TRUE(title) << "the hover card has no title line";
+    ASSERT_TRUE(share);
+    EXPECT_LT(title->x + title->width, 405) << "the card did not flip left of the pointer";
+    EXPECT_LE(share->x + share->width, 422) << "the card runs off the window";
+    EXPECT_GT(share->y, title->y);
+
+    for (int i = 0; i < 20; ++i) s.move(40, 14);  // on C++, near the left edge: right of the pointer
+    const std::optional<Rect> left = painted(s.ctx, "C++");
+    ASSERT_TRUE(left);
+    EXPECT_GT(left->x, 40);
+}
+
+TEST(ShareBar, hover_card_flips_left_near_the_right_edge_and_goes_below_near_the_top) {
+    Ctx ctx;
+    HoverCard card;
+    card.title = "Python";
+    card.rows = {{"Value", "1", 0xFF3366CCu}, {"Share", "25%", 0}};
+    card.area = {10, 200, 402, 30};
+    struct Case {
+        float anchor_x, anchor_y;
+        bool left_of_pointer, below_pointer;
+    };
+    for (const Case c : {Case{50, 300, false, false}, Case{405, 300, true, false}, Case{50, 214, false, true},
+                         Case{405, 214, true, true}}) {
+        card.anchor_x = c.anchor_x;
+        card.anchor_y = c.anchor_y;
+        const Rect r = hover_card_rect(ctx, card);
+        const std::string at = std::to_string(c.anchor_x) + ", " + std::to_string(c.anchor_y);
+        // Two rows under the title, 18 apart, with the normal density's padding of 10.
+        EXPECT_FLOAT_EQ(r.height, 3 * 18 + 2 * 10 + 2) << at;
+        EXPECT_FLOAT_EQ(r.x, c.left_of_pointer ? c.anchor_x - 14 - r.width : c.anchor_x + 14) << at;
+        EXPECT_FLOAT_EQ(r.y, c.below_pointer ? c.anchor_y + 18 : c.anchor_y - r.height - 10) << at;
+    }
 }
 
 TEST(ShareBar, grows_in_when_first_drawn) {

@@ -7,6 +7,10 @@
 #include <mutex>
 #include <thread>
 
+#include <fstream>
+
+#include "app/app.h"
+#include "app/panes/pane.h"
 #include "plat/paths.h"
 
 namespace {
@@ -61,6 +65,17 @@ app::PaneLaunchInputs sh_inputs() {
     return in;
 }
 
+// The state letter /proc gives a process ('S' sleeping, 'Z' ended but not
+// yet reaped); none once it is gone.
+std::optional<char> process_state(const std::string& pid) {
+    std::ifstream stat("/proc/" + pid + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return std::nullopt;
+    const std::size_t close = line.rfind(')');
+    if (close == std::string::npos || close + 2 >= line.size()) return std::nullopt;
+    return line[close + 2];
+}
+
 }  // namespace
 
 TEST(PaneProgram, output_and_exit_reach_the_ui_thread) {
@@ -96,4 +111,37 @@ TEST(PaneProgram, a_missing_shell_is_reported_and_starts_nothing) {
     EXPECT_EQ(pane.error(), "could not start no-such-shell: Can't find the program \"no-such-shell\" on PATH.");
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_FALSE(window.channel.events.try_receive());
+}
+
+// Closing a pane leaves the ending of its program to another thread: a
+// program that ignores the hang-up is still running when the close returns
+// (the UI thread does not wait out its grace), and is ended soon after.
+TEST(PaneProgram, closing_panes_returns_before_a_stubborn_program_is_ended) {
+    FakeWindow window;
+    auto started = app::start_pane_program(sh_inputs(), window.channel.wake);
+    ASSERT_TRUE(started) << started.error();
+    ASSERT_TRUE(started->input.write("trap '' HUP; echo \"pi\"\"d=$$.\"\n"));
+    std::string output;
+    int exits = 0;
+    std::string pid;
+    ASSERT_TRUE(window.drain(*started->output.get(), output, exits, [&] {
+        const std::size_t at = output.find("pid=");
+        const std::size_t end = at == std::string::npos ? at : output.find('.', at);
+        if (end == std::string::npos) return false;
+        pid = output.substr(at + 4, end - at - 4);
+        return true;
+    })) << output;
+
+    app::Terminals terminals;
+    terminals.panes.emplace_back();
+    terminals.panes.back().id = 41;
+    terminals.panes.back().program = std::move(*started);
+    app::close_panes_before(terminals, UINT64_MAX);
+    EXPECT_TRUE(terminals.panes.empty());
+    EXPECT_EQ(process_state(pid), std::optional<char>('S')) << "the close waited for the program to be ended";
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (process_state(pid) == std::optional<char>('S') && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_NE(process_state(pid), std::optional<char>('S')) << "the closed pane's program was never ended";
 }
