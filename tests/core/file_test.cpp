@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 
 #include "core/config.h"
 #include "core/path.h"
@@ -134,4 +135,41 @@ TEST(WriteFileAtomic, a_save_removes_the_stale_temporaries_of_its_own_file_only)
     ASSERT_TRUE(core::write_file_atomic(target, "after"));
     for (const Left& l : left) EXPECT_EQ(fs::exists(dir.path / l.name), !l.removed) << l.name;
     EXPECT_EQ(core::read_file(target).value_or(""), "after");
+}
+
+// A secret's save goes through a private folder beside it holding the file
+// under its own name; the next save removes what killed saves left there
+// and beside it, however fresh, and leaves nothing of its own behind.
+TEST(WriteFileAtomic, a_secret_save_leaves_nothing_and_removes_what_killed_saves_left) {
+    TempDir dir;
+    const std::string target = dir.file(".env");
+    const struct {
+        std::string name;
+        bool folder;
+        bool removed;
+    } left[] = {
+        {".env.tmp-0123456789abcdef", true, true},    // a killed save of a secret
+        {".env.tmp-fedcba9876543210", false, true},   // a killed save of the usual kind
+        {".env.tmp-notes", false, false},             // not a name the writer makes
+        {"other.tmp-0123456789abcdef", true, false},  // another file's
+    };
+    for (const auto& l : left) {
+        if (l.folder) {
+            fs::create_directory(dir.path / l.name);
+            std::ofstream(dir.path / l.name / (l.name.starts_with(".env") ? ".env" : "other"), std::ios::binary)
+                << "DATABASE_URL=half";
+        } else {
+            std::ofstream(dir.path / l.name, std::ios::binary) << "DATABASE_URL=half";
+        }
+    }
+    ASSERT_TRUE(core::write_file_atomic(target, "DATABASE_URL=x\n", core::NewFileAccess::secret));
+    EXPECT_EQ(core::read_file(target).value_or(""), "DATABASE_URL=x\n");
+    for (const auto& l : left) EXPECT_EQ(fs::exists(dir.path / l.name), !l.removed) << l.name;
+    const auto entries = [&] { return std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()); };
+    EXPECT_EQ(entries(), 3) << "the save left a temporary of its own";
+
+    // Saved again over the present file: nothing is left either.
+    ASSERT_TRUE(core::write_file_atomic(target, "DATABASE_URL=y\n", core::NewFileAccess::secret));
+    EXPECT_EQ(core::read_file(target).value_or(""), "DATABASE_URL=y\n");
+    EXPECT_EQ(entries(), 3);
 }

@@ -112,6 +112,13 @@ fail_if_cut "$glyph_more" "$glyph_open" "Stop" "Ready" ":$port" "App"
 opened() { grep -q -x "http://localhost:$port/" "$work/opened" 2>/dev/null; }
 click_view $(view_where "$glyph_open")
 wait_for 10 opened || fail "Open in the browser handed no http://localhost:$port/ to xdg-open: $(cat "$work/opened" 2>&1)"
+# An opener that finds no browser for the row's page: the window says so.
+: >"$work/no-browser"
+click_view $(view_where "$glyph_open")
+wait_for 10 view_shows "The page was not opened" || fail "no toast said the browser did not start for the App's page: $(cat "$(view_dump)")"
+view_shows "The browser did not start: xdg-open found no browser to open it with" ||
+  fail "the App's toast does not say why: $(cat "$(view_dump)")"
+rm -f "$work/no-browser"
 
 click_view $(view_where "Stop")
 wait_for 20 view_shows "All stopped" || fail "Stop did not give All stopped: $(cat "$(view_dump)")"
@@ -188,4 +195,4 @@ xdotool key --window "$window" Escape
 wait_for 10 eval '! view_shows "Site: logs"' || fail "Escape did not close the site's log window"
 
 quit_from_menu
-echo "services.sh: the App ran from its row (Running, its log, Ready, its run summary), opened in the browser, stopped (All stopped), its folder \\web\\ was saved as web, and the site's Preview handed the browser a private page that forwarded to its one-use ticket, swapped for a cookie that served its index.html at the address its log shows, the page then gone, 403 without the cookie or for the ticket again, 404 for its .env, and a browser that did not start said in a toast and the site's log"
+echo "services.sh: the App ran from its row (Running, its log, Ready, its run summary), opened in the browser (and said so when no browser opened its page), stopped (All stopped), its folder \\web\\ was saved as web, and the site's Preview handed the browser a private page that forwarded to its one-use ticket, swapped for a cookie that served its index.html at the address its log shows, the page then gone, 403 without the cookie or for the ticket again, 404 for its .env, and a browser that did not start said in a toast and the site's log"

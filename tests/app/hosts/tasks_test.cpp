@@ -117,8 +117,9 @@ TEST(ProjectActions, a_command_terminal_hands_its_shell_each_word_as_it_is) {
     const fs::path planted = o.dir.path / "ran";
     const std::vector<std::string> args = {"two words", "$(touch '" + core::path_to_utf8(planted) + "')",
                                            "a;touch '" + core::path_to_utf8(planted) + "'", "it's", "*", "plain"};
+    const std::size_t panes = o.app.terminals.panes.size();
     ASSERT_EQ(app::open_command_terminal(o.app, "Words", core::path_to_utf8(program), args), std::nullopt);
-    ASSERT_EQ(o.app.terminals.panes.size(), 1u);
+    ASSERT_EQ(o.app.terminals.panes.size(), panes + 1);
 
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!fs::exists(heard) && std::chrono::steady_clock::now() < give_up)
