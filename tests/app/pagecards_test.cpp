@@ -23,6 +23,7 @@
 #include "space/db/requests.h"
 #include "space/scan/work.h"
 #include "space/services/approval.h"
+#include "space/services/servicetext.h"
 #include "tests/app/opened.h"
 #include "tests/space/views/frames.h"
 #include "ui/widgets/nodes.h"
@@ -389,11 +390,16 @@ TEST(DatabaseCardHost, names_the_users_own_postgres_as_the_app_manager_does) {
     std::ofstream(card.project / ".env") << "DATABASE_URL=postgres://me:pw@localhost:5433/shop\n";
     card.SetUp();
     ASSERT_EQ(card.app.services.work.store.entries.size(), 1u);
-    const std::string row_name = card.app.services.work.store.entries[0].record.name;
-    EXPECT_EQ(row_name, "Your Postgres");
+    const services::ServicesStore& store = card.app.services.work.store;
+    EXPECT_EQ(store.entries[0].record.name, "Your Postgres");
+    // The App Manager's title names the detected version and source.
+    const std::string row_name = services::row_title(store.entries[0], store.postgres);
+    EXPECT_TRUE(row_name.starts_with("Your Postgres")) << row_name;
+    EXPECT_NE(row_name, "Your Postgres") << "what was detected is named";
     card.app.stack.scan.result->dbs.push_back({scan::DatabaseKind::Postgres, {".env"}});
     card.frames.frames(3);
-    EXPECT_TRUE(card.frames.shows(row_name));
+    EXPECT_TRUE(card.frames.shows(row_name)) << row_name;
+    EXPECT_FALSE(card.frames.shows("Your Postgres")) << "the bare name is not the App Manager's";
     EXPECT_TRUE(card.frames.shows("1 database found in the project."));
     EXPECT_FALSE(card.frames.shows("tessaloo's Postgres"));
     EXPECT_FALSE(card.frames.shows("Postgres")) << "one line for the one server";

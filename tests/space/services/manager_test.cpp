@@ -85,6 +85,24 @@ TEST(AppManager, an_empty_project_shows_no_items_and_none_set_up) {
     EXPECT_TRUE(asks.empty());
 }
 
+TEST(AppManager, an_empty_folder_is_offered_a_set_up_that_answers_only_when_pressed) {
+    for (const auto& [button, set_up] : {std::pair{"Set up a stack", true}, std::pair{"Skip", false}}) {
+        Frames f;
+        ServicesStore store;
+        AppManagerCard state;
+        ManagerAsks asks;
+        ManagerInputs in = inputs(store, 400);
+        in.offer_set_up = true;
+        f.view = [&] { app_manager_page(f.ctx, in, state, asks); };
+        f.frames(3);
+        EXPECT_TRUE(f.shows("No app yet"));
+        EXPECT_FALSE(f.shows("No items yet")) << "the offer stands in place of the list";
+        EXPECT_FALSE(state.empty_folder_asked) << "nothing is answered before a press";
+        ASSERT_TRUE(f.click(button)) << button;
+        EXPECT_EQ(state.empty_folder_asked, std::optional<bool>(set_up)) << button;
+    }
+}
+
 TEST(AppManager, an_added_kind_is_listed_and_its_plus_gives_the_notice) {
     Frames f;
     ServicesStore store;
