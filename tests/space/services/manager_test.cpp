@@ -256,7 +256,8 @@ TEST(AppManager, each_row_under_a_kind_draws_its_branch_of_the_tree) {
     f.view = [&] {
         ManagerInputs in = inputs(store, 400);
         in.scan = &scanned;
-        in.service_rows = [&](quorl::Ctx& ctx) -> std::optional<std::uint64_t> {
+        in.service_rows = [&](quorl::Ctx& ctx, RowsOf of) -> std::optional<std::uint64_t> {
+            if (of == RowsOf::Postgres) return std::nullopt;  // none of these is a Postgres
             for (const ServiceEntry& entry : store.entries) {
                 quorl::Style row;
                 row.height = quorl::fixed(40);
@@ -288,6 +289,7 @@ TEST(AppManager, each_row_under_a_kind_draws_its_branch_of_the_tree) {
     EXPECT_EQ(lines_x.size(), 5u) << "three service rows and two cache rows";
     EXPECT_EQ(stubs, 5u);
     for (float x : lines_x) EXPECT_FLOAT_EQ(x, lines_x.front()) << "one edge for the whole list";
+}
 
 // The user's own Postgres is listed under Database, the app's service
 // under App, each once.
