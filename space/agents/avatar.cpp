@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "render/avatar.h"
+#include "term/slot.h"
 
 namespace agents {
 
@@ -259,8 +260,6 @@ std::optional<Rect> target_of(const AvatarMotion& motion, std::size_t position) 
     return target;
 }
 
-double ease_in_out_cubic(double u) { return u < 0.5 ? 4 * u * u * u : 1 - std::pow(2 - 2 * u, 3) / 2; }
-
 }  // namespace
 
 std::optional<Rect> avatar_point(const AvatarMotion& motion, std::size_t position, double now) {
@@ -268,10 +267,15 @@ std::optional<Rect> avatar_point(const AvatarMotion& motion, std::size_t positio
     if (move == motion.moves.end()) return std::nullopt;
     std::optional<Rect> target = target_of(motion, position);
     if (!target) return std::nullopt;
-    const double u = ease_in_out_cubic(std::clamp((now - move->start) / kWalkSeconds, 0.0, 1.0));
-    auto mix = [u](float a, float b) { return static_cast<float>(a + (b - a) * u); };
-    return Rect{mix(move->from.x, target->x), mix(move->from.y, target->y), mix(move->from.width, target->width),
-                mix(move->from.height, target->height)};
+    // The terminal's slot layout owns the easing; the figure is its only item.
+    term::SlotLayout layout;
+    layout.rects.push_back({target->x, target->y, target->width, target->height});
+    layout.moves.push_back({term::Slot::by_index, 0, 0,
+                            term::SlotRect{move->from.x, move->from.y, move->from.width, move->from.height},
+                            move->start, move->created});
+    std::optional<term::SlotRect> at = term::eased_slot_rect(layout, 0, now);
+    if (!at) return std::nullopt;
+    return Rect{at->x, at->y, at->w, at->h};
 }
 
 void update_avatar_motion(AvatarMotion& motion, const AvatarPlaces& places, double now, bool start_moves) {

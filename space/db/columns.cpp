@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
+#include <cstdio>
 #include <utility>
 
 namespace db {
@@ -50,6 +52,24 @@ std::string cut_text(std::string_view text, std::size_t limit) {
         ++seen;
     }
     return std::string(text);
+}
+
+std::string format_approx_count(std::int64_t count) {
+    if (count < 0) return {};
+    if (count < 1000) return std::to_string(count);
+    constexpr const char* suffixes[] = {"k", "M", "B", "T", "P", "E"};
+    double value = double(count) / 1000;
+    std::size_t unit = 0;
+    // Rounded as shown: 999,960 reads 1M, not 1000k.
+    while (value >= 999.5 && unit + 1 < std::size(suffixes)) {
+        value /= 1000;
+        ++unit;
+    }
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, value < 9.95 ? "%.1f" : "%.0f", value);
+    std::string text = buffer;
+    if (text.ends_with(".0")) text.resize(text.size() - 2);
+    return text + suffixes[unit];
 }
 
 bool shown_in_utc(std::string_view type) {

@@ -5,6 +5,7 @@
 // characters. Pure functions of their texts.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,9 @@ float column_width_for_type(std::string_view type, std::string_view header);
 bool is_numeric_type(std::string_view type);
 // The first `limit` characters (code points) and "…" when the text is longer.
 std::string cut_text(std::string_view text, std::size_t limit);
+
+// A row count in short form: 950, 1.2k, 34k, 5.6M, 7.8B; empty when unknown.
+std::string format_approx_count(std::int64_t count);
 // Characters (code points) of a UTF-8 text; a stray byte counts as one.
 std::size_t character_count(std::string_view text);
 

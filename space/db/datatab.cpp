@@ -575,7 +575,7 @@ std::string grouped(std::uint64_t n) {
 std::string row_count_text(bool count_known, std::uint64_t count, std::int64_t estimate) {
     if (count_known) return count == 1 ? "1 row" : grouped(count) + " rows";
     if (estimate < 0) return "Counting rows…";
-    return "about " + grouped(std::uint64_t(estimate)) + " rows";
+    return "about " + format_approx_count(estimate) + " rows";
 }
 
 float placeholder_width(std::int32_t row, std::size_t column) {

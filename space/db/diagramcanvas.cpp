@@ -7,6 +7,7 @@
 
 #include "core/text.h"
 #include "core/utf8.h"
+#include "space/db/columns.h"
 #include "ui/widgets/badge.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/card.h"
@@ -69,24 +70,6 @@ float fit_pan(float canvas, float low, float high, float hub, float zoom) {
 
 }  // namespace
 
-std::string short_count(std::int64_t count) {
-    if (count < 0) return {};
-    if (count < 1000) return std::to_string(count);
-    constexpr const char* suffixes[] = {"k", "M", "B", "T", "P", "E"};
-    double value = double(count) / 1000;
-    std::size_t unit = 0;
-    // Rounded as shown: 999,960 reads 1M, not 1000k.
-    while (value >= 999.5 && unit + 1 < std::size(suffixes)) {
-        value /= 1000;
-        ++unit;
-    }
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, value < 9.95 ? "%.1f" : "%.0f", value);
-    std::string text = buffer;
-    if (text.ends_with(".0")) text.resize(text.size() - 2);
-    return text + suffixes[unit];
-}
-
 namespace {
 
 std::string counted(std::size_t count, std::string_view one, std::string_view many) {
@@ -102,7 +85,7 @@ std::string diagram_counts_text(const DiagramState& state) {
 std::string diagram_box_counts_text(const DiagramTable& table) {
     std::string text = counted(table.column_count, "column", "columns");
     // A database without an estimate gets no guess.
-    if (table.row_estimate >= 0) text += " · ~" + short_count(table.row_estimate);
+    if (table.row_estimate >= 0) text += " · ~" + format_approx_count(table.row_estimate);
     return text;
 }
 

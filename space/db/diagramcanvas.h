@@ -43,9 +43,6 @@ void diagram_toolbar(quorl::Ctx& ctx, DiagramState& state, std::string_view filt
 // The empty state of a schema without tables.
 void no_tables_state(quorl::Ctx& ctx);
 
-// A row count in short form: 950, 1.2k, 34k, 5.6M, 7.8B; empty when unknown.
-std::string short_count(std::int64_t count);
-
 // Texts the toolbar shows.
 std::string diagram_counts_text(const DiagramState& state);
 // A box's header: its columns and, when the database estimates it, "~" and

@@ -104,7 +104,7 @@ void finish_write_job(DbPage& page, DbHelperClient& client, std::uint32_t connec
         return;
     }
     if (job.state != JobState::Finished) return;
-    page.notice = job_summary(job);
+    page.notice = describe_write_result(job);
     if (job.kind == job_update) page.cell_edit.reset();
     if (job.kind == job_insert) page.insert_fields.reset();
     if (job.kind == job_delete) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "space/db/writejob.h"
+
 namespace db {
 
 namespace {
@@ -33,12 +35,13 @@ std::optional<std::vector<KeyPart>> row_key(const TableInfo& table, const std::v
     if (key_columns.empty()) return std::nullopt;
     std::stable_sort(key_columns.begin(), key_columns.end(),
                      [](const ColumnInfo* a, const ColumnInfo* b) { return *a->key_position < *b->key_position; });
+    std::vector<std::string> names;
+    for (const auto* column : key_columns) names.push_back(column->name);
+    const KeyValues values = key_values(names, shown_columns, cells);
+    if (values.failed) return std::nullopt;
     std::vector<KeyPart> key;
-    for (const auto* column : key_columns) {
-        const auto index = shown_index(shown_columns, column->name);
-        if (!index || *index >= cells.size() || !cells[*index]) return std::nullopt;
-        key.push_back({column->name, column->type, *cells[*index]});
-    }
+    for (std::size_t i = 0; i < key_columns.size(); ++i)
+        key.push_back({key_columns[i]->name, key_columns[i]->type, *values.values[i]});
     return key;
 }
 

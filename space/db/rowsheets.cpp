@@ -238,7 +238,7 @@ void delete_sheet(quorl::Ctx& ctx, TabFrame& frame) {
             busy_row(ctx, n == 1 ? std::string("Deleting…")
                                  : delete_progress(std::min(std::max<std::size_t>(job.next_row, 1), n), n));
         } else if (job.state == JobState::Finished) {
-            quorl::text(ctx, job_summary(job), 1, 13, quorl::theme_marker(5), true);
+            quorl::text(ctx, describe_write_result(job), 1, 13, quorl::theme_marker(5), true);
             for (std::size_t i = 0; i < job.failures.size() && i < shown_failures; ++i)
                 quorl::text(ctx, cut_text(job.failures[i], failure_characters), 0, 12, quorl::theme_marker(17), true);
             if (job.failures.size() > shown_failures)

@@ -4,6 +4,7 @@
 #include <array>
 #include <functional>
 
+#include "space/db/columns.h"
 #include "space/db/ddl.h"
 #include "ui/widgets/alert.h"
 #include "ui/widgets/badge.h"
@@ -148,13 +149,6 @@ void gap(quorl::Ctx& ctx, float height) {
     quorl::end_container(ctx);
 }
 
-std::string row_estimate_text(std::int64_t estimate) {
-    if (estimate < 0) return "?";
-    std::string digits = std::to_string(estimate);
-    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<std::size_t>(at), ",");
-    return digits;
-}
-
 }  // namespace
 
 std::string dependents_text(const std::vector<std::string>& dependents) {
@@ -207,7 +201,7 @@ void choose_type(EditColumn& column, std::string type) {
 
 std::string drop_rows_text(std::int64_t estimate) {
     if (estimate < 0) return "The row count isn't known yet. There is no undo.";
-    return "About " + row_estimate_text(estimate) + " rows are in it. There is no undo.";
+    return "About " + format_approx_count(estimate) + " rows are in it. There is no undo.";
 }
 
 namespace {

@@ -194,7 +194,7 @@ void confirm_delete(WriteJob& job) {
     if (job.state == JobState::Confirming) job.state = JobState::SendNext;
 }
 
-std::string job_summary(const WriteJob& job) {
+std::string describe_write_result(const WriteJob& job) {
     const std::string_view done_verb = verb(job.kind);
     if (job.state == JobState::Failed)
         return rows_count(job.affected) + " " + std::string(done_verb) + ", then it stopped: " + job.message;

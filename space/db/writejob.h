@@ -104,7 +104,7 @@ void pump_write_job(std::optional<WriteJob>& slot, DbHelperClient& client, std::
 bool job_answer(WriteJob& job, std::uint32_t request_id, const DbEvent& event);
 // The user confirmed a delete's preview: its rows go out.
 void confirm_delete(WriteJob& job);
-std::string job_summary(const WriteJob& job);
+std::string describe_write_result(const WriteJob& job);
 
 // The text helpers of the table view.
 std::string one_line(std::string_view text, std::size_t limit);

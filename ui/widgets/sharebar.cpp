@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "ui/widgets/chartfmt.h"
+#include "ui/widgets/chartvalues.h"
 #include "ui/widgets/hovercard.h"
 
 namespace quorl {
@@ -132,7 +133,16 @@ std::vector<Rect> share_segments(float x, float y, float w, std::span<const Shar
     return out;
 }
 
-std::int32_t share_bar(Ctx& ctx, std::string_view label, std::span<const ShareItem> items, const ShareBarOptions& o) {
+std::int32_t share_bar(Ctx& ctx, std::string_view label, std::span<const ShareItem> given, const ShareBarOptions& o) {
+    // The working list the bar lays out and paints: owned labels, and values
+    // below 0 taking no space and no share of the whole.
+    std::vector<ChartPoint> points;
+    points.reserve(given.size());
+    for (const ShareItem& item : given) points.push_back({item.label, item.value, 0});
+    const std::vector<ChartEntry> working = chart_values(points);
+    std::vector<ShareItem> items(given.begin(), given.end());
+    for (std::size_t i = 0; i < items.size(); ++i) items[i].value = working[i].value;
+
     const std::uint32_t id = id_from_label(ctx, label);
     const float bar_h = o.bar_height > 0 ? o.bar_height : kShareBarHeight;
     ShareBarState& st = state<ShareBarState>(ctx, id);
@@ -168,7 +178,7 @@ std::int32_t share_bar(Ctx& ctx, std::string_view label, std::span<const ShareIt
 
     auto paint = std::make_shared<ShareBarPaint>();
     for (std::size_t i = 0; i < items.size(); ++i) {
-        paint->labels.emplace_back(items[i].label);
+        paint->labels.push_back(working[i].label.value_or(std::string()));
         paint->colours.push_back(item_colour(ctx, items[i], i));
     }
     paint->items.assign(items.begin(), items.end());

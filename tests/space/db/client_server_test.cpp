@@ -39,7 +39,7 @@ TEST_F(ClientOnServer, a_three_row_insert_writes_three_rows) {
         }
     }
     ASSERT_EQ(job->state, db::JobState::Finished) << job->message;
-    EXPECT_EQ(db::job_summary(*job), "3 rows inserted");
+    EXPECT_EQ(db::describe_write_result(*job), "3 rows inserted");
     const db::RowsAnswer* written = query(connection, "select string_agg(name, ',' order by id) from " + table);
     ASSERT_TRUE(written);
     ASSERT_EQ(written->rows.size(), 1u);

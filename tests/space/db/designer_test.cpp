@@ -38,7 +38,7 @@ TEST(DropSheet, the_count_sentence_says_when_no_estimate_is_made) {
         {-1, "The row count isn't known yet. There is no undo."},
         {-2147483648LL, "The row count isn't known yet. There is no undo."},
         {0, "About 0 rows are in it. There is no undo."},
-        {1234, "About 1,234 rows are in it. There is no undo."},
+        {1234, "About 1.2k rows are in it. There is no undo."},
     };
     for (const auto& [estimate, text] : cases) EXPECT_EQ(db::drop_rows_text(estimate), text) << estimate;
 }

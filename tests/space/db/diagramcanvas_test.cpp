@@ -2,6 +2,7 @@
 // lines on the facing edges, box bodies by zoom and distance, the open
 // button and Enter reaching the caller, the selection following the
 // database view, "Re-arrange", the empty states and a drag saved once.
+#include "space/db/columns.h"
 #include "space/db/diagramcanvas.h"
 
 #include <gtest/gtest.h>
@@ -137,7 +138,7 @@ TEST(DiagramCanvas, RowEstimatesAreWrittenShort) {
                          Case{9949, "9.9k"}, Case{9960, "10k"}, Case{34'400, "34k"}, Case{999'499, "999k"},
                          Case{999'960, "1M"}, Case{5'600'000, "5.6M"}, Case{7'800'000'000, "7.8B"},
                          Case{INT64_MAX, "9.2E"}}) {
-        EXPECT_EQ(db::short_count(c.count), c.text) << c.count;
+        EXPECT_EQ(db::format_approx_count(c.count), c.text) << c.count;
     }
 }
 

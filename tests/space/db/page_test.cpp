@@ -160,6 +160,7 @@ TEST(DataTab, counts_and_labels) {
     EXPECT_EQ(db::row_count_text(true, 1, -1), "1 row");
     EXPECT_EQ(db::row_count_text(true, 1234567, -1), "1,234,567 rows");
     EXPECT_EQ(db::row_count_text(false, 0, -1), "Counting rows…");
+    EXPECT_EQ(db::row_count_text(false, 0, 25'400), "about 25k rows") << "an estimate is written short";
     EXPECT_EQ(db::grid_row_count(false, 0, 2'000'000'000'000), 2147483647);
     EXPECT_EQ(db::grid_row_count(false, 0, -5), 0);
     EXPECT_EQ(db::grid_row_count(true, 7, 1000), 7);
@@ -487,13 +488,13 @@ TEST(DataTabFrame, a_table_without_columns_and_a_huge_estimate_draws_without_gro
     empty.row_estimate = 2'000'000'000;
     FedPage none(empty, {}, false);
     EXPECT_TRUE(none.frames.shows("nothing"));
-    EXPECT_TRUE(none.frames.shows("about 2,000,000,000 rows"));
+    EXPECT_TRUE(none.frames.shows("about 2B rows"));
 
     db::TableInfo huge = items(db::table_kind_ordinary);
     huge.row_estimate = 2'000'000'000;
     FedPage s(huge, {{"1", "apple"}}, false);
     EXPECT_TRUE(s.frames.shows("apple"));
-    EXPECT_TRUE(s.frames.shows("about 2,000,000,000 rows"));
+    EXPECT_TRUE(s.frames.shows("about 2B rows"));
     EXPECT_FALSE(s.workspace.page.ticks.empty());
     EXPECT_LE(s.workspace.page.ticks.size(), 1000u) << "ticks follow the fetched rows, not the estimate";
 }

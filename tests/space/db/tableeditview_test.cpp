@@ -249,7 +249,7 @@ TEST(TableEditorView, the_drop_dialog_drops_only_the_typed_table) {
     EditorScreen s;
     s.open(db::DropTableAction{"app", "items"});
     for (const char* text : {"Drop table items?", "This deletes the table and all of its rows for good",
-                             "About 1,234 rows are in it. There is no undo.", "Also drop what depends on it",
+                             "About 1.2k rows are in it. There is no undo.", "Also drop what depends on it",
                              "Show SQL", "Drop table", "Cancel"})
         EXPECT_TRUE(s.frames.shows(text)) << text;
     EXPECT_FALSE(s.frames.shows("Hand to an agent")) << "no migration tool is known";

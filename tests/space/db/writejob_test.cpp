@@ -93,7 +93,7 @@ TEST(WriteJob, an_insert_previews_its_first_row_then_writes_each_row_once) {
     }
     EXPECT_EQ(written, (std::vector<std::string>{"row 0", "row 1", "row 2"})) << "each row once, the first too";
     EXPECT_EQ(slot->affected, 3u);
-    EXPECT_EQ(db::job_summary(*slot), "3 rows inserted");
+    EXPECT_EQ(db::describe_write_result(*slot), "3 rows inserted");
 }
 
 TEST(WriteJob, an_insert_failing_midway_says_how_many_rows_it_wrote) {
@@ -106,7 +106,7 @@ TEST(WriteJob, an_insert_failing_midway_says_how_many_rows_it_wrote) {
         return done(1);
     });
     ASSERT_EQ(slot->state, db::JobState::Failed);
-    EXPECT_EQ(db::job_summary(*slot),
+    EXPECT_EQ(db::describe_write_result(*slot),
               "2 rows inserted, then it stopped: duplicate key value violates unique constraint \"t_pkey\"");
 }
 
@@ -129,7 +129,7 @@ TEST(WriteJob, a_delete_waits_for_confirmation_and_counts_its_failures) {
     run_job(f, slot, answer);
     ASSERT_EQ(slot->state, db::JobState::Finished);
     EXPECT_EQ(f.requests<db::WriteRowRequest>().size(), 6u);
-    EXPECT_EQ(db::job_summary(*slot), "3 of 5 deleted; 2 failed");
+    EXPECT_EQ(db::describe_write_result(*slot), "3 of 5 deleted; 2 failed");
 }
 
 TEST(WriteJob, a_first_row_without_a_connection_fails_the_job_at_once) {
@@ -161,12 +161,12 @@ TEST(WriteJob, summaries) {
     job.state = db::JobState::Finished;
     job.kind = db::job_update;
     job.affected = 1;
-    EXPECT_EQ(db::job_summary(job), "1 row updated");
+    EXPECT_EQ(db::describe_write_result(job), "1 row updated");
     job.affected = 1234;
-    EXPECT_EQ(db::job_summary(job), "1234 rows updated");
+    EXPECT_EQ(db::describe_write_result(job), "1234 rows updated");
     job.kind = db::job_delete;
     job.affected = 0;
-    EXPECT_EQ(db::job_summary(job), "0 rows deleted");
+    EXPECT_EQ(db::describe_write_result(job), "0 rows deleted");
 }
 
 TEST(CellChange, numbers_compare_by_value_and_their_digits) {

@@ -140,6 +140,15 @@ TEST(ShareBar, hover_card_names_the_item_and_stays_inside_the_window_at_the_righ
     EXPECT_GT(left->x, 40);
 }
 
+TEST(ShareBar, a_value_below_zero_takes_no_share_of_the_whole) {
+    Screen s;
+    s.items = {{"kept", 3}, {"owed", -1}};
+    s.frames(3);
+    for (int i = 0; i < 20; ++i) s.move(100, 14);
+    EXPECT_EQ(s.st().hovered, 0);
+    EXPECT_TRUE(painted(s.ctx, "100%")) << "the negative value shrank the whole";
+}
+
 TEST(ShareBar, hover_card_flips_left_near_the_right_edge_and_goes_below_near_the_top) {
     Ctx ctx;
     HoverCard card;
