@@ -128,10 +128,21 @@ void paint_edit_text(Ctx& ctx, std::int32_t index, const EditPaint& p) {
     std::size_t sel_start = std::min(p.cursor, p.anchor), sel_end = std::max(p.cursor, p.anchor);
     bool selecting = p.focused && sel_start != sel_end;
 
-    if (p.text.empty() && p.placeholder) {
+    if (p.text.empty() && p.placeholder && p.multiline) {
+        // A text area's placeholder wraps over its rows, as typed text does;
+        // only a last row that does not fit ends in an ellipsis.
+        const std::vector<WrappedLine> lines = wrap_text_pretty(ctx, p.font, p.size, *p.placeholder, n.w);
+        const auto fit = static_cast<std::size_t>(std::max(1.0f, std::floor(n.h / p.row_height)));
+        for (std::size_t i = 0; i < lines.size() && i < fit; ++i) {
+            const bool last = i + 1 == fit && i + 1 < lines.size();
+            const std::string_view shown =
+                std::string_view(*p.placeholder).substr(lines[i].start, last ? std::string_view::npos : lines[i].end - lines[i].start);
+            draw_text_fit(ctx, p.font, p.size, n.x, n.y + float(i) * p.row_height + (p.row_height - g) * 0.5f, n.w,
+                          p.placeholder_colour, shown, false);
+        }
+    } else if (p.text.empty() && p.placeholder) {
         // One line: a placeholder wider than the field ends in an ellipsis.
-        float h = p.multiline ? p.row_height : n.h;
-        draw_text_fit(ctx, p.font, p.size, n.x, n.y + (h - g) * 0.5f, n.w, p.placeholder_colour, *p.placeholder,
+        draw_text_fit(ctx, p.font, p.size, n.x, n.y + (n.h - g) * 0.5f, n.w, p.placeholder_colour, *p.placeholder,
                       false);
     }
 

@@ -210,6 +210,34 @@ TEST(Labels, texts_widgets_paint_themselves_are_named_and_told_when_cut) {
     EXPECT_EQ(s.ctx.tooltip.text, line);
 }
 
+// A text area's placeholder wraps over its rows instead of being cut.
+TEST(Labels, a_text_areas_placeholder_wraps_whole) {
+    const std::string placeholder = "You fix failing tests. Change only what the failing test needs.";
+    std::string empty;
+    WidgetScreen s([&](Ctx& ctx) {
+        Style box;
+        box.width = fixed(200);
+        column(ctx, box);
+        TextFieldOptions prompt;
+        prompt.placeholder = placeholder;
+        prompt.area_height = 120;
+        text_area(ctx, "prompt", empty, prompt);
+        end_container(ctx);
+    });
+    s.frames(3);
+    std::string joined;
+    std::size_t lines = 0;
+    for (const PaintedText& p : s.ctx.painted_texts) {
+        const std::string_view text = painted_text(s.ctx, p);
+        if (placeholder.find(text) == std::string::npos || text.size() < 4) continue;
+        EXPECT_EQ(p.cut_width, 0) << text;
+        joined += std::string(text) + " ";
+        ++lines;
+    }
+    EXPECT_GE(lines, 2u);
+    EXPECT_NE(joined.find("needs."), std::string::npos) << joined;
+}
+
 // A widget's own tooltip wins over the whole text of its cut label.
 TEST(Labels, a_widgets_own_tooltip_wins_over_its_cut_label) {
     const std::string label_text = "A button label far too long for sixty units";
