@@ -154,8 +154,6 @@ void paint_edit_text(Ctx& ctx, std::int32_t index, const EditPaint& p) {
             fill_rect(ctx, {tx + a, ty - 1, b - a, g + 2}, Radii::all(3), p.selection_colour);
         }
         std::string shown = p.masked ? masked_text(p.text) : p.text;
-        // Named as it shows: a text scrolled past the field's side counts as cut.
-        note_painted_text(ctx, {tx, ty, text_width(ctx, p.font, p.size, shown, false), g}, shown);
         draw_text(ctx, p.font, p.size, tx, ty, p.text_colour, shown, false);
         if (lit) {
             float at = measure_prefix(metrics, p.masked, p.text, p.cursor);
@@ -187,7 +185,6 @@ void paint_edit_text(Ctx& ctx, std::int32_t index, const EditPaint& p) {
         }
         std::string_view line = text.substr(start, end - start);
         if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
-        note_painted_text(ctx, {n.x, top + (H - g) * 0.5f, text_width(ctx, p.font, p.size, line, false), g}, line);
         draw_text(ctx, p.font, p.size, n.x, top + (H - g) * 0.5f, p.text_colour, line, false);
         if (lit) {
             bool here = (start <= p.cursor && p.cursor < end) ||
