@@ -64,6 +64,10 @@ void paint_commands(quorl::Ctx& ctx, std::int32_t node, const CommandPaint& p) {
             quorl::draw_text(ctx, quorl::kFontMono, font_size, box.x + padding, y, p.numbers, number, true);
         }
         float x = box.x + padding + p.gutter;
+        // The row is named where it shows, for the view dump.
+        const std::string_view shown = line.substr(row.start, row.end - row.start);
+        quorl::note_painted_text(ctx, {x, y, static_cast<float>(chars_in(shown)) * p.char_width, font_size * 1.2f},
+                                 shown);
         for (const ColourRun& run : p.runs[row.line]) {
             const std::size_t a = std::max(run.start, row.start), b = std::min(run.end, row.end);
             if (a >= b) continue;

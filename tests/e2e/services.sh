@@ -152,6 +152,11 @@ click_view $(view_where "Preview")
 handed() { grep -q "^$work/runtime/tessaloo-preview-[0-9a-f]*\.html\$" "$work/opened" 2>/dev/null && [[ -s "$work/forwarded" ]]; }
 wait_for 10 handed || fail "Preview opened no page of the runtime folder: $(cat "$work/opened" 2>&1)"
 page=$(head -n 1 "$work/opened")
+# The running site's row keeps its port, Stop and menu whole at the default
+# size; its folder shows whole or not at all.
+site_port=$(sed -n 's|^http://localhost:\([0-9]*\)/.*|\1|p' "$work/forwarded" | head -n 1)
+wait_for 10 view_shows "Stop" || fail "the running site's row offers no Stop: $(cat "$(view_dump)")"
+fail_if_cut "Stop" "$glyph_more" ":$site_port" "Static site · index.html"
 grep -q '[0-9a-f]\{32\}' "$work/opened" && fail "the ticket stands in xdg-open's arguments: $(cat "$work/opened")"
 [[ $(head -n 1 "$work/page-modes") == 600 ]] || fail "the page for the browser is not the user's alone: $(cat "$work/page-modes")"
 ticketed=$(head -n 1 "$work/forwarded")

@@ -128,10 +128,21 @@ void paint_edit_text(Ctx& ctx, std::int32_t index, const EditPaint& p) {
     std::size_t sel_start = std::min(p.cursor, p.anchor), sel_end = std::max(p.cursor, p.anchor);
     bool selecting = p.focused && sel_start != sel_end;
 
-    if (p.text.empty() && p.placeholder) {
+    if (p.text.empty() && p.placeholder && p.multiline) {
+        // A text area's placeholder wraps over its rows, as typed text does;
+        // only a last row that does not fit ends in an ellipsis.
+        const std::vector<WrappedLine> lines = wrap_text_pretty(ctx, p.font, p.size, *p.placeholder, n.w);
+        const auto fit = static_cast<std::size_t>(std::max(1.0f, std::floor(n.h / p.row_height)));
+        for (std::size_t i = 0; i < lines.size() && i < fit; ++i) {
+            const bool last = i + 1 == fit && i + 1 < lines.size();
+            const std::string_view shown =
+                std::string_view(*p.placeholder).substr(lines[i].start, last ? std::string_view::npos : lines[i].end - lines[i].start);
+            draw_text_fit(ctx, p.font, p.size, n.x, n.y + float(i) * p.row_height + (p.row_height - g) * 0.5f, n.w,
+                          p.placeholder_colour, shown, false);
+        }
+    } else if (p.text.empty() && p.placeholder) {
         // One line: a placeholder wider than the field ends in an ellipsis.
-        float h = p.multiline ? p.row_height : n.h;
-        draw_text_fit(ctx, p.font, p.size, n.x, n.y + (h - g) * 0.5f, n.w, p.placeholder_colour, *p.placeholder,
+        draw_text_fit(ctx, p.font, p.size, n.x, n.y + (n.h - g) * 0.5f, n.w, p.placeholder_colour, *p.placeholder,
                       false);
     }
 
@@ -143,8 +154,6 @@ void paint_edit_text(Ctx& ctx, std::int32_t index, const EditPaint& p) {
             fill_rect(ctx, {tx + a, ty - 1, b - a, g + 2}, Radii::all(3), p.selection_colour);
         }
         std::string shown = p.masked ? masked_text(p.text) : p.text;
-        // Named as it shows: a text scrolled past the field's side counts as cut.
-        note_painted_text(ctx, {tx, ty, text_width(ctx, p.font, p.size, shown, false), g}, shown);
         draw_text(ctx, p.font, p.size, tx, ty, p.text_colour, shown, false);
         if (lit) {
             float at = measure_prefix(metrics, p.masked, p.text, p.cursor);
@@ -176,7 +185,6 @@ void paint_edit_text(Ctx& ctx, std::int32_t index, const EditPaint& p) {
         }
         std::string_view line = text.substr(start, end - start);
         if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
-        note_painted_text(ctx, {n.x, top + (H - g) * 0.5f, text_width(ctx, p.font, p.size, line, false), g}, line);
         draw_text(ctx, p.font, p.size, n.x, top + (H - g) * 0.5f, p.text_colour, line, false);
         if (lit) {
             bool here = (start <= p.cursor && p.cursor < end) ||

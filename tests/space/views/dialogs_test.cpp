@@ -117,6 +117,11 @@ TEST(CommandApproval, limit_scrolling_and_two_clicks) {
     f.frames(3);
     EXPECT_TRUE(f.shows("sh"));
     EXPECT_FALSE(f.shows("Sample"));
+    // The command's lines in view are named where they show (the view dump).
+    bool first_line_named = false;
+    for (const quorl::PaintedText& p : f.ctx.painted_texts)
+        first_line_named = first_line_named || quorl::painted_text(f.ctx, p) == "echo 0";
+    EXPECT_TRUE(first_line_named);
     const quorl::Rect text = quorl::rect_of(f.ctx, quorl::id_from_label(f.ctx, "approval-text"));
     EXPECT_GT(text.height, 240);  // taller than the view: it scrolls
     ASSERT_TRUE(f.click("Approve and run"));

@@ -406,7 +406,7 @@ TEST(EditPaint, selection_over_an_empty_row_shows_a_stub_and_hides_the_caret) {
     end_frame(ctx);
 }
 
-TEST(EditPaint, a_placeholder_wider_than_the_field_ends_in_an_ellipsis_inside_it) {
+TEST(EditPaint, a_placeholder_wider_than_the_field_stays_inside_it) {
     for (bool multiline : {false, true}) {
         Ctx ctx;
         ctx.window_width = 400;
@@ -430,11 +430,13 @@ TEST(EditPaint, a_placeholder_wider_than_the_field_ends_in_an_ellipsis_inside_it
         for (std::size_t i = before; i < ctx.draw.vertices.size(); ++i)
             right = std::max(right, ctx.draw.vertices[i].pos[0]);
         EXPECT_LE(right, n.x + n.w + 0.5f) << (multiline ? "text area" : "one-line field");
-        // As many glyphs as the fitted text with its ellipsis.
         const std::size_t drawn = ctx.draw.vertices.size() - before;
         before = ctx.draw.vertices.size();
         draw_text_fit(ctx, p.font, p.size, n.x, n.y, n.w, p.placeholder_colour, *p.placeholder, false);
-        EXPECT_EQ(drawn, ctx.draw.vertices.size() - before);
+        // One line: as many glyphs as the fitted text with its ellipsis; a
+        // text area wraps it over its two rows, so more of it shows.
+        if (multiline) EXPECT_GT(drawn, ctx.draw.vertices.size() - before);
+        else EXPECT_EQ(drawn, ctx.draw.vertices.size() - before);
         end_frame(ctx);
     }
 }

@@ -167,8 +167,9 @@ TEST(Labels, a_text_a_clip_cuts_at_its_side_is_told_as_cut) {
 }
 
 // Texts a widget paints itself are named where they show, and told as cut
-// when it cut them: a field's placeholder and what was typed, and a log's
-// line cut at the view's width.
+// when it cut them: a field's placeholder and a log's line cut at the view's
+// width. What was typed into a field is not named: the field stands in for
+// a text it edits, and journeys tell the two apart by it.
 TEST(Labels, texts_widgets_paint_themselves_are_named_and_told_when_cut) {
     const std::string placeholder = "You fix failing tests. Change only what the failing test needs.";
     const std::string line = "api: GET /orders answered 200 in 12 ms for the front page of the shop";
@@ -195,9 +196,7 @@ TEST(Labels, texts_widgets_paint_themselves_are_named_and_told_when_cut) {
     const PaintedText* hinted = painted_named(s.ctx, placeholder);
     ASSERT_NE(hinted, nullptr);
     EXPECT_GT(hinted->cut_width, hinted->width + 1);
-    const PaintedText* name = painted_named(s.ctx, typed);
-    ASSERT_NE(name, nullptr);
-    EXPECT_EQ(name->cut_width, 0);
+    EXPECT_EQ(painted_named(s.ctx, typed), nullptr);
     const PaintedText* long_line = painted_named(s.ctx, line);
     ASSERT_NE(long_line, nullptr);
     EXPECT_GT(long_line->cut_width, long_line->width + 1);
@@ -208,6 +207,34 @@ TEST(Labels, texts_widgets_paint_themselves_are_named_and_told_when_cut) {
     mouse_move(s.ctx, std::int32_t(long_line->x + 5), std::int32_t(long_line->y + long_line->height / 2), 1);
     for (int i = 0; i < 60; ++i) s.frame(); // past the tooltip delay
     EXPECT_EQ(s.ctx.tooltip.text, line);
+}
+
+// A text area's placeholder wraps over its rows instead of being cut.
+TEST(Labels, a_text_areas_placeholder_wraps_whole) {
+    const std::string placeholder = "You fix failing tests. Change only what the failing test needs.";
+    std::string empty;
+    WidgetScreen s([&](Ctx& ctx) {
+        Style box;
+        box.width = fixed(200);
+        column(ctx, box);
+        TextFieldOptions prompt;
+        prompt.placeholder = placeholder;
+        prompt.area_height = 120;
+        text_area(ctx, "prompt", empty, prompt);
+        end_container(ctx);
+    });
+    s.frames(3);
+    std::string joined;
+    std::size_t lines = 0;
+    for (const PaintedText& p : s.ctx.painted_texts) {
+        const std::string_view text = painted_text(s.ctx, p);
+        if (placeholder.find(text) == std::string::npos || text.size() < 4) continue;
+        EXPECT_EQ(p.cut_width, 0) << text;
+        joined += std::string(text) + " ";
+        ++lines;
+    }
+    EXPECT_GE(lines, 2u);
+    EXPECT_NE(joined.find("needs."), std::string::npos) << joined;
 }
 
 // A widget's own tooltip wins over the whole text of its cut label.
