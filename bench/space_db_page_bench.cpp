@@ -3,6 +3,9 @@
 // well under a millisecond, and what it allocates must not grow with the
 // estimate: the counter "allocations" is the same for 2,000,000,000 rows.
 //
+// Then the frame that first draws the rows of the first page of a table of
+// 200,000 rows once they arrive.
+//
 // Run: tools/bench --benchmark_filter=DataTab
 #include <benchmark/benchmark.h>
 
@@ -72,60 +75,93 @@ void load_fonts(quorl::Ctx& ctx) {
     for (std::uint32_t role = 0; role < 5; ++role) quorl::set_font_role(ctx, role, font);
 }
 
-void data_tab_frame(benchmark::State& state, std::int64_t estimate) {
+// A Data tab on the wide table over a helper that answers nothing by
+// itself: `answer` gives every page asked so far its rows.
+struct DataTabBench {
     std::vector<std::uint32_t> ids;
     std::uint32_t start_number = 0;
-    db::DbHelperClient client(
-        [&](std::uint32_t number) -> std::expected<db::HelperProcess, std::string> {
-            start_number = number;
-            return std::make_unique<Quiet>(&ids);
-        },
-        [] {});
-    const std::uint32_t connection = client.open_connection("postgres://localhost/bench");
-    client.receive(db::HelperSaid{start_number, db::Answer{ids.back(), db::OpenedBody{1, "15"}}});
-
+    db::DbHelperClient client{[this](std::uint32_t number) -> std::expected<db::HelperProcess, std::string> {
+                                  start_number = number;
+                                  return std::make_unique<Quiet>(&ids);
+                              },
+                              [] {}};
+    std::uint32_t connection = 0;
     db::SchemaSnapshot schema;
-    schema.tables = {wide_table(estimate)};
     db::DbPage page;
-    page.picked = db::TablePick{"public", "events"};
-    db::load_picked_table(page, schema);
-
     quorl::Ctx ctx;
-    ctx.window_width = 1400;
-    ctx.window_height = 900;
-    ctx.ui_scale = 1;
-    load_fonts(ctx);
-    auto frame = [&] {
+
+    explicit DataTabBench(std::int64_t estimate) {
+        connection = client.open_connection("postgres://localhost/bench");
+        client.receive(db::HelperSaid{start_number, db::Answer{ids.back(), db::OpenedBody{1, "15"}}});
+        schema.tables = {wide_table(estimate)};
+        page.picked = db::TablePick{"public", "events"};
+        db::load_picked_table(page, schema);
+        ctx.window_width = 1400;
+        ctx.window_height = 900;
+        ctx.ui_scale = 1;
+        load_fonts(ctx);
+    }
+
+    void frame() {
         quorl::begin_frame(ctx, 1.0f / 60);
         db::TabFrame tab{page,    client,  connection, {db::LinkState::Connected, {}, {}}, &schema, false,
                          std::nullopt, nullptr, std::nullopt, {}, {}};
         db::data_tab(ctx, tab);
         quorl::end_frame(ctx);
-    };
-    // The first frames ask for the first page; it is answered, the count with it.
-    for (int i = 0; i < 3; ++i) frame();
-    std::vector<std::uint32_t> asked = ids;
-    for (std::uint32_t id : asked) {
-        db::RowsBody body;
-        for (std::size_t c = 0; c < kColumns; ++c) body.columns.push_back({"column_" + std::to_string(c), "text"});
-        for (std::uint64_t r = 0; r < db::page_rows; ++r) {
-            db::ResultRow row;
-            for (std::size_t c = 0; c < kColumns; ++c) row.push_back("value " + std::to_string(r) + "/" + std::to_string(c));
-            body.rows.push_back(std::move(row));
-        }
-        client.receive(db::HelperSaid{start_number, db::Answer{id, std::move(body)}});
     }
-    for (int i = 0; i < 3; ++i) frame();
+
+    // `long_values`: each text value is wider than its column, so the frame
+    // cuts it with "…" (and keeps its whole text for the tooltip).
+    void answer(bool long_values = false) {
+        std::vector<std::uint32_t> asked = ids;
+        for (std::uint32_t id : asked) {
+            db::RowsBody body;
+            for (std::size_t c = 0; c < kColumns; ++c) body.columns.push_back({"column_" + std::to_string(c), "text"});
+            for (std::uint64_t r = 0; r < db::page_rows; ++r) {
+                db::ResultRow row;
+                for (std::size_t c = 0; c < kColumns; ++c)
+                    row.push_back("value " + std::to_string(r) + "/" + std::to_string(c) +
+                                  (long_values ? " of a row whose text runs past the width of its column" : ""));
+                body.rows.push_back(std::move(row));
+            }
+            client.receive(db::HelperSaid{start_number, db::Answer{id, std::move(body)}});
+        }
+    }
+};
+
+void data_tab_frame(benchmark::State& state, std::int64_t estimate) {
+    DataTabBench bench(estimate);
+    // The first frames ask for the first page; it is answered, the count with it.
+    for (int i = 0; i < 3; ++i) bench.frame();
+    bench.answer();
+    for (int i = 0; i < 3; ++i) bench.frame();
 
     std::size_t counted = 0, frames = 0;
     for (auto _ : state) {
         const std::size_t before = allocations.load(std::memory_order_relaxed);
-        frame();
+        bench.frame();
         counted += allocations.load(std::memory_order_relaxed) - before;
         ++frames;
     }
     state.counters["allocations"] = frames ? double(counted) / double(frames) : 0;
-    state.counters["ticks"] = double(page.ticks.size());
+    state.counters["ticks"] = double(bench.page.ticks.size());
+}
+
+// The frame that first draws the page's rows once they arrive: its texts
+// are measured and its glyphs drawn for the first time. Arg 1: every text
+// value is cut.
+void DataTabFirstFrameWithRows(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto bench = std::make_unique<DataTabBench>(200'000);
+        for (int i = 0; i < 3; ++i) bench->frame();
+        bench->answer(state.range(0) != 0);
+        state.ResumeTiming();
+        bench->frame();
+        state.PauseTiming();
+        bench.reset();
+        state.ResumeTiming();
+    }
 }
 
 void DataTab40ColumnsMillionRows(benchmark::State& state) { data_tab_frame(state, 1'000'000); }
@@ -135,4 +171,5 @@ void DataTab40ColumnsTwoBillionRows(benchmark::State& state) { data_tab_frame(st
 
 BENCHMARK(DataTab40ColumnsMillionRows)->Unit(benchmark::kMicrosecond);
 BENCHMARK(DataTab40ColumnsTwoBillionRows)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DataTabFirstFrameWithRows)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();
