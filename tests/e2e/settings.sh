@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The settings dialog under a virtual X server: the main menu's "Settings…"
-# opens it with the text size as a select; picking 125% by clicks writes
+# opens it; its Accent row's Blue writes accent = "blue" into config.toml
+# and the window takes that accent; picking the text size 125% by clicks writes
 # font_size = 125 into config.toml, switching the set-up questions off
 # writes setup_questions = false, and the pane's terminal refits to the
 # larger text (stty in it answers fewer rows and columns).
@@ -62,6 +63,19 @@ wait_for shows 'Settings…' || fail "the main menu did not open"
 click_at $(where 'Settings…')
 wait_for shows 'Letter spacing' || fail "the settings dialog did not open: $(cat "$work/views.txt")"
 shows 'Start when I sign in' || fail "the start-up row does not read in this system's words"
+# The accent: its row offers the colours; Blue is written to config.toml.
+shows 'Accent' || fail "the settings dialog has no Accent row: $(cat "$work/views.txt")"
+click_at $(where 'Default')
+wait_for shows 'Blue' || fail "the accent select did not open: $(cat "$work/views.txt")"
+click_at $(where_last 'Blue')
+blue_saved() { grep -q '^accent = "blue"' "$work/settings/config.toml"; }
+wait_for blue_saved || fail "config.toml did not get accent = \"blue\": $(cat "$work/settings/config.toml")"
+# The views take the accent at once: the dialog's primary button is blue.
+blue_on_screen() {
+  import -window root "$work/accent.png" 2>/dev/null &&
+    convert "$work/accent.png" -format %c histogram:info: | grep -qi '#2D64C8'
+}
+wait_for blue_on_screen || fail "the window shows no blue accent after choosing it"
 click_at $(where '100%')
 wait_for shows '125%' || fail "the size select did not open"
 click_at $(where_last '125%')
