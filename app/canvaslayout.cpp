@@ -6,6 +6,7 @@
 #include "app/app.h"
 #include "app/layout.h"
 #include "app/hosts/spaces.h"
+#include "app/accent.h"
 #include "app/panes/input.h"
 #include "app/project/project.h"
 #include "app/values.h"
@@ -450,7 +451,7 @@ bool minimap_release(App& app) {
 void paint_minimap(const App& app, render::Canvas& canvas) {
     const auto map = board_minimap(app);
     if (!map) return;
-    const core::TerminalPalette& palette = app.settings.palettes[static_cast<std::size_t>(app.settings.theme)];
+    const core::TerminalPalette palette = shown_palette(app.settings);
     const float s = app.window.scale > 0 ? app.window.scale : 1.0f;
     render::draw_card(canvas, {map->frame.x, map->frame.y, map->frame.w, map->frame.h}, px(10, s), palette.border,
                       palette.header_background);

@@ -517,6 +517,10 @@ void dispatch(App& app, const Action& action) {
                 full_repaint(app);
             },
             [&](const act::OpenSpaceFolder&) { ask_space_folder(app); },
+            [&](const act::ChooseSpaceFolder&) {
+                if (app.views.open.spaces.size() < views::max_open_spaces)
+                    views::open_folder_search(app.ui.overlay, views::new_space_target, space_search_start(app));
+            },
             [&](const act::ChooseFolder&) {
                 views::open_folder_search(app.ui.overlay, views::project_folder_target, space_search_start(app));
             },

@@ -15,6 +15,7 @@
 #include "app/hosts/git.h"
 #include "app/hosts/spaces.h"
 #include "app/spaceopen.h"
+#include "app/accent.h"
 #include "app/panes/cardpaint.h"
 #include "app/panes/cards.h"
 #include "app/panes/closeguard.h"
@@ -335,7 +336,7 @@ void paint_space_frame(const App& app, render::Canvas& canvas, const core::Termi
 }  // namespace
 
 void paint_frame(App& app, std::optional<core::Rect> region) {
-    const core::TerminalPalette& palette = app.settings.palettes[static_cast<std::size_t>(app.settings.theme)];
+    const core::TerminalPalette palette = shown_palette(app.settings);
     app.screen.caret_marker.reset();  // the cards below report it again
     const std::size_t count = static_cast<std::size_t>(app.screen.frame_width) * static_cast<std::size_t>(app.screen.frame_height);
     if (app.screen.frame.size() != count) {

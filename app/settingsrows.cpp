@@ -35,7 +35,7 @@ std::vector<std::string> numbers(const std::array<float, N>& values, std::string
     return out;
 }
 
-bool shown_here(std::uint64_t row) { return row != 0 && (row < 4 || row > 8); }
+bool shown_here(std::uint64_t row) { return row != 0 && (row < 5 || row > 8); }
 
 std::string_view bool_word(bool on) { return on ? "true" : "false"; }
 

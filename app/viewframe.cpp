@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/accent.h"
 #include "app/canvaslayout.h"
 #include "app/project/project.h"
 #include "app/hosts/spaces.h"
@@ -359,8 +360,10 @@ views::FrameInput frame_input(const App& app) {
     in.client_width = app.screen.frame_width;
     in.client_height = app.screen.frame_height;
     in.scale = app.window.scale;
-    const core::TerminalPalette& p = app.settings.palettes[static_cast<std::size_t>(app.settings.theme)];
-    in.colours = {p.background, p.foreground, p.cursor, p.selection, p.ui_background, p.header_background,
+    const core::TerminalPalette p = shown_palette(app.settings);
+    // A chosen accent colours the views' cursor too.
+    const std::uint32_t cursor = accent_colour(app.settings.choices[accent_row]) ? p.accent : p.cursor;
+    in.colours = {p.background, p.foreground, cursor, p.selection, p.ui_background, p.header_background,
                   p.ui_foreground, p.border, p.accent, p.on_accent, p.muted, p.green};
 
     views::ViewFlags& f = in.flags;

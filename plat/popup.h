@@ -46,6 +46,8 @@ void show_popup(WindowHandle window);
 // elsewhere takes the focus away (the tray menu closes then).
 void activate_popup(WindowHandle window);
 void hide_popup(WindowHandle window);
+// Whether the popup is shown now (hidden ones are not).
+bool popup_shown(WindowHandle window);
 // Puts a shown popup in front of the other popups, without the focus.
 void raise_popup(WindowHandle window);
 // The notch shows the hand cursor while the pointer is over something clickable.

@@ -1,10 +1,13 @@
 #include "app/hosts/zen.h"
 
+#include <memory>
+
 #include <algorithm>
 #include <chrono>
 #include <utility>
 #include <vector>
 
+#include "app/accent.h"
 #include "app/spawn.h"
 #include "app/app.h"
 #include "app/hosts/spaces.h"
@@ -69,7 +72,8 @@ zen::ZenHost zen_host(App& app) {
     host.terminal = [&app](std::uint64_t id) -> std::optional<zen::TerminalView> {
         Pane* pane = live_pane(app, id);
         if (!pane) return std::nullopt;
-        return zen::TerminalView{pane->grid, pane->selection, pane->scroll, pane->scroll_target, pane->agent};
+        return zen::TerminalView{pane->grid, pane->selection, pane->scroll, pane->scroll_target, pane->agent,
+                                 pane->custom_background, pane->custom_foreground};
     };
     host.folder = [&app](std::uint64_t id) -> std::optional<std::string> {
         const Pane* pane = live_pane(app, id);
@@ -150,7 +154,12 @@ zen::ZenHost zen_host(App& app) {
 
     host.terminal_font = [&app](float scale) { return terminal_font(app.settings.choices, scale); };
     host.pane_font = [&app] { return app.terminals.pane_fonts.current.pane.get(); };
-    host.palettes = [&app]() -> const core::PaletteSet& { return app.settings.palettes; };
+    // The theme palettes with the accent setting applied, made anew at each
+    // call: the setting may change between two.
+    host.palettes = [&app, shown = std::make_shared<core::PaletteSet>()]() -> const core::PaletteSet& {
+        *shown = shown_palettes(app.settings);
+        return *shown;
+    };
     host.theme = [&app] { return app.settings.theme; };
     host.colours = [&app] { return frame_input(app).colours; };
     host.ui_scale = [&app] { return app.window.scale; };

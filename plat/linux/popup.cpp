@@ -106,6 +106,11 @@ void show_popup(WindowHandle window) {
     if (sdl::Record* r = sdl::find(window)) SDL_ShowWindow(r->window);
 }
 
+bool popup_shown(WindowHandle window) {
+    sdl::Record* r = sdl::find(window);
+    return r && (SDL_GetWindowFlags(r->window) & SDL_WINDOW_SHOWN) != 0;
+}
+
 void activate_popup(WindowHandle window) {
     if (sdl::Record* r = sdl::find(window)) {
         SDL_RaiseWindow(r->window);

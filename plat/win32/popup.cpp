@@ -407,6 +407,8 @@ WorkArea work_area_at(ScreenPoint point) {
 
 void show_popup(WindowHandle window) { ShowWindow(hwnd_of(window), SW_SHOWNOACTIVATE); }
 
+bool popup_shown(WindowHandle window) { return IsWindowVisible(hwnd_of(window)) != FALSE; }
+
 void activate_popup(WindowHandle window) {
     HWND hwnd = hwnd_of(window);
     SetForegroundWindow(hwnd);

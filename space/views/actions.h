@@ -60,7 +60,8 @@ struct QuitApp {};
 // The whole main window, out of Zen mode's compact panel.
 struct ShowMainWindow {};
 struct ChooseFolder {};
-struct OpenSpaceFolder {};  // a folder to open as a space beside the project
+struct OpenSpaceFolder {};    // a folder to open as a space, asked for in the system's dialog
+struct ChooseSpaceFolder {};  // the same, picked in the window's folder search
 struct NewTerminal {};
 struct ZoomStep { std::int32_t step = 0; };  // -1 out, 0 back to 100 %, +1 in
 struct FitAllTerminals {};
@@ -122,7 +123,7 @@ using OverlayAction =
                  act::RenameSpace, act::RenameWorkspace, act::RenameTerminal, act::SaveWorkspace,
                  act::SetEnvironment, act::SaveApiKey, act::SetSetupPreferences, act::SetSettingChoice,
                  act::OpenAgent, act::LoadFolder, act::LoadProject, act::OpenLayout, act::SaveWorkspaceAs, act::CloseWorkspace,
-                 act::ToggleWorkspaceNote, act::ToggleClaudeHooks, act::ToggleZenMode, act::ChooseFolder, act::OpenSpaceFolder,
+                 act::ToggleWorkspaceNote, act::ToggleClaudeHooks, act::ToggleZenMode, act::ChooseFolder, act::OpenSpaceFolder, act::ChooseSpaceFolder,
                  act::NewTerminal, act::ZoomStep, act::FitAllTerminals, act::ToggleManager, act::OpenFolder,
                  act::OpenLink, act::NewTerminalOf, act::ScrollStrip, act::ShowWaiting, act::ChangeFolder,
                  act::ToggleNotes, act::ClearTerminal, act::CloseTerminal, act::ToggleCollapse, act::NoteFormat,

@@ -97,6 +97,7 @@ void workspace_menu(quorl::Ctx& ctx, std::string_view name, std::uint8_t note_st
     }
     std::vector<OverlayAction>& actions = out.actions;
     action_item(ctx, "Load\xE2\x80\xA6", item(glyph::load, "Ctrl Shift O"), act::LoadFolder{}, actions);
+    action_item(ctx, "Open a folder as a space\xE2\x80\xA6", item(glyph::folder), act::OpenSpaceFolder{}, actions);
     if (quorl::menu_item(ctx, "Rename\xE2\x80\xA6", item(glyph::rename))) out.workspace_rename = std::string(name);
     if (note_state == 0 || note_state == 1) {
         quorl::MenuItemOptions note = item(glyph::note);

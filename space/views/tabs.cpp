@@ -65,6 +65,8 @@ void space_tab(quorl::Ctx& ctx, const TabItem& tab, float scale, TitleBarOutput&
         o.icon = glyph::load;
         if (quorl::menu_item(ctx, "Load space\xE2\x80\xA6", o))
             out.actions.push_back(act::LoadSpace{tab.id, to_window_pixels(box.x, box.y, box.width, box.height, scale)});
+        o.icon = glyph::folder;
+        if (quorl::menu_item(ctx, "Open a folder as a space\xE2\x80\xA6", o)) out.actions.push_back(act::OpenSpaceFolder{});
         o.icon = glyph::rename;
         if (quorl::menu_item(ctx, "Rename\xE2\x80\xA6", o)) out.space_rename = std::pair{tab.id, tab.name};
         quorl::menu_separator(ctx);
@@ -149,7 +151,7 @@ void title_tabs(quorl::Ctx& ctx, const ViewFlags& f, float scale, float width, T
             quorl::spacer(ctx, 2);
             plus.tooltip = f.can_add ? "Open a folder as a space" : "Close a space to open another";
             plus.disabled = !f.can_add;
-            if (quorl::icon_button(ctx, glyph::plus, plus)) out.actions.push_back(act::OpenSpaceFolder{});
+            if (quorl::icon_button(ctx, glyph::plus, plus)) out.actions.push_back(act::ChooseSpaceFolder{});
         }
     } else {
         for (const TabItem& tab : f.tabs) {

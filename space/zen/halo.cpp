@@ -92,7 +92,10 @@ void update_halo(Halo& halo, const HaloShape& shape, std::int32_t capsule_x, std
         for (int shift : {0, 8, 16, 24}) out |= ((p >> shift & 0xFF) * byte / 255) << shift;
         p = out;
     }
-    if (plat::present_layered(*halo.window, pixels, width, height, plat::ScreenPoint{left, top})) halo.shown = wanted;
+    if (plat::present_layered(*halo.window, pixels, width, height, plat::ScreenPoint{left, top})) {
+        if (!halo.shown) plat::show_popup(*halo.window);  // hidden since made or since hide_halo
+        halo.shown = wanted;
+    }
 }
 
 void hide_halo(Halo& halo) {

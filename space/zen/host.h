@@ -53,6 +53,8 @@ struct TerminalView {
     float& scroll;         // rows back from the live screen, as drawn
     float& scroll_target;  // where the scroll glides to
     agents::AgentKind agent = agents::AgentKind::None;
+    // The pane's own colours, where it was given them in place of the theme's.
+    std::optional<std::uint32_t> background, foreground;
 };
 
 // Where and how a terminal's cells are painted: as a float shows them (at

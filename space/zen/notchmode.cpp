@@ -57,14 +57,17 @@ std::optional<NotchPreview> card_preview(const ZenState& zen, const ZenHost& hos
     if (!target || !font) return std::nullopt;
     const std::optional<TerminalView> view = host.terminal(*target);
     if (!view) return std::nullopt;
-    const core::TerminalPalette& palette = host.palettes()[static_cast<std::size_t>(host.theme())];
+    // The pane's own colours where it has them, as its card shows it.
+    core::TerminalPalette palette = host.palettes()[static_cast<std::size_t>(host.theme())];
+    if (view->background) palette.background = *view->background;
+    if (view->foreground) palette.foreground = *view->foreground;
     NotchPreview preview;
     if (auto folder = host.folder(*target)) preview.folder_name = last_component(*folder);
     const std::int32_t used = used_lines(view->grid);
     preview.size = {view->grid.cols, view->grid.rows, used, font->cell_width, font->line_height};
     preview.background = palette.background;
-    preview.draw = [&host, terminal = *target, used, &palette](render::Canvas& canvas, std::int32_t x, std::int32_t y,
-                                                               std::int32_t lines) {
+    preview.draw = [&host, terminal = *target, used, palette](render::Canvas& canvas, std::int32_t x, std::int32_t y,
+                                                              std::int32_t lines) {
         render::SizedFont& face = *host.pane_font();
         host.paint(terminal, canvas, face, palette, GridPaint{x, y - (used - lines) * face.line_height, false, false});
     };

@@ -57,8 +57,17 @@ void update_notch(NotchWindow& notch, std::span<const NotchCapsule> capsules, co
         plat::popup_work_area(state.zen ? std::nullopt : std::optional<plat::WindowHandle>(main_window));
     const float scale = static_cast<float>(std::max<std::uint32_t>(area.dpi, 96)) / 96.0f;
     if (!notch.fonts || notch.fonts->scale != scale) notch.fonts = std::make_unique<NotchFonts>(load_notch_fonts(scale));
-    if (state.zen && !state.tray_menu_open && now - state.last_topmost >= std::chrono::seconds(1))
-        state.last_topmost = now;  // the window system keeps it on top; the check only paces the wake-ups
+    // Other top-most windows (a video's full screen, another program's
+    // overlay) can cover the notch in Zen mode: once a second it is put in
+    // front again, its halo right below it.
+    if (state.zen && !state.tray_menu_open && now - state.last_topmost >= std::chrono::seconds(1)) {
+        state.last_topmost = now;
+        if (notch.visible) {
+            if (notch.halo.window && notch.halo.shown) plat::raise_popup(*notch.halo.window);
+            if (notch.gpu) plat::raise_popup(notch.gpu->window());
+            else if (notch.layered) plat::raise_popup(*notch.layered);
+        }
+    }
 
     advance_notch(state, capsules, preview != nullptr, now);
 
@@ -114,7 +123,12 @@ void update_notch(NotchWindow& notch, std::span<const NotchCapsule> capsules, co
     }
     if (!notch.layered) notch.layered = plat::create_popup_window(plat::PopupKind::Notch);
     if (!notch.layered) return;
-    if (plat::present_layered(*notch.layered, image, l.window_width, l.window_height, at)) notch.visible = true;
+    // A layered popup stays hidden until it is shown: its first frame, or
+    // the first after a hide or after the GPU path gave up, shows it.
+    if (plat::present_layered(*notch.layered, image, l.window_width, l.window_height, at)) {
+        if (!notch.visible) plat::show_popup(*notch.layered);
+        notch.visible = true;
+    }
 }
 
 NotchTime notch_window_next_wake(const NotchWindow& notch) {

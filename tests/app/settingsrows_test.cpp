@@ -23,23 +23,25 @@ std::string config_text(const TempDir& dir) {
 
 }  // namespace
 
-TEST(SettingsRows, the_sheet_shows_six_rows_in_order_with_their_choices) {
+TEST(SettingsRows, the_sheet_shows_seven_rows_in_order_with_their_choices) {
     app::SettingChoices choices{};
+    choices[4] = 2;
     choices[1] = 3;
     choices[2] = 1;
     choices[3] = 4;
     choices[9] = 1;
     choices[11] = 1;
     auto rows = app::settings_rows(sheet_order(), choices);
-    ASSERT_EQ(rows.size(), 6u);
+    ASSERT_EQ(rows.size(), 7u);
     std::vector<std::pair<std::string, std::uint64_t>> seen;
     for (const auto& r : rows) seen.emplace_back(r.label, r.current);
     std::vector<std::pair<std::string, std::uint64_t>> expected = {
-        {"Size", 3}, {"Line height", 1}, {"Letter spacing", 4}, {"Start with Windows", 1}, {"Idle glow hooks", 0},
+        {"Accent", 2}, {"Size", 3}, {"Line height", 1}, {"Letter spacing", 4}, {"Start with Windows", 1}, {"Idle glow hooks", 0},
         {"Notch position", 1}};
     EXPECT_EQ(seen, expected);
-    EXPECT_EQ(rows[0].index, 1u);
-    EXPECT_EQ(rows[5].index, 11u);
+    EXPECT_EQ(rows[0].index, 4u);
+    EXPECT_EQ(rows[1].index, 1u);
+    EXPECT_EQ(rows[6].index, 11u);
 }
 
 TEST(SettingsRows, option_labels_in_their_shortest_form) {

@@ -180,7 +180,9 @@ TEST(ViewFrame, the_settings_offer_what_the_close_button_does_and_keep_the_pick)
 
         const views::ViewFlags f = app::frame_input(app).flags;
         ASSERT_FALSE(f.setting_kinds.empty());
-        ASSERT_EQ(f.setting_kinds.size(), 7u);
+        ASSERT_EQ(f.setting_kinds.size(), 8u);
+        EXPECT_EQ(f.setting_kinds.front(), 4u) << "the Accent row first";
+        EXPECT_EQ(f.setting_titles.front(), "Accent");
         EXPECT_EQ(f.setting_kinds.back(), 8u) << "after Size, Line height, Letter spacing and the Zen rows";
         EXPECT_EQ(f.setting_titles.back(), "Close button");
         EXPECT_EQ(f.setting_options.back(), (std::vector<std::string>{"Zen mode", "Keep in tray", "Quit"}));

@@ -72,6 +72,6 @@ wait_for bar_gone || fail "the bar stayed while the agent runs: $(cat "$(view_du
 # The agent ends: back at the prompt, the bar is offered again.
 xdotool type --window "$window" --delay 40 "bye"
 xdotool key --window "$window" Return
-wait_for 20 claude_offered || { import -window root "$work/again.png"; cp "$work/again.png" /tmp/zen-again.png; fail "back at the prompt the card offers no Claude again: $(cat "$(view_dump)")"; }
+wait_for 20 claude_offered || fail "back at the prompt the card offers no Claude again: $(cat "$(view_dump)")"
 stop_program
 echo "agentbar.sh: a card at its shell's prompt offered Claude and its menu, ran the agent there on a click, hid the bar meanwhile and offered it again at the prompt"

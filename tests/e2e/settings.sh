@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The settings dialog under a virtual X server: the main menu's "Settings…"
 # opens it with the text size as a select and, on this fresh settings
-# folder without a start-up entry, "Start when I sign in" Off; picking 125% by clicks writes
+# folder without a start-up entry, "Start when I sign in" Off; its Accent
+# row's Blue writes accent = "blue" into config.toml and the window takes
+# that accent; picking the text size 125% by clicks writes
 # font_size = 125 into config.toml, switching the set-up questions off
 # writes setup_questions = false, and the pane's terminal refits to the
 # larger text (stty in it answers fewer rows and columns). Quit then leaves
@@ -67,6 +69,19 @@ shows 'Start when I sign in' || fail "the start-up row does not read in this sys
 # A fresh settings folder has no start-up entry, and the row says so.
 start_value=$(awk '/ Start when I sign in$/ { getline; sub(/^[0-9-]+ [0-9-]+ /, ""); print; exit }' "$work/views.txt")
 [[ $start_value == Off ]] || fail "Start when I sign in reads \"$start_value\" with no start-up entry: $(ls -R "$HOME")"
+# The accent: its row offers the colours; Blue is written to config.toml.
+shows 'Accent' || fail "the settings dialog has no Accent row: $(cat "$work/views.txt")"
+click_at $(where 'Default')
+wait_for shows 'Blue' || fail "the accent select did not open: $(cat "$work/views.txt")"
+click_at $(where_last 'Blue')
+blue_saved() { grep -q '^accent = "blue"' "$work/settings/config.toml"; }
+wait_for blue_saved || fail "config.toml did not get accent = \"blue\": $(cat "$work/settings/config.toml")"
+# The views take the accent at once: the dialog's primary button is blue.
+blue_on_screen() {
+  import -window root "$work/accent.png" 2>/dev/null &&
+    convert "$work/accent.png" -format %c histogram:info: | grep -qi '#2D64C8'
+}
+wait_for blue_on_screen || fail "the window shows no blue accent after choosing it"
 click_at $(where '100%')
 wait_for shows '125%' || fail "the size select did not open"
 click_at $(where_last '125%')

@@ -2,9 +2,11 @@
 # The views' title bar under a virtual X server with a window manager: it
 # shows the project's tab; a drag of its empty band moves the window by the
 # drag's distance; the main menu opens on a click and closes on Escape; at
-# rest nothing is drawn; "+" asks the system's chooser for a folder to open
-# as a space, whose tab appears beside the project's and whose terminal runs
-# there; closed from its tab's menu the space goes and the project stays;
+# rest nothing is drawn; "+" opens the folder search, where part of a
+# folder's name and Enter open it as a space, whose tab appears beside the
+# project's and whose terminal runs there; a tab menu's "Open a folder as a
+# space…" asks the system's chooser for another; closed from its tab's
+# menu a space goes and the project stays;
 # the project closed, the start page lists it in Recent; the close button
 # ends the program with the workspace saved.
 # $1 is the Linux build folder.
@@ -108,19 +110,17 @@ kill "$other_pid" 2>/dev/null
 wait "$other_pid" 2>/dev/null
 xdotool windowactivate --sync "$window" 2>/dev/null
 
-# "+" asks the system's chooser for a folder to open as a space: its tab
-# appears beside the project's, and its terminal runs there.
+# "+" opens the folder search for a space: part of a folder's name and
+# Enter open it as a space, whose tab appears beside the project's.
 plus=$(where "$(printf '\xee\x84\xbd')")
 [[ -n "$plus" ]] || fail "no + button in the title bar"
-asked() { [[ ! -e "$chooser_dir/answer" ]]; }
-for try in 1 2 3; do
-  printf '%s\n' "$work/alphabet" >"$chooser_dir/answer"
-  click_at $plus
-  wait_for 5 asked && break
-done
-asked || fail "+ did not ask the folder chooser: $(cat "$work/views.txt")"
-grep -- "--directory" "$chooser_dir/calls" | grep -q -- "--title=Open a folder as a space" ||
-  fail "+ did not ask for a folder to open as a space: $(cat "$chooser_dir/calls")"
+click_at $plus
+wait_for shows 'Open here' || fail "+ did not open the folder search"
+wait_for shows alphabet || fail "the folder search does not list the project's neighbours: $(cat "$work/views.txt")"
+xdotool type --delay 40 alph
+wait_for hidden zulu || fail "typing did not narrow the list"
+xdotool key Return
+wait_for hidden 'Open here' || fail "Enter did not close the folder search"
 wait_for shows alphabet || fail "the space's tab did not appear: $(cat "$work/views.txt")"
 shows demo || fail "the project's tab went when the space opened: $(cat "$work/views.txt")"
 shot opened
@@ -139,14 +139,31 @@ xdotool key Return
 ran() { [[ "$(cat "$work/pwd.txt" 2>/dev/null)" == "$work/alphabet" ]]; }
 wait_for ran || fail "the space's terminal did not run in its folder: $(cat "$work/pwd.txt" 2>/dev/null)"
 
-# Closed from its tab's menu, the space goes and the project's tab stays;
-# the project closed from its own tab's menu is in the start page's Recent.
+# "Open a folder as a space…" in a tab's menu asks the system's chooser,
+# titled so, and the folder it answers opens as another space.
 chevron=$(printf '\xee\x81\xad')
 tab_menu() {
   local tx ty
   read -r tx ty <<<"$(where "$1")"
   grep -- " $chevron\$" "$work/views.txt" | sort -n -k 1 | awk -v x="$tx" '$1 > x { print $1, $2; exit }'
 }
+click_at $(tab_menu demo)
+wait_for shows 'Open a folder as a space…' || fail "the tab menu offers no Open a folder as a space…: $(cat "$work/views.txt")"
+asked() { [[ ! -e "$chooser_dir/answer" ]]; }
+printf '%s\n' "$work/zulu" >"$chooser_dir/answer"
+click_at $(where 'Open a folder as a space…')
+wait_for asked || fail "Open a folder as a space… did not ask the folder chooser: $(cat "$work/views.txt")"
+grep -- "--directory" "$chooser_dir/calls" | grep -q -- "--title=Open a folder as a space" ||
+  fail "the chooser was not asked for a folder to open as a space: $(cat "$chooser_dir/calls")"
+wait_for shows zulu || fail "the chosen folder did not open as a space: $(cat "$work/views.txt")"
+shows alphabet || fail "the space before went: $(cat "$work/views.txt")"
+click_at $(tab_menu zulu)
+wait_for shows 'Close space' || fail "the second space's tab menu did not open: $(cat "$work/views.txt")"
+click_at $(where 'Close space')
+wait_for hidden zulu || fail "Close space left the second space's tab: $(cat "$work/views.txt")"
+
+# Closed from its tab's menu, the space goes and the project's tab stays;
+# the project closed from its own tab's menu is in the start page's Recent.
 click_at $(tab_menu alphabet)
 wait_for shows 'Close space' || fail "the space's tab menu did not open: $(cat "$work/views.txt")"
 click_at $(where 'Close space')

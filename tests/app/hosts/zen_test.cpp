@@ -40,3 +40,35 @@ TEST(ZenHostKeys, a_float_answers_the_shortcuts_it_is_given_and_passes_the_rest_
 }
 
 }  // namespace
+
+namespace {
+
+// What the notch and the floats draw a terminal with: the theme's palettes
+// with the accent chosen, and a pane's own colours where it has them.
+TEST(ZenHostColours, the_palettes_carry_the_accent_and_a_terminal_its_own_colours) {
+    app::App app;
+    app.settings.palettes = core::builtin_palettes();
+    app.settings.choices[4] = 3;  // Teal
+    const zen::ZenHost host = app::zen_host(app);
+    for (const core::TerminalPalette& palette : host.palettes()) EXPECT_EQ(palette.accent, 0x2A9D8Fu);
+    app.settings.choices[4] = 0;  // Default: the theme's own again, at the next call
+    EXPECT_EQ(host.palettes()[1].accent, app.settings.palettes[1].accent);
+
+    app.terminals.panes.emplace_back();
+    app.terminals.panes.back().id = 7;
+    app.terminals.panes.back().custom_background = 0x102030u;
+    app.terminals.panes.back().custom_foreground = 0xF0E0D0u;
+    app.terminals.panes.emplace_back();
+    app.terminals.panes.back().id = 8;
+    const std::optional<zen::TerminalView> own = host.terminal(7);
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->background, 0x102030u);
+    EXPECT_EQ(own->foreground, 0xF0E0D0u);
+    const std::optional<zen::TerminalView> plain = host.terminal(8);
+    ASSERT_TRUE(plain);
+    EXPECT_FALSE(plain->background);
+    EXPECT_FALSE(plain->foreground);
+    app.terminals.panes.clear();
+}
+
+}  // namespace

@@ -297,14 +297,14 @@ TEST(TitleBar, tabs_and_the_plus_button_by_view) {
     const auto [x, y] = s.centre(quorl::icon_button_id(s.ctx, "\xEE\x84\xBD", "Open a folder as a space"));
     s.take_actions();
     s.click(x, y);
-    EXPECT_NE(test::find_action<act::OpenSpaceFolder>(s.overlay.actions), nullptr);
+    EXPECT_NE(test::find_action<act::ChooseSpaceFolder>(s.overlay.actions), nullptr);
     // Five spaces open: the + says why it offers no more.
     s.input.flags.can_add = false;
     s.settle();
     const auto [fx, fy] = s.centre(quorl::icon_button_id(s.ctx, "\xEE\x84\xBD", "Close a space to open another"));
     s.take_actions();
     s.click(fx, fy);
-    EXPECT_EQ(test::find_action<act::OpenSpaceFolder>(s.overlay.actions), nullptr);
+    EXPECT_EQ(test::find_action<act::ChooseSpaceFolder>(s.overlay.actions), nullptr);
 
     Screen t;
     t.input.flags.view = 0;

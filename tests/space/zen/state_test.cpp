@@ -28,7 +28,7 @@ struct ReportHost {
         };
         host.terminal = [this](std::uint64_t id) -> std::optional<zen::TerminalView> {
             if (id != 1) return std::nullopt;
-            return zen::TerminalView{grid, selection, scroll, scroll_target, agents::AgentKind::ClaudeCode};
+            return zen::TerminalView{grid, selection, scroll, scroll_target, agents::AgentKind::ClaudeCode, std::nullopt, std::nullopt};
         };
         host.window_place = [this] { return place; };
         host.repaint = [this] { ++repaints; };

@@ -90,7 +90,8 @@ zen::ZenHost shell_host(ShellTerminal& shell, const fs::path& folder) {
     };
     host.terminal = [&shell, live](std::uint64_t id) -> std::optional<zen::TerminalView> {
         if (!live(id)) return std::nullopt;
-        return zen::TerminalView{shell.grid, shell.selection, shell.scroll, shell.scroll_target, agents::AgentKind::None};
+        return zen::TerminalView{shell.grid, shell.selection, shell.scroll, shell.scroll_target, agents::AgentKind::None,
+                                 std::nullopt, std::nullopt};
     };
     host.folder = [live, folder](std::uint64_t id) -> std::optional<std::string> {
         if (!live(id)) return std::nullopt;
