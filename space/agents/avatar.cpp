@@ -25,7 +25,6 @@ constexpr int kShapeBEyeRow = 4;
 constexpr std::uint32_t kWhite = 0xFFFFFF;
 constexpr std::uint32_t kBlack = 0x000000;
 constexpr float kShadowShift = 2;
-constexpr float kStackStepOfWidth = 0.7f;
 
 float snap(float value, float scale) { return std::round(value * scale) / scale; }
 
