@@ -16,8 +16,4 @@ PaneRating nearest_pane(std::span<const PaneStanding> panes, std::size_t current
     return best;
 }
 
-void keep_live_panes(std::vector<std::size_t>& indices, std::span<const PaneStanding> panes) {
-    std::erase_if(indices, [&](std::size_t i) { return i >= panes.size() || panes[i].closing; });
-}
-
 }  // namespace app

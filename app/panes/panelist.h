@@ -1,12 +1,10 @@
 #pragma once
-// Operations on the pane list: the pane to focus after another goes and the
-// live panes of a list.
+// Operations on the pane list: the pane to focus after another goes.
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <vector>
 
 namespace app {
 
@@ -28,8 +26,5 @@ struct PaneRating {
 // closing panes; ties keep the lower index. `best` when none beats it.
 PaneRating nearest_pane(std::span<const PaneStanding> panes, std::size_t current, std::size_t first,
                         std::size_t end, std::optional<std::uint64_t> reference_group, PaneRating best = {});
-
-// The indices whose pane is not closing, in order.
-void keep_live_panes(std::vector<std::size_t>& indices, std::span<const PaneStanding> panes);
 
 }  // namespace app

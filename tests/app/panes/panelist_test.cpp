@@ -14,8 +14,4 @@ TEST(PaneList, nearest_pane_prefers_the_group_then_distance_then_the_lower_index
     const app::PaneRating best{false, 0, 9};
     EXPECT_EQ(app::nearest_pane(panes, 2, 0, panes.size(), std::nullopt, best), best);
     EXPECT_EQ(app::nearest_pane(panes, 2, 2, 3, std::nullopt).index, SIZE_MAX);
-
-    std::vector<std::size_t> shown = {0, 2, 4, 9};
-    app::keep_live_panes(shown, panes);
-    EXPECT_EQ(shown, (std::vector<std::size_t>{0, 4}));
 }
