@@ -53,9 +53,4 @@ MainViewState new_main_view_state(plat::WindowHandle main_window) {
 
 ProjectViewState new_project_view_state() { return {}; }
 
-void reset_project_view_state(MainViewState& state) {
-    state.project = new_project_view_state();
-    state.redraw = true;
-}
-
 }  // namespace app

@@ -111,7 +111,4 @@ MainViewState new_main_view_state(plat::WindowHandle main_window);
 
 ProjectViewState new_project_view_state();
 
-// Drops the open project's view state for a fresh one and redraws.
-void reset_project_view_state(MainViewState& state);
-
 }  // namespace app

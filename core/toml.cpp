@@ -363,11 +363,4 @@ bool is_utf8(std::string_view text) {
     return true;
 }
 
-std::vector<std::string> toml_strings(const std::vector<std::string>& texts) {
-    std::vector<std::string> quoted;
-    quoted.reserve(texts.size());
-    for (const auto& text : texts) quoted.push_back(toml_quote(text));
-    return quoted;
-}
-
 }  // namespace core

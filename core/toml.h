@@ -86,7 +86,4 @@ std::string toml_quote(std::string_view text);
 // values above U+10FFFF), as every string of a settings file must be.
 bool is_utf8(std::string_view text);
 
-// Each text as a TOML basic string, in order.
-std::vector<std::string> toml_strings(const std::vector<std::string>& texts);
-
 }  // namespace core

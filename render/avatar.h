@@ -1,8 +1,6 @@
 #pragma once
-// Paint callbacks of the agents' avatar widgets: a single avatar, and a stack
-// of overlapping avatars, right-aligned, each painted over its right-hand
-// neighbour so the leftmost ends up on top. What a figure looks like is the
-// avatar painter's business; these only place the squares.
+// The paint callback of the agents' avatar widget: a single avatar. What a
+// figure looks like is the avatar painter's business; this only places it.
 //
 // UI thread only: they run inside the paint pass of the frame that owns the
 // widget, which clips to the widget's rectangle around the call.
@@ -10,8 +8,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
-#include <vector>
 
 #include "ui/rect.h"
 
@@ -53,26 +49,6 @@ private:
     AvatarPainter painter_;
 };
 
-class AvatarStackPaint final : public PaintCallback {
-public:
-    // `count` is the number of slots the widget was laid out for; `step` the
-    // distance between neighbouring slots' left edges.
-    AvatarStackPaint(std::vector<std::optional<AvatarLook>> looks, std::uint64_t count, float step, bool outline,
-                     AvatarPainter painter)
-        : looks_(std::move(looks)), count_(count), step_(step), outline_(outline), painter_(std::move(painter)) {}
-    void paint(quorl::Ctx& ctx, const quorl::Rect& rect) const override;
-    void paint_once(quorl::Ctx& ctx, const quorl::Rect& rect) override;
-
-private:
-    std::vector<std::optional<AvatarLook>> looks_;
-    std::uint64_t count_;
-    float step_;
-    bool outline_;
-    AvatarPainter painter_;
-};
-
 std::shared_ptr<PaintCallback> paint_single_avatar(AvatarLook look, AvatarPainter painter);
-std::shared_ptr<PaintCallback> paint_avatar_stack(std::vector<std::optional<AvatarLook>> looks, std::uint64_t count,
-                                                  float step, bool outline, AvatarPainter painter);
 
 }  // namespace render

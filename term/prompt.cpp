@@ -277,30 +277,4 @@ std::optional<std::string> input_line_text(const Terminal& t) {
     return text.substr(pos);
 }
 
-std::optional<CellRange> input_selection(const Terminal& t, CellRange selection) {
-    if (!t.mark.valid || t.alt_screen()) return selection;
-    if (t.mark.kind != PromptMark::own_shell && t.mark.row != logical_line_start(t, cursor_row(t))) return selection;
-    bool start_first = selection.start_row < selection.end_row ||
-                       (selection.start_row == selection.end_row && selection.start_col <= selection.end_col);
-    std::size_t& first_row = start_first ? selection.start_row : selection.end_row;
-    int& first_col = start_first ? selection.start_col : selection.end_col;
-    std::size_t last_row = start_first ? selection.end_row : selection.start_row;
-    int last_col = start_first ? selection.end_col : selection.start_col;
-    if (first_row != t.mark.row) return selection;
-    if (t.mark.row >= t.total_rows()) return std::nullopt;
-    std::span<const Cell> cells = row_cells(t, t.mark.row);
-    if (t.mark.col < 0 || static_cast<std::size_t>(t.mark.col) >= cells.size()) return std::nullopt;
-    std::optional<int> typed;
-    for (std::size_t x = static_cast<std::size_t>(t.mark.col); x < cells.size(); ++x) {
-        if (cells[x].ch != U' ' && cells[x].ch != continuation) {
-            typed = static_cast<int>(x);
-            break;
-        }
-    }
-    if (!typed) return std::nullopt;
-    if (last_row == t.mark.row && last_col < std::max(*typed, first_col)) return std::nullopt;
-    first_col = std::max(first_col, *typed);
-    return selection;
-}
-
 }  // namespace term

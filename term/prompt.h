@@ -29,20 +29,6 @@ bool at_prompt_line(const Terminal& t);
 // What has been typed at the prompt so far, up to the cursor.
 std::optional<std::string> input_line_text(const Terminal& t);
 
-// A selection between two absolute cell positions, in the order given.
-struct CellRange {
-    std::size_t start_row = 0;
-    int start_col = 0;
-    std::size_t end_row = 0;
-    int end_col = 0;
-
-    friend bool operator==(const CellRange&, const CellRange&) = default;
-};
-
-// A selection that starts on the prompt row is clipped to the typed input;
-// absent when it holds none of it.
-std::optional<CellRange> input_selection(const Terminal& t, CellRange selection);
-
 // Hooks of the parser: after a line feed moved the cursor, and after each
 // chunk of output.
 void mark_after_line_feed(Terminal& t);

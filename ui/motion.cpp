@@ -65,8 +65,6 @@ float animate(Ctx& ctx, std::uint32_t id, float target, float duration, float bo
     return out;
 }
 
-float animate_default(Ctx& ctx, std::uint32_t id, float target) { return animate(ctx, id, target, 0.4f, 0); }
-
 void fade_toward(Ctx& ctx, float& value, float target, float time_constant) {
     if (motion_off(ctx) || time_constant <= 0) {
         value = target;

@@ -509,17 +509,6 @@ void edge_highlight(Ctx& ctx, Rect r, Radii radii, float strength) {
     }
 }
 
-void edge_highlight_soft(Ctx& ctx, Rect r, Radii radii, float strength) {
-    if (r.width < 2 || r.height < 2 || strength <= 0) return;
-    Colour white = with_alpha(0xFFFFFFu, std::uint8_t(std::clamp(strength * 40.8f * 0.125f + 0.5f, 0.0f, 255.0f)));
-    float depth = r.height * 0.42f;
-    for (int k = 1; k <= 8; ++k) {
-        push_clip(ctx, {r.x - 1, r.y - 1, r.width + 2, float(k) * depth / 8 + 1});
-        bordered_rect(ctx, r, radii, 0, white, 1);
-        pop_clip(ctx);
-    }
-}
-
 void mesh(Ctx& ctx, std::span<const MeshVertex> vertices, std::span<const std::uint32_t> indices) {
     if (vertices.empty() || indices.empty()) return;
     ctx.current_texture = 0;

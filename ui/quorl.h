@@ -38,10 +38,10 @@
 //                        ui/scroll.h: scroll areas, scroll_container, auto_child_id
 //                        ui/table.h: table frame, sortable header, cell steps
 //                        ui/routines.h: divider, image, canvas, rule and check box paints
-//                        ui/meters.h: gauge, sparkline, copy button
+//                        ui/meters.h: sparkline, copy button
 //                        ui/choice.h: choice cards
 //                        ui/people.h: chat messages, avatar stacks
-//                        ui/timeline.h: timeline entries, shimmer text, clipboard, trim_zeros
+//                        ui/timeline.h: timeline entries, shimmer text, clipboard
 //                        ui/status.h: status marks and chips
 //                        ui/suggest.h: suggestion cards
 //                        ui/fold.h: chevron, folding body, thinking block
@@ -250,10 +250,6 @@ GlyphSteps glyph_steps(Ctx& ctx, std::int32_t font, float size, std::string_view
 
 float text_width(Ctx& ctx, std::int32_t font, float size, std::string_view text, bool tabular);
 
-struct TextBlock {
-    float width = 0, height = 0, ascent = 0, descent = 0, line_height = 0;
-};
-TextBlock text_block_size(Ctx& ctx, std::int32_t font, float size, std::string_view text);
 std::uint32_t wrap_text(Ctx& ctx, std::int32_t font, float size, std::string_view text,
                         float max_width, std::vector<WrappedLine>& lines);
 std::vector<WrappedLine> wrap_text_pretty(Ctx& ctx, std::int32_t font, float size,
@@ -301,7 +297,6 @@ void arc(Ctx& ctx, float cx, float cy, float r, float start, float end, float wi
 void arc_spinner(Ctx& ctx, float cx, float cy, float r, float width, Colour colour);
 void check_mark(Ctx& ctx, Rect rect, float progress, float width, Colour colour);
 void edge_highlight(Ctx& ctx, Rect rect, Radii radii, float strength);
-void edge_highlight_soft(Ctx& ctx, Rect rect, Radii radii, float strength);
 void mesh(Ctx& ctx, std::span<const MeshVertex> vertices, std::span<const std::uint32_t> indices);
 void blur_region(Ctx& ctx, Rect rect, float blur, float radius);
 
@@ -357,7 +352,6 @@ void set_cursor(Ctx& ctx, Cursor cursor);
 
 // A spring toward target (period duration seconds, bounce 0..1).
 float animate(Ctx& ctx, std::uint32_t id, float target, float duration, float bounce);
-float animate_default(Ctx& ctx, std::uint32_t id, float target);
 // Spring step on a widget's own value and velocity.
 float spring_step(Ctx& ctx, float& value, float& velocity, float target, float duration,
                   float bounce);

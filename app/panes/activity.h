@@ -5,10 +5,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <span>
-
-#include "app/panes/cards.h"
 
 namespace app {
 
@@ -34,20 +31,10 @@ struct PaneActivity {
     bool attention = false;  // stopped or notified, the user has not looked
 };
 
-struct PaneTileArea {
-    core::Rect rect;
-    std::size_t pane = 0;  // index into the pane list
-};
-
 // Whether the pane's agent is working at `now`: without a session, recent
 // output while its activity is not settled; with one, the working mark
 // without the attention mark.
 bool shows_working_agent(const PaneActivity& pane, Clock::time_point now);
-
-// The part inside `clip` of the first tile whose pane shows a working
-// agent; tiles wholly outside the clip are passed over.
-std::optional<core::Rect> active_tile_rect(std::span<const PaneTileArea> tiles, std::span<const PaneActivity> panes,
-                                     core::Rect clip, Clock::time_point now);
 
 // The earliest of `current_best` and the moments the working indicators of
 // panes without a session go off, skipping those long past `reference`.

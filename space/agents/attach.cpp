@@ -6,11 +6,8 @@
 #include <system_error>
 
 #include "core/file.h"
-#include "core/link.h"
 #include "core/path.h"
 #include "core/text.h"
-#include "plat/dialogs.h"
-#include "plat/open.h"
 #include "render/png.h"
 #include "space/agents/inside.h"
 
@@ -86,25 +83,6 @@ Pasted paste_from_clipboard(plat::WindowHandle owner, std::string_view project, 
     return paste_attachments(files, picture, project, static_cast<std::int64_t>(now), counter);
 }
 
-bool attach_file_dialog(JobFlags& flags, plat::WindowHandle owner, HandBack<AttachDialogResult> hand_back) {
-    if (hand_back.project.empty() || !flags.try_start(JobKind::FileDialog)) return false;
-    start_job_thread([owner, hand_back = std::move(hand_back)] {
-        AttachDialogResult result{hand_back.project, std::nullopt, std::nullopt};
-        auto chosen = plat::run_file_dialog(owner, plat::OpenFile{"All files", "*.*"}, "Attach a file", hand_back.project);
-        if (chosen) result.path = *chosen;
-        else result.problem = chosen.error();
-        hand_back.send(std::move(result));
-    });
-    return true;
-}
-
-AttachOutcome on_attach_dialog_result(JobFlags& flags, const AttachDialogResult& result) {
-    flags.finish(JobKind::FileDialog);
-    if (result.problem) return {std::nullopt, JobNotice{NoticeKind::Error, "The file dialog did not open", *result.problem}};
-    if (!result.path) return {};
-    return {Attachment{attachment_kind_of_path(*result.path), *result.path}, std::nullopt};
-}
-
 TaskFile find_task_file(std::string_view project, const std::optional<std::string>& worktree, std::string_view path) {
     while (!path.empty() && (path.front() == '/' || path.front() == '\\')) path.remove_prefix(1);
     fs::path found;
@@ -121,19 +99,6 @@ TaskFile find_task_file(std::string_view project, const std::optional<std::strin
     }
     return {std::nullopt, JobNotice{NoticeKind::Information, "Not found",
                                     std::string(path) + " is not there yet: the job may be the one to make it."}};
-}
-
-std::optional<JobNotice> open_task_file(std::string_view project, const std::optional<std::string>& worktree,
-                                        std::string_view path, std::optional<std::string_view> editor) {
-    TaskFile file = find_task_file(project, worktree, path);
-    if (!file.path) return file.notice;
-    auto opened = plat::open_link(core::LinkFile{*file.path, std::nullopt}, editor);
-    if (!opened) return JobNotice{NoticeKind::Error, "The file did not open", *file.path + ": " + opened.error()};
-    if (*opened == plat::OpenOutcome::Refused) {
-        return JobNotice{NoticeKind::Warning, "The file did not open",
-                         "The editor setting holds a character it may not, so nothing was started."};
-    }
-    return std::nullopt;
 }
 
 }  // namespace agents

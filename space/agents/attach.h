@@ -1,7 +1,7 @@
 #pragma once
 // Attachments of a task or a question: files the user picks or pastes, and
 // pictures pasted from the clipboard (kept in .tessaloo/attachments), and
-// opening a file a task names.
+// finding a file a task names.
 
 #include <cstdint>
 #include <ctime>
@@ -12,7 +12,6 @@
 
 #include "plat/clipboard.h"
 #include "plat/window_handle.h"
-#include "space/agents/handback.h"
 #include "space/agents/notice.h"
 
 namespace agents {
@@ -41,21 +40,6 @@ Pasted paste_attachments(const std::vector<std::string>& files, const std::optio
 // The same, reading the system clipboard.
 Pasted paste_from_clipboard(plat::WindowHandle owner, std::string_view project, std::uint64_t& counter);
 
-// The attach-file dialog's result: the chosen path, or nothing.
-struct AttachDialogResult {
-    std::string project;
-    std::optional<std::string> path;
-    std::optional<std::string> problem;  // the system has no file chooser
-};
-// Starts the dialog on a thread of its own unless one is open (the flag).
-bool attach_file_dialog(JobFlags& flags, plat::WindowHandle owner, HandBack<AttachDialogResult> hand_back);
-// On the UI thread: clears the flag; a chosen path becomes an attachment,
-// and a system without a file chooser gets the notice that says so.
-struct AttachOutcome {
-    std::optional<Attachment> attachment;
-    std::optional<JobNotice> notice;
-};
-AttachOutcome on_attach_dialog_result(JobFlags& flags, const AttachDialogResult& result);
 
 // Where a path named by a task opens: inside the task's worktree when the
 // file is there, else inside the project. Leading separators are dropped;
@@ -66,8 +50,5 @@ struct TaskFile {
     std::optional<JobNotice> notice;  // else why not
 };
 TaskFile find_task_file(std::string_view project, const std::optional<std::string>& worktree, std::string_view path);
-// Finds and opens the file with the editor (else the file manager); never runs it.
-std::optional<JobNotice> open_task_file(std::string_view project, const std::optional<std::string>& worktree,
-                                        std::string_view path, std::optional<std::string_view> editor);
 
 }  // namespace agents

@@ -26,7 +26,6 @@ constexpr int kShapeBEyeRow = 4;
 constexpr std::uint32_t kWhite = 0xFFFFFF;
 constexpr std::uint32_t kBlack = 0x000000;
 constexpr float kShadowShift = 2;
-constexpr float kStackStepOfWidth = 0.7f;
 
 float snap(float value, float scale) { return std::round(value * scale) / scale; }
 
@@ -185,59 +184,6 @@ std::uint32_t crew_avatar(quorl::Ctx& ctx, const CrewMember& member, bool workin
                           bool visible, bool default_is_codex) {
     return avatar_canvas(ctx, member, working, size, visible,
                          member_look(member, working, position, ctx.time, default_is_codex, false));
-}
-
-std::uint32_t crew_avatar_dimmed(quorl::Ctx& ctx, const CrewMember& member, bool working, std::size_t position,
-                                 float size, bool default_is_codex) {
-    return avatar_canvas(ctx, member, working, size, true,
-                         member_look(member, working, position, ctx.time, default_is_codex, true));
-}
-
-std::pair<std::uint32_t, float> crew_avatar_stack(quorl::Ctx& ctx, const Crew& crew,
-                                                  std::span<const std::size_t> positions,
-                                                  std::span<const std::size_t> hidden,
-                                                  std::optional<std::size_t> animated, float size,
-                                                  bool default_is_codex) {
-    std::vector<std::optional<render::AvatarLook>> looks;
-    std::string tooltip;
-    for (std::size_t position : positions) {
-        const CrewMember* member = crew.at(position);
-        const bool is_hidden = !member || std::ranges::find(hidden, position) != hidden.end();
-        const bool working = animated == position;
-        if (is_hidden) {
-            looks.emplace_back(std::nullopt);  // its slot stays empty
-        } else {
-            looks.emplace_back(render_look(member_look(*member, working, position, ctx.time, default_is_codex, false)));
-            if (working) repaint_within(ctx, static_cast<float>(kBobPeriod));
-        }
-        if (member) {
-            if (!tooltip.empty()) tooltip += '\n';
-            tooltip += avatar_tooltip(*member, working);
-        }
-    }
-    const float step = kStackStepOfWidth * kSpriteWidth * sprite_pixel(Rect{0, 0, size, size}, ctx.ui_scale);
-    const std::size_t n = looks.size();
-    const float width = n == 0 ? size : static_cast<float>(n - 1) * step + size;
-    const std::uint32_t id = quorl::id_from_label(ctx, "stack");
-    quorl::canvas(ctx, id, quorl::fixed(width), quorl::fixed(size),
-                  canvas_paint(render::paint_avatar_stack(std::move(looks), n, step, n > 1, paint_avatar)), false);
-    quorl::tooltip_for(ctx, id, tooltip);
-    return {id, step};
-}
-
-AvatarPlaces avatar_places(std::size_t crew_size, std::span<const AvatarStation> stations,
-                           std::optional<std::uint32_t> manager_place) {
-    AvatarPlaces places(crew_size);
-    if (manager_place && crew_size > 0) places[0] = {true, *manager_place};
-    auto place = [&](std::size_t position, std::uint32_t at) {
-        if (position == 0 || position >= crew_size || places[position].placed) return;
-        places[position] = {true, at};
-    };
-    for (const AvatarStation& station : stations) {
-        if (station.current) place(*station.current, station.place);
-        for (std::size_t position : station.unfinished) place(position, station.place);
-    }
-    return places;
 }
 
 namespace {

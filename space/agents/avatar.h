@@ -58,15 +58,6 @@ std::string avatar_tooltip(const CrewMember& member, bool working);
 
 std::uint32_t crew_avatar(quorl::Ctx& ctx, const CrewMember& member, bool working, std::size_t position, float size,
                           bool visible, bool default_is_codex);
-std::uint32_t crew_avatar_dimmed(quorl::Ctx& ctx, const CrewMember& member, bool working, std::size_t position,
-                                 float size, bool default_is_codex);
-// Overlapping avatars, the first leftmost and on top; a hidden or unknown
-// position keeps its slot empty. Gives the canvas id and the step.
-std::pair<std::uint32_t, float> crew_avatar_stack(quorl::Ctx& ctx, const Crew& crew,
-                                                  std::span<const std::size_t> positions,
-                                                  std::span<const std::size_t> hidden,
-                                                  std::optional<std::size_t> animated, float size,
-                                                  bool default_is_codex);
 
 // Where each crew position stands: index 0 is the Manager.
 struct AvatarPlace {
@@ -76,15 +67,6 @@ struct AvatarPlace {
 };
 using AvatarPlaces = std::vector<AvatarPlace>;
 
-// A station of the station view: its id, its current agent and the agents
-// of its unfinished jobs, by crew position.
-struct AvatarStation {
-    std::uint32_t place = 0;
-    std::optional<std::size_t> current;
-    std::vector<std::size_t> unfinished;
-};
-AvatarPlaces avatar_places(std::size_t crew_size, std::span<const AvatarStation> stations,
-                           std::optional<std::uint32_t> manager_place);
 
 struct AvatarMove {
     std::size_t position = 0;

@@ -54,34 +54,4 @@ RoleRow role_row(const RoleEntry& entry, std::span<const RoleApproval> saved) {
     return row;
 }
 
-void open_roles_editor(RolesEditor& editor, std::vector<RoleRow> rows, std::optional<std::string_view> name) {
-    editor.rows = std::move(rows);
-    editor.selected.reset();
-    if (!editor.rows.empty()) {
-        if (!name) {
-            editor.selected = 0;
-        } else {
-            for (std::size_t i = 0; i < editor.rows.size() && !editor.selected; ++i)
-                if (editor.rows[i].name == *name) editor.selected = i;
-        }
-    }
-    editor.form = RoleForm{};
-    // A new worker runs no commands until the user turns its shell on.
-    editor.form.shell = false;
-    if (editor.selected) {
-        const RoleRow& row = editor.rows[*editor.selected];
-        editor.form.name = row.name;
-        editor.form.icon = row.icon;
-        editor.form.agent = row.agent;
-        editor.form.allow = row.allow;
-        editor.form.skills = row.skills;
-        editor.form.shell = row.shell;
-        editor.form.prompt = row.prompt;
-        // A built-in role has no file yet: saving it makes one.
-        editor.form.is_new = row.builtin;
-    }
-    editor.open = true;
-    editor.redraw = true;
-}
-
 }  // namespace agents

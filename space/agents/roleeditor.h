@@ -43,16 +43,4 @@ RoleRow builtin_role_row(std::string_view name, std::string_view description);
 // `saved` holds the (name, text) pairs last saved or approved.
 RoleRow role_row(const RoleEntry& entry, std::span<const RoleApproval> saved);
 
-struct RolesEditor {
-    bool open = false;
-    bool redraw = false;
-    std::vector<RoleRow> rows;
-    std::optional<std::size_t> selected;
-    RoleForm form;
-};
-
-// Replaces the rows and selects the first row named `name` (the first row
-// without a name). With no such row the form is empty, for a new role.
-void open_roles_editor(RolesEditor& editor, std::vector<RoleRow> rows, std::optional<std::string_view> name);
-
 }  // namespace agents

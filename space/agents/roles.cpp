@@ -285,6 +285,4 @@ RolesRead read_roles(std::string_view project) {
     return read;
 }
 
-std::vector<RoleEntry> list_roles(std::string_view project) { return read_roles(project).entries; }
-
 }  // namespace agents

@@ -67,7 +67,4 @@ struct RolesRead {
 // or cannot be read. Neither the folder nor a role file is read through a
 // link that leads outside the project.
 RolesRead read_roles(std::string_view project);
-// read_roles' entries alone.
-std::vector<RoleEntry> list_roles(std::string_view project);
-
 }  // namespace agents

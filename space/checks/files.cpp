@@ -289,10 +289,4 @@ std::expected<std::optional<core::Json>, std::string> read_bench_file(std::strin
     return parsed;
 }
 
-std::vector<Flow> load_flows(std::string_view project) {
-    auto file = read_bench_file(project, "flows.json");
-    if (!file || !*file) return {};
-    return read_flows(**file);
-}
-
 }  // namespace checks

@@ -107,10 +107,6 @@ BenchLayout read_layout(const core::Json& file);
 std::optional<Flow> read_flow(const core::Json& value, std::size_t index);
 std::optional<Check> read_check(const core::Json& value);
 
-// The flows of the project's flows.json; none when it is missing or cannot
-// be read.
-std::vector<Flow> load_flows(std::string_view project);
-
 // The path of .tessaloo/`name` in the project.
 std::string bench_file_path(std::string_view project, std::string_view name);
 

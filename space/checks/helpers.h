@@ -39,31 +39,12 @@ bool is_path_parameter(std::string_view segment);
 // The path split at every "/", empty segments kept.
 std::vector<std::string_view> path_segments(std::string_view path);
 
-// The first route with one of `methods` that acts on one item of the
-// collection at `base` (its segments): one segment more, that one a
-// parameter, the others equal to the base's without ASCII case.
-std::optional<std::size_t> find_item_route(std::span<const scan::Route> routes, std::span<const std::string_view> methods,
-                                           std::span<const std::string_view> base);
-
-// The indexes in [start, end) whose group (groups[i]) is `group`.
-std::vector<std::size_t> routes_in_group(std::span<const std::string> groups, std::size_t start, std::size_t end,
-                                         std::string_view group);
-
 // The entry's name when it is an env file: a plain file (no folder, no
 // link) with a valid name that is ".env" or ".env." and more, but for the
 // example and sample files.
 std::optional<std::string> is_env_file(const plat::FolderEntry& entry);
 // The same test of a name alone.
 bool is_env_file_name(std::string_view name);
-
-// The project's .tessaloo/`name`, read through the project reader and
-// parsed; nothing when it is missing, cannot be read, is not UTF-8 or is
-// not one JSON document.
-std::optional<core::Json> read_project_json(std::string_view project, std::string_view name);
-
-// How many routes' source files lie in `folder` (every route when the
-// folder is empty or "/"); "\" counts as "/" on both sides.
-std::size_t count_routes_under(std::span<const scan::Route> routes, std::string_view folder);
 
 // A transfer-encoding value that holds "chunked", in any case.
 bool is_chunked(std::string_view value);

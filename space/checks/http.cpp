@@ -498,12 +498,6 @@ std::optional<std::string> decode_chunked(std::string_view bytes) { return decod
 
 std::string decode_chunked_partial(std::string_view bytes) { return *decode_whole(bytes, false); }
 
-Response pretty_json_body(Response response) {
-    if (response.truncated || !body_looks_like_json(response.body)) return response;
-    if (auto parsed = core::json_parse(response.body)) response.body = pretty(*parsed);
-    return response;
-}
-
 bool is_published(std::string_view url, std::string_view sha256_hex) {
     if (const std::size_t scheme = url.find("://"); scheme != std::string_view::npos) url.remove_prefix(scheme + 3);
     const std::string_view host = url.substr(0, url.find('/'));

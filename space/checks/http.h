@@ -141,9 +141,6 @@ std::optional<std::string> decode_chunked(std::string_view bytes);
 // As much of a chunked body as is there.
 std::string decode_chunked_partial(std::string_view bytes);
 
-// The response with its body pretty-printed when it is whole JSON.
-Response pretty_json_body(Response response);
-
 // A download may be tried: a host that is there and not ".invalid", and a
 // SHA-256 of 64 hex digits.
 bool is_published(std::string_view url, std::string_view sha256_hex);

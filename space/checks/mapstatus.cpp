@@ -80,11 +80,6 @@ EndpointStatus status_of(const Endpoint& endpoint, std::span<const Check> checks
 
 }  // namespace
 
-EndpointStatus endpoint_status(const Endpoint& endpoint, std::span<const Check> checks, std::span<const Flow> flows,
-                               const std::optional<RunView>& run) {
-    return status_of(endpoint, checks, flows, run, RequestPaths(checks, flows));
-}
-
 const std::vector<EndpointStatus>& endpoint_statuses(ApiMap& map, std::span<const Check> checks,
                                                      std::span<const Flow> flows, const std::optional<RunView>& run) {
     core::SipHasher h;

@@ -24,9 +24,6 @@ struct RunView {
     std::size_t step = 0;               // the step it is on, from 1
     std::uint64_t progress = 0;         // changes with every message of the run
 };
-
-EndpointStatus endpoint_status(const Endpoint& endpoint, std::span<const Check> checks, std::span<const Flow> flows,
-                               const std::optional<RunView>& run);
 // Brings map.statuses up to date (one an endpoint) when their inputs changed.
 const std::vector<EndpointStatus>& endpoint_statuses(ApiMap& map, std::span<const Check> checks,
                                                      std::span<const Flow> flows, const std::optional<RunView>& run);

@@ -72,13 +72,6 @@ std::string_view next_piece(std::string_view& path) {
 
 }  // namespace
 
-// Runs for every endpoint against every step and check when the map is
-// rebuilt: it walks both paths in place, allocating nothing, unless the
-// route is written in Express's fuller syntax.
-bool endpoint_matches(const Endpoint& endpoint, std::string_view method, std::string_view url) {
-    return endpoint_matches_path(endpoint, method, url_path_view(url));
-}
-
 bool endpoint_matches_path(const Endpoint& endpoint, std::string_view method, std::string_view path) {
     if (endpoint.method != "ANY" && !core::ascii_iequals(endpoint.method, method)) return false;
     // A pattern past the matcher's reach falls back to pairing segments.

@@ -43,9 +43,8 @@ bool is_literal_path(std::string_view path);
 // The request belongs to the endpoint: the methods agree (ANY takes every
 // method), and the segments pair up, a parameter on either side matching
 // anything; a route in Express's fuller syntax (/files/*, /users/:id?,
-// /users/:id(\d+), /item-:id) matches the paths Express gives it.
-bool endpoint_matches(const Endpoint& endpoint, std::string_view method, std::string_view url);
-// The same for a request whose path (url_path) is known already.
+// /users/:id(\d+), /item-:id) matches the paths Express gives it. `path` is
+// the request's url_path.
 bool endpoint_matches_path(const Endpoint& endpoint, std::string_view method, std::string_view path);
 // The endpoint the request belongs to, a literal path winning over a
 // parameter one wherever it stands in the list.

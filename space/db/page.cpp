@@ -143,16 +143,6 @@ std::vector<std::string> default_shown_columns(const std::vector<std::string>& n
     return {names.begin(), names.begin() + max_shown_columns};
 }
 
-std::optional<std::string> pick_postgres_url(const std::optional<std::string>& first,
-                                             const std::optional<std::string>& second) {
-    auto postgres = [](const std::optional<std::string>& url) {
-        return url && (url->starts_with("postgres://") || url->starts_with("postgresql://"));
-    };
-    if (postgres(first)) return first;
-    if (postgres(second)) return second;
-    return std::nullopt;
-}
-
 std::vector<TableEntry> table_list(const SchemaSnapshot& schema) {
     const std::vector<std::string> schemas = schema_names(schema);
     std::vector<TableEntry> entries;

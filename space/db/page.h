@@ -150,8 +150,6 @@ struct PageAsks {
 std::string database_title(std::string_view address);
 std::vector<std::string> schema_names(const SchemaSnapshot& schema);
 std::vector<std::string> default_shown_columns(const std::vector<std::string>& names);
-std::optional<std::string> pick_postgres_url(const std::optional<std::string>& first,
-                                             const std::optional<std::string>& second);
 // The picker's entries: grouped by schema in sorted order, each schema's in
 // the schema's order.
 std::vector<TableEntry> table_list(const SchemaSnapshot& schema);

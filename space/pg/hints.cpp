@@ -1,20 +1,11 @@
 #include "space/pg/hints.h"
 
-#include "core/text.h"
 
 namespace pg {
 
 namespace {
 
 bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
-
-// The log-level rule of the services' logs: an error line.
-bool rated_error(std::string_view line) {
-    const std::string lower = core::ascii_lower(line);
-    for (std::string_view word : {"error", "fatal", "panicked", "failed", "exception"})
-        if (contains(lower, word)) return true;
-    return false;
-}
 
 }  // namespace
 
@@ -34,15 +25,6 @@ std::optional<std::string> line_hint(std::string_view line) {
 std::optional<std::string> postgres_error_hint(std::span<const std::string> lines) {
     for (const std::string& line : lines)
         if (auto hint = line_hint(line)) return hint;
-    return std::nullopt;
-}
-
-std::optional<std::string> service_exit_reason(std::span<const std::string> log) {
-    const std::span<const std::string> newest = log.size() > kReasonLines ? log.last(kReasonLines) : log;
-    for (auto it = newest.rbegin(); it != newest.rend(); ++it)
-        if (auto hint = line_hint(*it)) return hint;
-    for (auto it = newest.rbegin(); it != newest.rend(); ++it)
-        if (rated_error(*it)) return std::string(core::trim(*it));
     return std::nullopt;
 }
 

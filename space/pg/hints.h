@@ -19,10 +19,6 @@ inline constexpr std::size_t kReasonLines = 40;
 std::optional<std::string> postgres_error_hint(std::span<const std::string> lines);
 std::optional<std::string> line_hint(std::string_view line);
 
-// Of the newest 40 lines (oldest first in `log`): the newest hint, else the
-// newest line rated an error, trimmed; else nothing.
-std::optional<std::string> service_exit_reason(std::span<const std::string> log);
-
 enum class YoursSource : std::uint8_t { Compose, ThisPc, Env };
 struct YoursLabel {
     std::optional<std::uint32_t> major;

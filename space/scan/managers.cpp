@@ -36,11 +36,6 @@ bool entry_exists(const fs::path& path) {
     return !ec && fs::status_known(status) && status.type() != fs::file_type::not_found;
 }
 
-bool regular_file(const fs::path& path) {
-    std::error_code ec;
-    return fs::is_regular_file(path, ec);
-}
-
 }  // namespace
 
 bool entry_exists(std::string_view folder, std::string_view file_name) {
@@ -59,20 +54,6 @@ std::optional<std::string> manager_from_lock_files(std::string_view folder) {
     for (const auto& [file, manager] : locks)
         if (entry_exists(base / core::path_from_utf8(file))) return std::string(manager);
     return std::nullopt;
-}
-
-bool file_in_folder_or_above(std::string_view project_folder, std::string_view manifest_path,
-                             std::string_view file_name) {
-    fs::path project = core::path_from_utf8(project_folder);
-    std::size_t slash = manifest_path.rfind('/');
-    std::string_view folder = slash == std::string_view::npos ? std::string_view{} : manifest_path.substr(0, slash);
-    while (true) {
-        std::string relative = folder.empty() ? std::string(file_name) : std::string(folder) + "/" + std::string(file_name);
-        if (regular_file(project / core::path_from_utf8(relative))) return true;
-        if (folder.empty()) return false;
-        std::size_t up = folder.rfind('/');
-        folder = up == std::string_view::npos ? std::string_view{} : folder.substr(0, up);
-    }
 }
 
 }  // namespace scan

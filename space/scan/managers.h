@@ -24,10 +24,4 @@ std::optional<std::string> manager_from_lock_files(std::string_view folder);
 // attributes can be read, whatever kind of entry it is.
 bool entry_exists(std::string_view folder, std::string_view file_name);
 
-// Whether `file_name` is a regular file in the folder of the manifest at
-// `manifest_path` (relative to the project, "/" between names) or in any
-// folder above it, up to and including the project folder.
-bool file_in_folder_or_above(std::string_view project_folder, std::string_view manifest_path,
-                             std::string_view file_name);
-
 }  // namespace scan

@@ -44,11 +44,4 @@ std::string app_stack_line(const App& app) {
     return joined(parts);
 }
 
-std::string app_short_stack_line(const App& app) {
-    std::vector<std::string> parts = framework_part(app);
-    for (LibraryRole role : {LibraryRole::Build, LibraryRole::Ui})
-        if (const auto* lib = first_library(app, role)) parts.push_back(labelled(lib->name, lib->version));
-    return joined(parts);
-}
-
 }  // namespace scan

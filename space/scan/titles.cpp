@@ -122,10 +122,6 @@ bool is_entry_stem(std::string_view path) {
     return std::find(kEntryStems.begin(), kEntryStems.end(), stem) != kEntryStems.end();
 }
 
-bool stem_contains_any(std::string_view path, std::initializer_list<std::string_view> words) {
-    return lower_stem_holds(path, words);
-}
-
 std::string file_title(std::string_view path) {
     std::string_view base = file_stem(path);
     if (const std::size_t slash = path.rfind('/'); slash != std::string_view::npos && is_entry_stem(path)) {

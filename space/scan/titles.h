@@ -5,7 +5,6 @@
 // of these touch the disk.
 
 #include <cstdint>
-#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -35,9 +34,6 @@ bool is_letter_or_digit(std::uint32_t code);
 std::string_view file_stem(std::string_view path);
 // The stem is one of mod, page, index, route, +page, +server, __init__.
 bool is_entry_stem(std::string_view path);
-// The lower-cased stem holds one of the (lower-case) words anywhere.
-bool stem_contains_any(std::string_view path, std::initializer_list<std::string_view> words);
-
 // "src/user_profile.rs" gives "User profile"; an entry file takes its
 // folder's name ("src/routes/auth/+page.svelte" gives "Auth"); a name with
 // nothing left after trimming gives the whole path.

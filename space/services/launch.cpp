@@ -63,14 +63,4 @@ std::expected<ServiceProcessHandle, std::string> launch_service(const plat::Pipe
     return process;
 }
 
-std::expected<ServiceProcessHandle, std::string> run_in_job_with_readers(const plat::PipedLaunch& launch,
-                                                                         RunChannel channel) {
-    auto started = start(launch);
-    if (!started) return std::unexpected(started.error());
-    ServiceProcessHandle process = started->family->process;
-    plat::start_detached(channel_reader_thread, std::move(started->output), channel, started->family);
-    plat::start_detached(channel_reader_thread, std::move(started->error), std::move(channel), std::move(started->family));
-    return process;
-}
-
 }  // namespace services

@@ -36,9 +36,4 @@ std::expected<ServiceProcessHandle, std::string> launch_service(const plat::Pipe
                                                                 ServiceNotifier notifier, std::uint64_t id,
                                                                 std::uint64_t run);
 
-// The same launch with channel readers: each line, then the end of the
-// output with the exit code, go to `channel`.
-std::expected<ServiceProcessHandle, std::string> run_in_job_with_readers(const plat::PipedLaunch& launch,
-                                                                         RunChannel channel);
-
 }  // namespace services

@@ -50,15 +50,6 @@ std::chrono::seconds interval_of(const ResourceMonitor& monitor) {
 
 }  // namespace
 
-std::vector<ProcessSampleRow> process_rows(std::span<const ProcessRow> samples) {
-    std::vector<ProcessSampleRow> rows;
-    rows.reserve(samples.size());
-    for (const ProcessRow& sample : samples)
-        rows.push_back({sample.name, sample.id, sample.cpu_known ? std::optional<float>(sample.cpu_share) : std::nullopt,
-                        sample.memory});
-    return rows;
-}
-
 ProcessSystem this_system() {
     const std::uint32_t own = plat::own_process_id();
     return {[own] { return plat::list_process_family(own); }, plat::process_usage, plat::system_cpu_time, own};

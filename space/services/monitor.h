@@ -49,15 +49,6 @@ struct ProcessRow {
     bool operator==(const ProcessRow&) const = default;
 };
 
-// One line of the resources table: a row with its share only where known.
-struct ProcessSampleRow {
-    std::string name;
-    std::uint32_t id = 0;
-    std::optional<float> cpu_share;  // per cent; none until a previous sample
-    std::uint64_t memory = 0;        // bytes
-    bool operator==(const ProcessSampleRow&) const = default;
-};
-std::vector<ProcessSampleRow> process_rows(std::span<const ProcessRow> samples);
 
 struct ResourceMonitor {
     std::vector<ProcessRow> rows;  // largest memory first, then smallest id

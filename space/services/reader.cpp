@@ -78,11 +78,4 @@ void service_reader_thread(plat::Stream pipe, ServiceNotifier notifier, std::uin
     if (last_out(family)) notify(notifier, id, run, OutputEnded{exit_code_of(family)});
 }
 
-void channel_reader_thread(plat::Stream pipe, RunChannel channel, ReaderFamilyHandle family) {
-    plat::name_this_thread("run-read");
-    read_output_lines(pipe, [&](OutputLine line) { return channel(RunMessage{std::move(line.text), line.level, -1}); });
-    pipe.close();
-    if (last_out(family)) channel(RunMessage{std::nullopt, kLevelOutput, exit_code_of(family)});
-}
-
 }  // namespace services

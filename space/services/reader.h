@@ -4,9 +4,8 @@
 // that finishes last waits for the process and reports the end of the
 // output with its exit code, so the UI thread never waits for a process.
 //
-// One reading routine with members that differ only in where a line goes:
-// the service reader sends App events through a ServiceNotifier, the channel
-// reader hands RunMessages to its caller's channel.
+// The service reader sends its lines as App events through a
+// ServiceNotifier.
 
 #include <atomic>
 #include <cstddef>
@@ -70,19 +69,5 @@ void service_output_reader(plat::Stream pipe, const ServiceNotifier& notifier, s
 // exit code.
 void service_reader_thread(plat::Stream pipe, ServiceNotifier notifier, std::uint64_t id, std::uint64_t run,
                            ReaderFamilyHandle family);
-
-// A message of a run whose readers report to a channel: a line, or, without
-// text, the end of the output with the process's exit code (-1 unknown).
-struct RunMessage {
-    std::optional<std::string> text;
-    std::uint8_t level = kLevelOutput;
-    std::int32_t exit_code = -1;
-};
-// Takes one message; false once the receiver has gone.
-using RunChannel = std::function<bool(RunMessage)>;
-
-// Thread body of the channel reader: the lines as messages, then, by the
-// last reader, the end message with the exit code.
-void channel_reader_thread(plat::Stream pipe, RunChannel channel, ReaderFamilyHandle family);
 
 }  // namespace services

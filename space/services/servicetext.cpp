@@ -87,13 +87,6 @@ std::uint8_t service_status_colour(const services::ServiceEntry& entry, const se
     return kIdle;
 }
 
-std::string services_summary(std::size_t running, std::size_t total, bool narrow) {
-    if (running > 0)
-        return narrow ? std::to_string(running) + " running"
-                      : std::to_string(running) + " of " + std::to_string(total) + " running";
-    return total > 0 ? "All stopped" : "None set up";
-}
-
 std::size_t running_count(const services::ServicesStore& store) {
     return std::size_t(std::count_if(store.entries.begin(), store.entries.end(), is_running));
 }

@@ -26,9 +26,6 @@ struct ColouredWord {
 std::uint8_t service_status_colour(const services::ServiceEntry& entry, const services::ProjectPostgres& postgres);
 // The state word of a Postgres row.
 ColouredWord postgres_state_word(const services::ServiceEntry& entry, const services::ProjectPostgres& postgres);
-
-// "2 of 3 running" ("2 running" when narrow), "All stopped", "None set up".
-std::string services_summary(std::size_t running, std::size_t total, bool narrow);
 std::size_t running_count(const services::ServicesStore& store);
 
 // The state word of a running service that is neither a site nor a

@@ -11,18 +11,6 @@ constexpr std::string_view kEllipsis = "\xE2\x80\xA6";
 
 bool is_separator(char c) { return c == '/' || c == '\\'; }
 
-std::vector<std::string_view> split_path(std::string_view path) {
-    std::vector<std::string_view> parts;
-    std::size_t from = 0;
-    for (std::size_t at = 0; at <= path.size(); ++at) {
-        if (at == path.size() || is_separator(path[at])) {
-            parts.push_back(path.substr(from, at - from));
-            from = at + 1;
-        }
-    }
-    return parts;
-}
-
 std::string_view last_part(std::string_view path) {
     std::size_t at = path.find_last_of("/\\");
     return at == std::string_view::npos ? path : path.substr(at + 1);
@@ -51,26 +39,6 @@ bool is_picture(std::string_view path) {
     for (std::string_view end : {".png", ".jpg", ".gif", ".jpeg", ".webp"})
         if (lower.ends_with(end)) return true;
     return false;
-}
-
-std::string short_folder(std::string_view folder) {
-    const bool trailing = !folder.empty() && is_separator(folder.back());
-    while (!folder.empty() && is_separator(folder.back())) folder.remove_suffix(1);
-    std::vector<std::string_view> parts = split_path(folder);
-    std::string text;
-    if (parts.size() < 3) {
-        for (std::size_t i = 0; i < parts.size(); ++i) {
-            if (i > 0) text += '/';
-            text += parts[i];
-        }
-    } else {
-        text = std::string(kEllipsis) + "/";
-        text += parts[parts.size() - 2];
-        text += '/';
-        text += parts.back();
-    }
-    if (trailing) text += '/';
-    return text;
 }
 
 bool is_folder(std::string_view path) {

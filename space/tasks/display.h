@@ -28,8 +28,6 @@ ChangeEntry change_entry(std::string_view line);
 
 // Ends with .png, .jpg, .gif, .jpeg or .webp, in any case.
 bool is_picture(std::string_view path);
-// At most the last two folders: "…/work/shop/".
-std::string short_folder(std::string_view folder);
 // Ends with a slash, or its last part has no dot.
 bool is_folder(std::string_view path);
 

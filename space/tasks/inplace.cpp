@@ -167,21 +167,4 @@ std::vector<std::string> job_scope(const Task& task, std::optional<std::size_t> 
     return contained_paths(scope);
 }
 
-bool work_waiting(const std::vector<Task>& tasks) {
-    for (const Task& task : tasks) {
-        switch (task.stage) {
-        case TaskStage::Queued:
-        case TaskStage::Working:
-        case TaskStage::Review:
-            return true;
-        case TaskStage::Backlog:
-            if (is_runnable(task)) return true;
-            break;
-        default:
-            break;
-        }
-    }
-    return false;
-}
-
 }  // namespace tasks

@@ -30,7 +30,4 @@ bool is_contained_relative_path(std::string_view path);
 // The entries of a list that pass is_contained_relative_path.
 std::vector<std::string> contained_paths(const std::vector<std::string>& paths);
 
-// Some task is queued, working or in review, or waits runnable in the backlog.
-bool work_waiting(const std::vector<Task>& tasks);
-
 }  // namespace tasks

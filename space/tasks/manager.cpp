@@ -59,13 +59,6 @@ constexpr std::string_view kPlanShape =
     "\"what to do, in full\", \"read\": [\"path\"], \"touch\": [\"path/\"], \"after\": [1], \"done_when\": [\"a "
     "criterion\", \"another\"]}]}}";
 
-// The last `count` characters of `text`.
-std::string last_chars(std::string_view text, std::size_t count) {
-    const std::size_t total = char_count(text);
-    if (total <= count) return std::string(text);
-    return std::string(text.substr(first_chars(text, total - count).size()));
-}
-
 }  // namespace
 
 std::string manager_prompt(std::string_view project_name, std::string_view request,
@@ -143,18 +136,6 @@ std::optional<Job> plan_job_from_json(const core::Json& value, const agents::Cre
         }
     }
     return job;
-}
-
-std::string manager_reply_message(std::string_view request, std::string_view answer, std::string_view reply) {
-    const std::size_t fixed = char_count(request) + char_count(reply) + 44;
-    const std::size_t budget = fixed >= kMaxReplyChars ? 0 : kMaxReplyChars - fixed;
-    std::string kept;
-    if (char_count(answer) <= budget) {
-        kept = std::string(answer);
-    } else if (budget > 0) {
-        kept = "\xE2\x80\xA6" + last_chars(answer, budget - 1);
-    }
-    return std::string(request) + "\n\nYou answered:\n" + kept + "\n\nMy reply to your answer:\n" + std::string(reply);
 }
 
 TaskKind plan_kind(std::string_view word) {

@@ -25,8 +25,6 @@ std::string manager_prompt(std::string_view project_name, std::string_view reque
 // One job of the plan; nothing when its title and prompt are both empty.
 // "after" keeps the job numbers (from 1) as given.
 std::optional<Job> plan_job_from_json(const core::Json& value, const agents::Crew& crew);
-std::string manager_reply_message(std::string_view request, std::string_view answer, std::string_view reply);
-
 // "bug", "fix", "bugfix", "bug fix" -> bug; "chore", "change", "refactor" ->
 // change; "review"; anything else feature.
 TaskKind plan_kind(std::string_view word);

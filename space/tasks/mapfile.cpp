@@ -272,11 +272,6 @@ std::expected<void, std::string> save_code_map(const BoardState& map, std::strin
     return core::write_file_atomic(map_file_path(project), text);
 }
 
-const BoardCard* feature_node(const BoardState& map, std::string_view key) {
-    auto found = std::find_if(map.cards.begin(), map.cards.end(), [&](const BoardCard& card) { return card.key == key; });
-    return found == map.cards.end() ? nullptr : &*found;
-}
-
 bool remove_feature(BoardState& map, std::uint32_t id) {
     const std::string key = "f:" + std::to_string(id);
     const std::size_t removed = std::erase_if(map.features, [&](const BoardFeature& f) { return f.id == id; }) +

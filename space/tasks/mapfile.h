@@ -49,9 +49,6 @@ std::expected<void, std::string> save_code_map(const BoardState& map, std::strin
 std::string map_coordinate_text(float value);
 core::Json node_to_json(const BoardCard& card);
 core::Json feature_to_json(const BoardFeature& feature);
-
-// The first card with that key, or none.
-const BoardCard* feature_node(const BoardState& map, std::string_view key);
 // Drops the feature, its card "f:{id}" and every link from or to that
 // card; counts as a change of the map. False when there is no such feature.
 bool remove_feature(BoardState& map, std::uint32_t id);

@@ -305,27 +305,6 @@ std::optional<std::size_t> add_custom_agent(agents::Crew& crew) {
     return crew.members.size();
 }
 
-std::vector<std::uint64_t> avatar_flags(std::span<const std::size_t> slots, const agents::Crew& crew,
-                                        std::span<const std::size_t> leave_out, std::span<const std::size_t> leave_out_too,
-                                        std::optional<std::size_t> active, std::uint8_t default_kind, double t) {
-    std::vector<std::uint64_t> flags;
-    flags.reserve(slots.size());
-    for (std::size_t s : slots) {
-        const agents::CrewMember* agent = crew.at(s);
-        if (!agent || in(leave_out, s) || in(leave_out_too, s)) {
-            flags.push_back(kFlagHidden);
-            continue;
-        }
-        std::uint64_t bits = agent->colour & 0xFFFFFFu;
-        const bool codex = agent->tool == agents::AgentKind::Codex ||
-                           (agent->tool == agents::AgentKind::None && default_kind == 1);
-        if (codex) bits |= kFlagCodex;
-        if (active && *active == s) bits |= agents::working_bits(s, t);
-        flags.push_back(bits);
-    }
-    return flags;
-}
-
 std::size_t open_jobs_of(const TaskStore& store, std::size_t slot) {
     std::size_t count = 0;
     for (const Task& task : store.tasks) {

@@ -99,15 +99,6 @@ RoomFit team_room_fit(float last_width, std::span<const float> name_widths);
 // slot, or nothing when the team is full.
 std::optional<std::size_t> add_custom_agent(agents::Crew& crew);
 
-// Avatar flag bits, with the agent's colour in the low 24.
-inline constexpr std::uint64_t kFlagCodex = 1ull << 32;
-inline constexpr std::uint64_t kFlagEyes = 1ull << 40;
-inline constexpr std::uint64_t kFlagBob = 1ull << 48;
-inline constexpr std::uint64_t kFlagHidden = 1ull << 49;
-std::vector<std::uint64_t> avatar_flags(std::span<const std::size_t> slots, const agents::Crew& crew,
-                                        std::span<const std::size_t> leave_out, std::span<const std::size_t> leave_out_too,
-                                        std::optional<std::size_t> active, std::uint8_t default_kind, double t);
-
 // Open jobs of a team slot over the tasks that are not done.
 std::size_t open_jobs_of(const TaskStore& store, std::size_t slot);
 std::string removal_message(std::string_view name, std::size_t open_jobs);

@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "core/utf8.h"
-#include "space/views/pagetext.h"
 
 namespace views {
 
@@ -39,30 +38,6 @@ std::string name_with_version(std::string_view name, std::string_view version) {
         out += version;
     }
     return out;
-}
-
-std::vector<std::string> count_words(std::span<const std::pair<std::string_view, std::uint64_t>> pairs) {
-    std::vector<std::string> out;
-    out.reserve(pairs.size());
-    for (const auto& [word, count] : pairs) out.push_back(group_thousands(count) + " " + std::string(word));
-    return out;
-}
-
-std::vector<std::string> filter_tab_labels(std::span<const std::uint8_t> filters,
-                                           const std::function<std::uint64_t(std::uint8_t)>& count) {
-    std::vector<std::string> out;
-    out.reserve(filters.size());
-    for (std::uint8_t filter : filters) {
-        const std::string_view name = filter < kFilterNames.size() ? kFilterNames[filter] : std::string_view("Other");
-        out.push_back(std::string(name) + " \xC2\xB7 " + group_thousands(count ? count(filter) : 0));
-    }
-    return out;
-}
-
-void hex_digest(std::span<const std::uint32_t, 8> words, std::string& out) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    for (std::uint32_t word : words)
-        for (int shift = 28; shift >= 0; shift -= 4) out += kDigits[(word >> shift) & 0xF];
 }
 
 std::string cpu_share_text(std::optional<float> share) {

@@ -51,15 +51,8 @@ void api_key_dialog(Overlay& overlay, quorl::Ctx& ctx, float width, std::vector<
         field.max_length = 400;
         field.placeholder = dialog.agent > 0 ? "sk-proj-\xE2\x80\xA6" : "sk-ant-\xE2\x80\xA6";
         bool save = quorl::text_input(ctx, "api-key", dialog.key, field) & quorl::kFieldSubmitted;
-        quorl::sheet_actions(ctx);
-        quorl::ButtonOptions cancel;
-        cancel.variant = quorl::kButtonGhost;
-        const bool cancelled = quorl::label_button(ctx, "Cancel", cancel);
-        quorl::ButtonOptions primary;
-        primary.variant = quorl::kButtonPrimary;
-        primary.disabled = trim_text(dialog.key).empty();
-        save = quorl::label_button(ctx, "Save key", primary) || save;
-        end_row(ctx);
+        bool cancelled = false;
+        api_key_dialog_footer(ctx, cancelled, save, dialog.key);
         quorl::end_sheet(ctx);
         if (cancelled) dialog.open = false;
         if (save) {
@@ -128,14 +121,9 @@ void rename_dialog(Overlay& overlay, quorl::Ctx& ctx, std::vector<OverlayAction>
     field.autofocus = true;
     field.max_length = 60;
     bool commit = quorl::text_input(ctx, "space_name", dialog.name, field) & quorl::kFieldSubmitted;
-    quorl::sheet_actions(ctx);
-    quorl::ButtonOptions cancel;
-    cancel.variant = quorl::kButtonGhost;
-    const bool cancelled = quorl::label_button(ctx, "Cancel", cancel);
-    quorl::ButtonOptions primary;
-    primary.variant = quorl::kButtonPrimary;
-    commit = quorl::label_button(ctx, "Rename", primary) || commit;
-    end_row(ctx);
+    bool cancelled = false;
+    // A terminal's name may be cleared: it then shows its folder's name.
+    rename_dialog_footer(ctx, cancelled, commit, terminal, dialog.name);
     quorl::end_sheet(ctx);
     if (cancelled) {
         dialog.open = false;

@@ -118,16 +118,6 @@ std::optional<std::string> pasted_link(std::string_view before, std::string_view
     return std::string(piece);
 }
 
-std::string remove_first(std::string_view text, std::string_view piece) {
-    const std::size_t at = text.find(piece);
-    if (at == std::string_view::npos) return std::string(text);
-    std::size_t start = at;
-    while (start > 0 && text[start - 1] == ' ') --start;
-    std::string out(text.substr(0, start));
-    out += text.substr(at + piece.size());
-    return out;
-}
-
 void loading_rows(quorl::Ctx& ctx) {
     quorl::Style rows;
     rows.width = quorl::fill();

@@ -1,8 +1,7 @@
 #pragma once
 // Small texts the project page's cards share: counts with thousands
 // separators, the short age of a list entry, a link pasted alone into a
-// text, the removal of such a link from what was typed, and the placeholder
-// rows a tab shows while it reads its data.
+// text, and the placeholder rows a tab shows while it reads its data.
 
 #include <cstdint>
 #include <optional>
@@ -24,10 +23,6 @@ std::string time_ago(std::uint64_t now, std::uint64_t then);
 // single web address (longer than 8 bytes, "http://" or "https://", no
 // whitespace inside); otherwise nothing.
 std::optional<std::string> pasted_link(std::string_view before, std::string_view after);
-
-// `text` without the first occurrence of `piece` and the blanks (U+0020)
-// just before it; `text` itself when `piece` does not occur.
-std::string remove_first(std::string_view text, std::string_view piece);
 
 // Two placeholder rows while a tab reads its data.
 void loading_rows(quorl::Ctx& ctx);

@@ -414,8 +414,6 @@ std::string format_notify_line(const std::vector<std::string>& items) {
     return line + "]";
 }
 
-int toml_bracket_depth(std::string_view text) { return scan_toml(text, OpenString::None).depth; }
-
 std::optional<std::string> shell_exe_path() {
     std::string gui = plat::program_path();
     if (gui.empty()) return std::nullopt;

@@ -54,7 +54,4 @@ std::string shell_quote(std::string_view text);
 bool notify_is_ours(const std::vector<std::string>& items);
 // "notify = [\"a\", \"b\"]".
 std::string format_notify_line(const std::vector<std::string>& items);
-// "[" minus "]" outside strings and comments; may be negative.
-int toml_bracket_depth(std::string_view text);
-
 }  // namespace zen

@@ -17,10 +17,6 @@ TEST(UiState, the_main_view_state_starts_with_nothing_open_and_a_frame_to_draw) 
     EXPECT_EQ(state.focus_flags, (std::array<bool, 4>{}));
     EXPECT_GE(state.clock_start, before);
     EXPECT_TRUE(state.redraw);
-
-    state.redraw = false;
-    app::reset_project_view_state(state);
-    EXPECT_TRUE(state.redraw);
 }
 
 TEST(UiState, the_ui_layer_reaches_the_window_through_the_view_state) {

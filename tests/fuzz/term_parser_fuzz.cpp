@@ -51,7 +51,6 @@ void query(const term::Terminal& t) {
     (void)term::link_at(t, last, 0);
     (void)term::input_line_text(t);
     (void)term::at_prompt_line(t);
-    (void)term::input_selection(t, term::CellRange{0, 0, last, t.cols - 1});
     (void)term::mouse_report(t, term::mouse_event::make(term::mouse_event::press, 0), t.x, t.y, 0);
 }
 

@@ -157,17 +157,9 @@ TEST(Prompt, clear_without_prompt_on_cursor_line_keeps_nothing) {
     EXPECT_FALSE(at_prompt_line(t));
 }
 
-TEST(Prompt, input_text_and_selection_clip_to_typed_input) {
+TEST(Prompt, input_text_starts_after_the_prompt) {
     Terminal t = fed(20, 3, "\x1b]133;A\x07   cargo build");
     EXPECT_EQ(input_line_text(t), "cargo build");
-    // wholly inside the prompt's spaces
-    EXPECT_FALSE(input_selection(t, CellRange{0, 0, 0, 2}));
-    // from column 0 into the typed text, either way round
-    EXPECT_EQ(input_selection(t, CellRange{0, 0, 0, 7}), (CellRange{0, 3, 0, 7}));
-    EXPECT_EQ(input_selection(t, CellRange{0, 7, 0, 1}), (CellRange{0, 7, 0, 3}));
-    // starting on another row: unchanged
-    Terminal other = fed(20, 3, "x\r\n\x1b]133;A\x07   cargo");
-    EXPECT_EQ(input_selection(other, CellRange{0, 0, 1, 5}), (CellRange{0, 0, 1, 5}));
 }
 
 // The own shell's prompt, its typed line and the line's output, as a console

@@ -478,23 +478,23 @@ TEST(NodePainting, scroll_fades_follow_the_offset) {
 TEST(Motion, springs) {
     Ctx ctx{CtxConfig{false, true, 0}};
     begin_frame(ctx, 0.016f);
-    EXPECT_FLOAT_EQ(animate_default(ctx, 1, 10), 10); // first frame: the target
+    EXPECT_FLOAT_EQ(animate(ctx, 1, 10, 0.4f, 0), 10); // first frame: the target
     end_frame(ctx);
     begin_frame(ctx, 0.016f);
-    float v = animate_default(ctx, 1, 0);
+    float v = animate(ctx, 1, 0, 0.4f, 0);
     EXPECT_GT(v, 0);
     EXPECT_LT(v, 10);
     EXPECT_TRUE(ctx.repaint_requested);
     end_frame(ctx);
     float velocity_before = state<SpringState>(ctx, 1 ^ kSpringKey).velocity;
     begin_frame(ctx, 0.016f);
-    animate_default(ctx, 1, 20); // retargeting keeps the velocity's sign for a moment
+    animate(ctx, 1, 20, 0.4f, 0); // retargeting keeps the velocity's sign for a moment
     EXPECT_LT(velocity_before, 0);
     end_frame(ctx);
     int frames = 0;
     for (; frames < 600; ++frames) {
         begin_frame(ctx, 0.016f);
-        float now = animate_default(ctx, 1, 20);
+        float now = animate(ctx, 1, 20, 0.4f, 0);
         end_frame(ctx);
         if (now == 20 && !ctx.repaint_requested) break;
     }
@@ -504,7 +504,7 @@ TEST(Motion, springs) {
     off.theme.motion_scale = 0;
     for (int i = 0; i < 3; ++i) {
         begin_frame(off, 0.016f);
-        EXPECT_FLOAT_EQ(animate_default(off, 1, float(i * 5)), float(i * 5));
+        EXPECT_FLOAT_EQ(animate(off, 1, float(i * 5), 0.4f, 0), float(i * 5));
         EXPECT_FALSE(off.repaint_requested);
         end_frame(off);
     }

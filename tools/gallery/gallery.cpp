@@ -258,7 +258,6 @@ const std::vector<Family>& all() {
         {"progress", [](Ctx& ctx, GalleryData&) {
              progress_bar(ctx, 0.4f, {.label = "Upload", .width = 200, .width_kind = std::uint8_t(SizeKind::Fixed),
                                       .show_percent = true});
-             fixed_row(ctx, 160, [&] { status_chip(ctx, kLongText, {.seconds = 12, .status = kStepRunning}); });
          }, false},
         {"banner", [](Ctx& ctx, GalleryData& d) {
              fixed_row(ctx, 440, [&] {

@@ -389,9 +389,4 @@ void end_virtual_list(Ctx& ctx) {
     end_container(ctx); // scroll area
 }
 
-void push_card_row(std::vector<CardRow>& rows, std::string_view label, std::string_view value, Colour colour) {
-    if (rows.size() >= kMaxCardRows) return;
-    rows.push_back({std::string(label), std::string(value), colour});
-}
-
 } // namespace quorl

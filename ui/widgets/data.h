@@ -19,7 +19,6 @@ constexpr std::uint32_t kSectionBodyKey = 0xACC000C6;
 constexpr std::uint32_t kListItemKey = 0x115E0008;
 constexpr int kMaxSections = 32;
 constexpr int kMaxVirtualLists = 8;
-constexpr std::size_t kMaxCardRows = 8;
 
 struct SectionState {
     float progress = 0, velocity = 0, hover = 0, content_height = 0;
@@ -54,11 +53,5 @@ VisibleRange virtual_list(Ctx& ctx, std::string_view label, std::int32_t count, 
                           std::uint8_t height_kind);
 void end_virtual_list(Ctx& ctx);
 
-struct CardRow {
-    std::string label, value;
-    Colour colour = 0;
-};
-// Ignored once the card holds kMaxCardRows rows.
-void push_card_row(std::vector<CardRow>& rows, std::string_view label, std::string_view value, Colour colour);
 
 } // namespace quorl

@@ -77,11 +77,6 @@ std::int32_t caption(Ctx& ctx, std::string_view text) {
     return quorl::text(ctx, text, kFontRegular, text_size(ctx, kTextSm), ctx.theme.palette[kTextMuted], true);
 }
 
-void inline_label(Ctx& ctx, std::string_view text) {
-    if (text.empty()) return;
-    text_node(ctx, visible_label(text), kFontMedium, text_size(ctx, kTextMd), ctx.theme.palette[kText], false, 1.35f);
-}
-
 std::optional<std::int32_t> field_label(Ctx& ctx, std::optional<std::string_view> text, float width,
                                         std::uint8_t width_kind) {
     if (!text) return std::nullopt;

@@ -33,7 +33,6 @@ std::int32_t label(Ctx& ctx, std::string_view text, const LabelOptions& options 
 void heading(Ctx& ctx, std::string_view text, int level);
 void wrapped_label(Ctx& ctx, std::string_view text);
 std::int32_t caption(Ctx& ctx, std::string_view text);
-void inline_label(Ctx& ctx, std::string_view text);
 // Without a label nothing is added and the result is empty; otherwise a
 // column is opened holding the label: add the field, then end_container.
 std::optional<std::int32_t> field_label(Ctx& ctx, std::optional<std::string_view> text, float width,

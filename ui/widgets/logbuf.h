@@ -7,10 +7,6 @@
 // so readers that follow lines across evictions (filtered lists, selection,
 // caret) store numbers, not indices. A clear keeps counting.
 //
-// Apart from core::LogBuffer on purpose: that one keeps raw lines only; this
-// one stamps levels and times, counts lines per level, and must keep its
-// memory fixed however long a service runs.
-//
 // UI thread only; there is no lock.
 #pragma once
 

@@ -1,7 +1,6 @@
 #include "ui/widgets/meters.h"
 
 #include <algorithm>
-#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,50 +12,11 @@
 namespace quorl {
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
-constexpr float kGaugeStart = 0.75f * kPi; // bottom left, angles clockwise on screen
-constexpr float kGaugeSweep = 1.5f * kPi;
-constexpr float kGaugePeriod = 0.4f;
 constexpr float kDefaultSparkWidth = 120;
 constexpr float kDefaultSparkHeight = 32;
 constexpr float kSparkLimit = 1e30f;
 constexpr std::string_view kIconCopy = "\xEE\x82\x9E";   // U+E09E
 constexpr std::string_view kIconCopied = "\xEE\x81\xAC"; // U+E06C
-
-struct GaugeLook {
-    std::optional<std::string> label;
-    float value = 0;
-};
-
-void paint_gauge(Ctx& ctx, std::int32_t node, const GaugeLook& look) {
-    const Node& n = ctx.nodes[std::size_t(node)];
-    const auto& p = ctx.theme.palette;
-    float e = std::min(n.w, n.h);
-    float s = 0.09f * e, r = 0.5f * e - s;
-    float cx = n.x + n.w / 2, cy = n.y + n.h / 2;
-    arc(ctx, cx, cy, r, kGaugeStart, kGaugeStart + kGaugeSweep, s, p[kTrack]);
-    float v = std::clamp(look.value, 0.0f, 1.0f);
-    auto cap = [&](float angle, Colour c) { fill_circle(ctx, cx + r * std::cos(angle), cy + r * std::sin(angle), s / 2, c); };
-    if (v <= 0.001f) {
-        cap(kGaugeStart, p[kTrack]);
-    } else {
-        Colour c = gauge_colour(ctx, v);
-        float end = kGaugeStart + kGaugeSweep * v;
-        arc(ctx, cx, cy, r, kGaugeStart, end, s, c);
-        cap(kGaugeStart, c);
-        cap(end, c);
-    }
-    float size = 0.2f * e;
-    std::string percent = std::to_string(int(std::lround(v * 100))) + "%";
-    float h = line_metric(ctx, kFontDisplay, size);
-    float w = text_width(ctx, kFontDisplay, size, percent, false);
-    draw_text(ctx, kFontDisplay, size, cx - w / 2, cy - 0.55f * h, p[kText], percent, false);
-    if (look.label) {
-        float small = ctx.theme.sizes[kTextSm];
-        float lw = text_width(ctx, kFontRegular, small, *look.label, false);
-        draw_text(ctx, kFontRegular, small, cx - lw / 2, cy + 0.45f * h, p[kTextDim], *look.label, false);
-    }
-}
 
 void paint_sparkline(Ctx& ctx, std::int32_t node, const std::vector<float>& values, Colour colour) {
     if (values.size() < 2) return;
@@ -87,29 +47,6 @@ void recolour_glyphs(Ctx& ctx, std::int32_t button_node, Colour colour) {
 }
 
 } // namespace
-
-Colour gauge_colour(const Ctx& ctx, float value) {
-    const auto& p = ctx.theme.palette;
-    if (value > 0.9f) return p[kDanger];
-    if (value > 0.75f) return p[kWarning];
-    return p[kSolid];
-}
-
-void gauge(Ctx& ctx, std::optional<std::string_view> label, float value, float size) {
-    std::uint32_t id = id_from_label(ctx, label ? *label : std::string_view("gauge"));
-    float shown = animate(ctx, id, std::clamp(value, 0.0f, 1.0f), kGaugePeriod, 0);
-    float side = size > 0 ? size : kDefaultGaugeSize;
-    std::int32_t node = new_node(ctx, 0);
-    Node& n = ctx.nodes[node];
-    n.width = fixed(side);
-    n.height = fixed(side);
-    n.align_self = Align::Natural;
-    auto look = std::make_shared<GaugeLook>();
-    if (label) look->label = std::string(*label);
-    look->value = shown;
-    set_paint(ctx, node, [look](Ctx& c, std::int32_t index) { paint_gauge(c, index, *look); });
-    ctx.last_node = node;
-}
 
 void sparkline(Ctx& ctx, std::span<const float> values, float width, std::uint8_t width_kind, float height,
                Colour colour) {

@@ -644,15 +644,4 @@ std::vector<std::uint32_t> selected_nodes(Ctx& ctx, std::string_view label) {
     return editor_state(ctx, node_editor_id(ctx, label))->selection;
 }
 
-bool node_editor_focused(Ctx& ctx, std::string_view label) {
-    if (ctx.caret_shown_previous || ctx.focused_id == 0) return false;
-    const std::uint32_t id = node_editor_id(ctx, label);
-    if (ctx.focused_id == id) return true;
-    std::shared_ptr<NodeEditorState> st = editor_state(ctx, id);
-    for (const GraphFrame& g : st->frames)
-        for (const NodeGeometry& n : g.nodes)
-            if (node_widget_id(id, n.node_id) == ctx.focused_id) return true;
-    return false;
-}
-
 } // namespace quorl

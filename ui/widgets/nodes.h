@@ -114,9 +114,6 @@ std::optional<std::uint32_t> take_deleted_node(Ctx& ctx);
 // Selects one node (or none) and drops the edge selection.
 void select_node(Ctx& ctx, std::string_view label, std::optional<std::uint32_t> node_id);
 std::vector<std::uint32_t> selected_nodes(Ctx& ctx, std::string_view label);
-// True when no text field holds the keyboard and the editor or one of its nodes has the focus.
-bool node_editor_focused(Ctx& ctx, std::string_view label);
-
 // Widget ids of an editor's parts.
 std::uint32_t node_editor_id(const Ctx& ctx, std::string_view label);
 std::uint32_t node_widget_id(std::uint32_t editor_id, std::uint32_t node_id);

@@ -9,8 +9,6 @@ namespace {
 
 constexpr float kRingOutset = 3;
 constexpr float kRingWidth = 2;
-constexpr float kHaloWidth = 3;
-constexpr float kHaloAlpha = 0.08f;
 constexpr float kNavRadius = 10;
 constexpr std::uint8_t kSheenAlpha = 0x30;
 
@@ -49,11 +47,6 @@ void paint_focus_ring(Ctx& ctx, Rect rect, Radii radii, float amount) {
 
 void paint_focus_ring_inside(Ctx& ctx, Rect rect, Radii radii, float amount) {
     bordered_rect(ctx, rect, radii, 0, times_alpha(palette(ctx, kFocusRing), amount), kRingWidth);
-}
-
-void paint_focus_halo(Ctx& ctx, Rect rect, Radii radii) {
-    bordered_rect(ctx, grown(rect, kRingOutset), grown(radii, kRingOutset), 0,
-                  times_alpha(palette(ctx, kAccent), kHaloAlpha), kHaloWidth);
 }
 
 void paint_focus_ring_node(Ctx& ctx, std::int32_t node) {

@@ -281,23 +281,4 @@ void end_split(Ctx& ctx) {
     end_container(ctx); // the split
 }
 
-std::int32_t image_box(Ctx& ctx, std::uint64_t texture, const ImageOptions& o) {
-    Colour tint = hex(0xffffff);
-    if (alpha_of(o.tint) != 0)
-        tint = o.tint;
-    else if (is_theme_marker(o.tint))
-        tint = red_of(o.tint) <= kLastMarkerIndex ? ctx.theme.palette[red_of(o.tint)] : 0;
-    std::int32_t node = new_node(ctx, 0);
-    Node& n = ctx.nodes[node];
-    n.width = size_of(o.width, o.width_kind, fixed(64));
-    n.height = size_of(o.height, o.height_kind, fixed(64));
-    for (float& r : n.radii) r = o.radius;
-    n.align_self = Align::Natural;
-    set_paint(ctx, node, [texture, tint](Ctx& c, std::int32_t index) {
-        const Node& m = c.nodes[std::size_t(index)];
-        image(c, texture, {m.x, m.y, m.w, m.h}, {0, 0, 1, 1}, {m.radii[0], m.radii[1], m.radii[2], m.radii[3]}, tint);
-    });
-    return node;
-}
-
 } // namespace quorl

@@ -47,14 +47,5 @@ void end_split(Ctx& ctx);
 // divider has a rectangle, a 9-unit grip centred on it, lit by highlight.
 void split_handle(Ctx& ctx, std::uint32_t split_id, float highlight, bool stacked);
 
-struct ImageOptions {
-    float radius = 0;
-    Colour tint = 0; // alpha 0 and no marker: the texture unchanged
-    float width = 0;
-    std::uint8_t width_kind = 0; // 0: Fixed 64; else a SizeKind + 1
-    float height = 0;
-    std::uint8_t height_kind = 0;
-};
-std::int32_t image_box(Ctx& ctx, std::uint64_t texture, const ImageOptions& options);
 
 } // namespace quorl

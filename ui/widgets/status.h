@@ -1,6 +1,5 @@
 // One vocabulary of agent work states: the round status mark (ring, turning
-// arc, check, cross, dash) and the status chip, a pill with the mark, a text
-// that shimmers while work goes on, and the elapsed time.
+// arc, check, cross, dash) and the elapsed time of a step.
 #pragma once
 
 #include <cstdint>
@@ -23,17 +22,6 @@ void paint_status_icon(Ctx& ctx, std::int32_t node, const StatusIconPaint& look)
 // A size × size mark centred on the parent's cross axis; returns the node.
 std::int32_t status_icon(Ctx& ctx, std::uint8_t status, float size);
 
-struct StatusChipOptions {
-    SidePadding padding;
-    std::string_view icon; // replaces the status mark, except while running
-    float seconds = 0;     // elapsed; 0 or less shows none
-    std::uint8_t density = 255;
-    std::uint8_t status = kStepPending;
-};
-
 // "42s", "2m 05s"; minutes keep counting past the hour.
 std::string elapsed_text(float seconds);
-// Returns the chip node.
-std::int32_t status_chip(Ctx& ctx, std::string_view text, const StatusChipOptions& options = {});
-
 } // namespace quorl

@@ -109,12 +109,4 @@ void copy_to_clipboard(Ctx& ctx, std::string_view text) {
     if (ctx.clipboard_hook) ctx.clipboard_hook->set_clipboard_text(std::string(text));
 }
 
-std::string trim_zeros(std::string_view number) {
-    std::string out(number);
-    if (out.find('.') == std::string::npos) return out;
-    while (!out.empty() && out.back() == '0') out.pop_back();
-    while (!out.empty() && out.back() == '.') out.pop_back();
-    return out;
-}
-
 } // namespace quorl

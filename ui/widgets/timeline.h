@@ -1,6 +1,6 @@
 // One entry of a vertical timeline (a toned dot with an icon on a rail, a
 // title, a time and a body), text with a highlight band sweeping across it,
-// handing a text to the clipboard, and trimming a decimal's zeros.
+// and handing a text to the clipboard.
 #pragma once
 
 #include <cstdint>
@@ -38,8 +38,5 @@ std::int32_t shimmer_text(Ctx& ctx, std::string_view text, const ShimmerTextOpti
 
 // Nothing without a clipboard hook.
 void copy_to_clipboard(Ctx& ctx, std::string_view text);
-
-// "1.500" -> "1.5", "2.000" -> "2"; a text without a full stop is kept.
-std::string trim_zeros(std::string_view number);
 
 } // namespace quorl

@@ -39,21 +39,6 @@ TEST(Activity, an_agent_with_a_session_works_while_marked_working_and_not_waitin
     }
 }
 
-TEST(Activity, the_active_tile_is_the_first_working_one_cut_to_the_clip) {
-    const std::vector<app::PaneActivity> panes = {fresh_agent(5s), fresh_agent(1s), fresh_agent(1s)};
-    const std::vector<app::PaneTileArea> tiles = {
-        {{0, 0, 100, 100}, 0},      // idle
-        {{500, 0, 100, 100}, 2},    // working, outside the clip
-        {{100, 50, 100, 100}, 1},   // working, partly inside
-        {{0, 0, 300, 300}, 2},
-        {{0, 0, 10, 10}, 9},        // no such pane
-    };
-    const core::Rect clip{0, 0, 150, 120};
-    EXPECT_EQ(app::active_tile_rect(tiles, panes, clip, t0), (core::Rect{100, 50, 50, 70}));
-    EXPECT_EQ(app::active_tile_rect(tiles, panes, clip, t0 + 10s), std::nullopt);
-    EXPECT_EQ(app::active_tile_rect({}, panes, clip, t0), std::nullopt);
-}
-
 TEST(Activity, the_next_deadline_is_when_the_earliest_indicator_goes_off) {
     const Clock::time_point never = t0 + 1h;
     // Output 1 s before t0: its indicator goes off 1.02 s after t0.

@@ -160,27 +160,4 @@ TEST(Attachments, NoTaskPathFollowsALinkOutOfTheProject) {
     expect_outside(folders, "link.txt");
 }
 
-TEST(Attachments, DialogRunsOnceAtATime) {
-    agents::JobFlags flags;
-    ASSERT_TRUE(flags.try_start(agents::JobKind::FileDialog));
-    agents::HandBack<agents::AttachDialogResult> hand_back{[](agents::AttachDialogResult) { return true; }, "/p", 0};
-    EXPECT_FALSE(agents::attach_file_dialog(flags, plat::WindowHandle{}, hand_back));
-    agents::AttachOutcome cancelled = agents::on_attach_dialog_result(flags, {"/p", std::nullopt, std::nullopt});
-    EXPECT_FALSE(cancelled.attachment);
-    EXPECT_FALSE(cancelled.notice);
-    EXPECT_FALSE(flags.running(agents::JobKind::FileDialog));  // a cancel allows the dialog again
-    agents::AttachOutcome chosen = agents::on_attach_dialog_result(flags, {"/p", "/p/Shot.JPG", std::nullopt});
-    ASSERT_TRUE(chosen.attachment);
-    EXPECT_EQ(*chosen.attachment, (Attachment{AttachmentKind::Picture, "/p/Shot.JPG"}));
-
-    ASSERT_TRUE(flags.try_start(agents::JobKind::FileDialog));
-    agents::AttachOutcome no_chooser =
-        agents::on_attach_dialog_result(flags, {"/p", std::nullopt, "Install zenity or kdialog to pick files."});
-    EXPECT_FALSE(no_chooser.attachment);
-    ASSERT_TRUE(no_chooser.notice);
-    EXPECT_EQ(no_chooser.notice->title, "The file dialog did not open");
-    EXPECT_EQ(no_chooser.notice->text, "Install zenity or kdialog to pick files.");
-    EXPECT_FALSE(flags.running(agents::JobKind::FileDialog));
-}
-
 }  // namespace

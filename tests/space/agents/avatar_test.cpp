@@ -138,40 +138,6 @@ TEST(Avatar, FramePaintsAWorkingAvatarAndAsksForItsNextBeat) {
     EXPECT_EQ(agents::avatar_tooltip(agents::new_crew_member("custom", "Agent 5", "", 1), false), "Agent 5 \u00b7 idle");
 }
 
-TEST(Avatar, StackKeepsTheSlotOfAHiddenMember) {
-    agents::Crew crew = agents::default_crew();  // Theo 0x34B27B, Juno 0xA77BF3, Otto 0xF2B33D
-    const std::size_t positions[] = {1, 2, 3};
-    const std::size_t hidden[] = {2};
-    float step = 0;
-    quorl::testing::WidgetScreen s([&](quorl::Ctx& ctx) {
-        step = agents::crew_avatar_stack(ctx, crew, positions, hidden, std::nullopt, 26, false).second;
-    });
-    s.frame();
-    EXPECT_FLOAT_EQ(step, 0.7f * 12 * 2);
-    const quorl::Rect r = quorl::rect_of(s.ctx, quorl::id_from_label(s.ctx, "stack"));
-    EXPECT_FLOAT_EQ(r.width, 2 * step + 26);
-    EXPECT_TRUE(vertices_of(s.ctx, 0xA77BF3).empty());
-    auto left_of = [&](std::uint32_t colour) {
-        float left = std::numeric_limits<float>::max();
-        for (const quorl::DrawVertex* v : vertices_of(s.ctx, colour)) left = std::min(left, v->pos[0]);
-        return left;
-    };
-    const float first = left_of(0x34B27B), third = left_of(0xF2B33D);
-    ASSERT_LT(first, third);
-    EXPECT_NEAR(third - first, 2 * step, 1.0f);  // the middle slot stays empty between them
-}
-
-TEST(Avatar, PlacesGoToTheFirstStationThatNamesAMember) {
-    const agents::AvatarStation stations[] = {
-        {10, 2, {3, 0, 9}},
-        {20, std::nullopt, {2, 1}},
-    };
-    const agents::AvatarPlaces places = agents::avatar_places(4, stations, 99u);
-    const agents::AvatarPlaces expected = {{true, 99}, {true, 20}, {true, 10}, {true, 10}};
-    EXPECT_EQ(places, expected);
-    EXPECT_EQ(agents::avatar_places(4, {}, std::nullopt), agents::AvatarPlaces(4));
-}
-
 agents::AvatarMotion laid_out_motion() {
     agents::AvatarMotion motion;
     motion.places = {{true, 0}, {true, 10}, {false, 0}};
@@ -228,32 +194,3 @@ TEST(Avatar, MovesWaitForTheirTargetAndGiveUp) {
 }
 
 }  // namespace
-
-// The avatars paint through the canvas's callback, clipped to the canvas: a
-// stack's shadows, two device pixels to the right, never leave its box.
-TEST(Avatar, PaintStaysInsideItsCanvas) {
-    agents::Crew crew = agents::default_crew();
-    const std::size_t positions[] = {1, 2};
-    quorl::testing::WidgetScreen s([&](quorl::Ctx& ctx) {
-        agents::crew_avatar_stack(ctx, crew, positions, {}, std::nullopt, 26, false);
-    });
-    s.frame();
-    s.frame();
-    const quorl::Rect r = quorl::rect_of(s.ctx, quorl::id_from_label(s.ctx, "stack"));
-    ASSERT_GT(r.width, 0);
-    const quorl::DrawLists& lists = s.ctx.draw;
-    bool shadow_seen = false;
-    for (const quorl::Batch& batch : lists.batches) {
-        for (std::uint32_t k = batch.first_index; k < batch.first_index + batch.index_count; ++k) {
-            const quorl::DrawVertex& v = lists.vertices[lists.indices[k]];
-            if (v.colour != quorl::hex(0x000000)) continue;
-            shadow_seen = true;
-            // The clip is whole device pixels around the box.
-            EXPECT_GE(batch.clip[0], std::floor(r.x));
-            EXPECT_LE(batch.clip[0] + batch.clip[2], std::ceil(r.x + r.width));
-            EXPECT_GE(batch.clip[1], std::floor(r.y));
-            EXPECT_LE(batch.clip[1] + batch.clip[3], std::ceil(r.y + r.height));
-        }
-    }
-    EXPECT_TRUE(shadow_seen);
-}

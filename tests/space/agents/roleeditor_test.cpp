@@ -68,32 +68,3 @@ TEST(RoleRow, icon_words_agents_and_errors_map_to_the_editor) {
     EXPECT_TRUE(builtin.shell);
     EXPECT_EQ(builtin.agent, 0);
 }
-
-TEST(RolesEditor, opening_selects_the_named_row_or_an_empty_form) {
-    std::vector<agents::RoleRow> rows{agents::builtin_role_row("reviewer", "Reads"),
-                                      agents::role_row(entry("tester", kTester), {})};
-    agents::RolesEditor editor;
-    agents::open_roles_editor(editor, rows, "tester");
-    EXPECT_TRUE(editor.open && editor.redraw);
-    EXPECT_EQ(editor.selected, 1u);
-    EXPECT_EQ(editor.form.name, "tester");
-    EXPECT_EQ(editor.form.agent, 2);
-    EXPECT_EQ(editor.form.allow, "src/, tests/");
-    EXPECT_FALSE(editor.form.shell);
-    EXPECT_FALSE(editor.form.is_new) << "an existing file is edited";
-
-    agents::open_roles_editor(editor, rows, std::nullopt);
-    EXPECT_EQ(editor.selected, 0u);
-    EXPECT_EQ(editor.form.name, "reviewer");
-
-    agents::open_roles_editor(editor, rows, "nobody");
-    EXPECT_EQ(editor.rows.size(), 2u) << "the list stays";
-    EXPECT_FALSE(editor.selected);
-    EXPECT_EQ(editor.form.name, "");
-    EXPECT_EQ(editor.form.icon, 0);
-    EXPECT_TRUE(!editor.form.shell && editor.form.is_new);
-
-    agents::open_roles_editor(editor, {}, std::nullopt);
-    EXPECT_FALSE(editor.selected);
-    EXPECT_TRUE(editor.form.is_new);
-}

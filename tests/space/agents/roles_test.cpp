@@ -170,7 +170,7 @@ TEST(RoleFile, icons_have_glyphs_and_indices_outside_the_list_give_code) {
 }
 
 TEST_F(RoleFolder, lists_md_files_by_name_with_their_errors) {
-    EXPECT_TRUE(agents::list_roles(project()).empty()) << "no roles folder";
+    EXPECT_TRUE(agents::read_roles(project()).entries.empty()) << "no roles folder";
     write_role("review", "---\nagent: claude\n---\nReview.\n");
     write_role("Tester", "---\nagent: claude\n---\nTest.\n");
     write_role("shell", "---\nagent: claude\n---\nRun.\n");
@@ -180,7 +180,7 @@ TEST_F(RoleFolder, lists_md_files_by_name_with_their_errors) {
     write_file("bad.md", "caf\xE9");  // not UTF-8
     std::filesystem::create_directories(roles_dir() / "folder.md");
 
-    const auto listed = agents::list_roles(project());
+    const auto listed = agents::read_roles(project()).entries;
     std::vector<std::string> names;
     for (const auto& entry : listed) names.push_back(entry.name);
     EXPECT_EQ(names, (std::vector<std::string>{"Tester", "build", "review", "shell"})) << "byte order";

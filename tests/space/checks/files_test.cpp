@@ -283,7 +283,7 @@ TEST(BenchFiles, a_damaged_flows_file_is_kept_and_its_save_says_why) {
     bench.checks.on_ready = false;
     ASSERT_TRUE(checks::save_bench_checks(project.project(), bench));
     EXPECT_EQ(checks::load_bench(project.project()).checks, bench.checks);
-    EXPECT_TRUE(checks::load_flows(project.project()).empty());
+    EXPECT_TRUE(checks::load_bench(project.project()).flows.empty());
 }
 
 TEST(BenchFiles, missing_files_load_as_defaults_and_save_whole) {

@@ -32,29 +32,11 @@ TEST(BenchHelpers, route_words_match_whole_segments) {
     EXPECT_TRUE(checks::path_has_word("/users/SignUp", checks::kSignUpWords));
 }
 
-TEST(BenchHelpers, item_routes_have_one_parameter_segment_more) {
-    const std::vector<scan::Route> routes = {
-        {"GET", "/users", "a.py"},        {"GET", "/users/{id}/x", "a.py"}, {"GET", "/api/users/{id}/posts", "a.py"},
-        {"GET", "/api/users/me", "a.py"}, {"PUT", "/api/users/:id", "a.py"}, {"GET", "/api/Users/{id}", "a.py"},
-        {"GET", "/users/<int:id>", "a.py"}, {"DELETE", "/users/[...slug]", "a.py"}, {"GET", "/users/id", "a.py"},
-    };
-    const std::vector<std::string_view> get = {"GET"}, change = {"PUT", "PATCH"}, none = {};
-    const std::vector<std::string_view> api_users = {"", "api", "users"}, users = {"", "users"};
-    EXPECT_EQ(checks::find_item_route(routes, get, api_users), std::optional<std::size_t>(5));
-    EXPECT_EQ(checks::find_item_route(routes, change, api_users), std::optional<std::size_t>(4));
-    EXPECT_EQ(checks::find_item_route(routes, none, api_users), std::nullopt);
-    EXPECT_EQ(checks::find_item_route(routes, get, users), std::optional<std::size_t>(6));
-    const std::vector<std::string_view> del = {"DELETE"};
-    EXPECT_EQ(checks::find_item_route(routes, del, users), std::optional<std::size_t>(7));
+TEST(BenchHelpers, parameter_segments_in_each_routers_form) {
+    for (const char* segment : {"{id}", "[id]", "[...slug]", ":id", "*rest", "<int:id>"})
+        EXPECT_TRUE(checks::is_path_parameter(segment)) << segment;
     EXPECT_FALSE(checks::is_path_parameter("id"));
     EXPECT_FALSE(checks::is_path_parameter(""));
-}
-
-TEST(BenchHelpers, groups_are_picked_inside_the_range) {
-    const std::vector<std::string> groups = {"a", "b", "a", "a", "b"};
-    EXPECT_EQ(checks::routes_in_group(groups, 1, 4, "a"), (std::vector<std::size_t>{2, 3}));
-    EXPECT_EQ(checks::routes_in_group(groups, 0, 99, "b"), (std::vector<std::size_t>{1, 4}));
-    EXPECT_TRUE(checks::routes_in_group(groups, 0, 5, "A").empty());
 }
 
 TEST(BenchHelpers, env_files_are_plain_files_with_env_names) {
@@ -70,35 +52,9 @@ TEST(BenchHelpers, env_files_are_plain_files_with_env_names) {
     for (const Case& c : cases) EXPECT_EQ(checks::is_env_file(c.entry).has_value(), c.env) << c.entry.name;
 }
 
-TEST(BenchHelpers, routes_count_under_a_folder) {
-    const std::vector<scan::Route> routes = {{"GET", "/a", "apps/api/main.py"}, {"GET", "/b", "apps\\api\\x.py"},
-                                             {"GET", "/c", "apps/api2/main.py"}, {"GET", "/d", ""}};
-    EXPECT_EQ(checks::count_routes_under(routes, "apps\\api\\"), 2u);
-    EXPECT_EQ(checks::count_routes_under(routes, "apps/api"), 2u);
-    EXPECT_EQ(checks::count_routes_under(routes, "/"), 4u);
-    EXPECT_EQ(checks::count_routes_under(routes, ""), 4u);
-}
-
 TEST(BenchHelpers, chunked_is_found_in_any_case) {
     EXPECT_TRUE(checks::is_chunked("gzip, Chunked"));
     EXPECT_FALSE(checks::is_chunked("gzip"));
-}
-
-TEST(BenchHelpers, project_json_reads_only_whole_documents) {
-    const auto dir = std::filesystem::path(testing::TempDir()) / "bench-helpers";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir / ".tessaloo");
-    auto write = [&](const char* name, std::string_view text) { std::ofstream(dir / ".tessaloo" / name, std::ios::binary) << text; };
-    write("cut.json", "{\"a\":");
-    write("bad.json", "{\"a\":\"\xff\"}");
-    write("twice.json", "{\"a\":1,\"a\":2}");
-    const std::string project = dir.string();
-    EXPECT_FALSE(checks::read_project_json(project, "missing.json"));
-    EXPECT_FALSE(checks::read_project_json(project, "cut.json"));
-    EXPECT_FALSE(checks::read_project_json(project, "bad.json"));
-    auto twice = checks::read_project_json(project, "twice.json");
-    ASSERT_TRUE(twice);
-    EXPECT_EQ(core::json_to_compact_text(*twice), "{\"a\":1}");
 }
 
 }  // namespace

@@ -437,12 +437,7 @@ TEST(HttpClient, header_lines_split_at_their_first_colon) {
     EXPECT_EQ(checks::header_pairs("A: 1\r\nmiddle\nB: 2"), (std::vector<checks::Header>{{"A", "1"}, {"B", "2"}}));
 }
 
-TEST(HttpClient, pretty_bodies_and_download_gate) {
-    checks::Response whole{200, "OK", {}, "{\"a\":[1]}"};
-    EXPECT_EQ(checks::pretty_json_body(whole).body, "{\n  \"a\": [\n    1\n  ]\n}");
-    checks::Response cut = whole;
-    cut.truncated = true;
-    EXPECT_EQ(checks::pretty_json_body(cut).body, whole.body);
+TEST(HttpClient, download_gate) {
     const std::string sum(64, 'a');
     EXPECT_TRUE(checks::is_published("https://downloads.example.com/x", sum));
     EXPECT_TRUE(checks::is_published("example.com", std::string(64, 'F')));

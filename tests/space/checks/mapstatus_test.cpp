@@ -15,6 +15,14 @@ using checks::EndpointStatus;
 using checks::Flow;
 using checks::FlowStep;
 
+// One endpoint's status, through a map that holds only it.
+EndpointStatus status_of(const Endpoint& endpoint, std::span<const Check> checks, std::span<const Flow> flows,
+                         const std::optional<checks::RunView>& run) {
+    checks::ApiMap map;
+    map.endpoints = {endpoint};
+    return checks::endpoint_statuses(map, checks, flows, run).at(0);
+}
+
 Check check(std::string url, std::optional<std::uint16_t> status, std::uint32_t ms = 12) {
     Check c{{"GET", std::move(url)}};
     if (status) {
@@ -60,11 +68,11 @@ TEST(MapStatus, endpoint_status_by_rule) {
          {2, "200 \xC2\xB7 12 ms"}},
         {"a finished run is not running", {}, {Flow{"f", steps}}, checks::RunView{true, "f", 2, 1}, {0, "Not run"}},
     };
-    for (const Case& c : cases) EXPECT_EQ(checks::endpoint_status(users, c.checks, c.flows, c.run), c.status) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(status_of(users, c.checks, c.flows, c.run), c.status) << c.what;
 
     const Endpoint login{"POST", "/login"};
     const std::vector<Flow> running = {Flow{"f", steps}};
-    EXPECT_EQ(checks::endpoint_status(login, {}, running, checks::RunView{false, "f", 0, 1}).kind, 1)
+    EXPECT_EQ(status_of(login, {}, running, checks::RunView{false, "f", 0, 1}).kind, 1)
         << "step 0 shows the first step running";
 }
 

@@ -13,6 +13,11 @@ using checks::Endpoint;
 
 Endpoint ep(std::string method, std::string path) { return {std::move(method), std::move(path)}; }
 
+// A request by its whole URL, as the bench sends it.
+bool matches(const Endpoint& endpoint, std::string_view method, std::string_view url) {
+    return checks::endpoint_matches_path(endpoint, method, checks::url_path(url));
+}
+
 TEST(Paths, url_path_cuts_scheme_host_query_and_fragment) {
     struct Case {
         const char* url;
@@ -123,7 +128,7 @@ TEST(Paths, express_routes_match_as_express_matches_them) {
         {"/ab?cd", "/abbcd", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(checks::endpoint_matches(ep("GET", c.route), "GET", c.path), c.matches) << c.route << " ~ " << c.path;
+        EXPECT_EQ(matches(ep("GET", c.route), "GET", c.path), c.matches) << c.route << " ~ " << c.path;
 }
 
 // A step's placeholder stands for any value, whatever the parameter's own
@@ -141,7 +146,7 @@ TEST(Paths, express_routes_take_placeholders_and_pick_their_requests) {
         {"/files/*", "/files/{{name}}", true},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(checks::endpoint_matches(ep("GET", c.route), "GET", c.url), c.matches) << c.route << " ~ " << c.url;
+        EXPECT_EQ(matches(ep("GET", c.route), "GET", c.url), c.matches) << c.route << " ~ " << c.url;
 
     const std::vector<Endpoint> endpoints = {ep("GET", "/users/:id(\\d+)"), ep("GET", "/users/:name"),
                                              ep("GET", "/item-:id"), ep("GET", "*")};
@@ -155,18 +160,18 @@ TEST(Paths, express_routes_take_placeholders_and_pick_their_requests) {
 // cut off as no match, one that does not read falls back to its segments.
 TEST(Paths, express_patterns_are_bounded) {
     const std::string slow = "/x/:id(a*a*a*a*a*a*a*a*a*a*a*a*b)";
-    EXPECT_FALSE(checks::endpoint_matches(ep("GET", slow), "GET", "/x/" + std::string(40, 'a')));
-    EXPECT_TRUE(checks::endpoint_matches(ep("GET", slow), "GET", "/x/aab"));
+    EXPECT_FALSE(matches(ep("GET", slow), "GET", "/x/" + std::string(40, 'a')));
+    EXPECT_TRUE(matches(ep("GET", slow), "GET", "/x/aab"));
     // A repeated group is come back to once a repetition: past the depth
     // bound the answer is no match, not an overflowing stack.
     std::string segments = "/a";
     for (int i = 0; i < 4000; ++i) segments += "/x";
-    EXPECT_FALSE(checks::endpoint_matches(ep("GET", "/a/:b+"), "GET", segments));
-    EXPECT_TRUE(checks::endpoint_matches(ep("GET", "/a/:b+"), "GET", "/a/x/y/z"));
-    EXPECT_TRUE(checks::endpoint_matches(ep("GET", "/files/*"), "GET", "/files/" + std::string(6000, 'f')));
-    EXPECT_TRUE(checks::endpoint_matches(ep("GET", "/x/:id((?<=a)b)"), "GET", "/x/anything"));
-    EXPECT_TRUE(checks::endpoint_matches(ep("GET", "/x/:id(\\d{2000})"), "GET", "/x/1"));
-    EXPECT_TRUE(checks::endpoint_matches(ep("GET", "/x/:id(\\d{2,3})"), "GET", "/x/12"));
+    EXPECT_FALSE(matches(ep("GET", "/a/:b+"), "GET", segments));
+    EXPECT_TRUE(matches(ep("GET", "/a/:b+"), "GET", "/a/x/y/z"));
+    EXPECT_TRUE(matches(ep("GET", "/files/*"), "GET", "/files/" + std::string(6000, 'f')));
+    EXPECT_TRUE(matches(ep("GET", "/x/:id((?<=a)b)"), "GET", "/x/anything"));
+    EXPECT_TRUE(matches(ep("GET", "/x/:id(\\d{2000})"), "GET", "/x/1"));
+    EXPECT_TRUE(matches(ep("GET", "/x/:id(\\d{2,3})"), "GET", "/x/12"));
 }
 
 TEST(Paths, endpoint_matches_by_method_and_segments) {
@@ -187,7 +192,7 @@ TEST(Paths, endpoint_matches_by_method_and_segments) {
         {ep("GET", "/users//"), "GET", "/users", true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(checks::endpoint_matches(c.endpoint, c.method, c.url), c.matches)
+        EXPECT_EQ(matches(c.endpoint, c.method, c.url), c.matches)
             << c.endpoint.path << " <- " << c.method << " " << c.url;
 }
 

@@ -99,12 +99,6 @@ TEST(DatabasePage, title_is_the_database_in_the_address) {
     for (const auto& [address, title] : cases) EXPECT_EQ(db::database_title(address), title) << address;
 }
 
-TEST(DatabasePage, picks_a_postgres_address_first_to_second) {
-    EXPECT_EQ(db::pick_postgres_url("postgres://a/x", "postgres://b/y"), "postgres://a/x");
-    EXPECT_EQ(db::pick_postgres_url("mysql://a/x", "postgresql://b/y"), "postgresql://b/y");
-    EXPECT_EQ(db::pick_postgres_url(std::nullopt, "redis://b"), std::nullopt);
-}
-
 TEST(DatabasePage, two_schemas_pick_the_first_sorted_and_label_every_entry) {
     db::SchemaSnapshot schema;
     schema.tables = {table("sales", "orders", 2), table("app", "users", 2), table("app", "items", 2)};

@@ -30,21 +30,6 @@ TEST(PostgresHints, known_failures_get_one_plain_sentence) {
     }
 }
 
-TEST(PostgresHints, the_newest_hint_then_the_newest_error_line_explains_an_exit) {
-    EXPECT_EQ(pg::service_exit_reason(std::vector<std::string>{"administrative permissions", "x", "could not bind"}),
-              kPort);
-    EXPECT_EQ(pg::service_exit_reason(std::vector<std::string>{"  ERROR: one  ", "FATAL: two ", "LOG: bye"}),
-              "FATAL: two");
-    EXPECT_EQ(pg::service_exit_reason(std::vector<std::string>{"LOG: starting", "LOG: bye"}), std::nullopt);
-
-    // An error line 41 lines back is past what is searched.
-    std::vector<std::string> log{"FATAL: long ago"};
-    for (int i = 0; i < 40; ++i) log.push_back("LOG: line " + std::to_string(i));
-    EXPECT_EQ(pg::service_exit_reason(log), std::nullopt);
-    log.erase(log.begin() + 1);
-    EXPECT_EQ(pg::service_exit_reason(log), "FATAL: long ago");
-}
-
 TEST(PostgresHints, a_row_of_the_users_own_postgres_says_where_it_was_found) {
     using pg::YoursSource;
     EXPECT_EQ(pg::own_postgres_label({16u, YoursSource::Compose, "db"}), "Your Postgres 16 \u00b7 compose \"db\"");

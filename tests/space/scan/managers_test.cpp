@@ -65,17 +65,3 @@ TEST(ManagerFromLockFiles, a_link_that_leads_nowhere_still_counts) {
     if (ec) GTEST_SKIP() << "this system makes no links here: " << ec.message();
     EXPECT_EQ(scan::manager_from_lock_files(dir.text()), "pnpm");
 }
-
-TEST(FileInFolderOrAbove, searches_from_the_manifests_folder_up_to_the_project) {
-    TempDir dir;
-    put(dir, "pnpm-lock.yaml");
-    put(dir, "apps/web/yarn.lock");
-    std::filesystem::create_directories(dir.path / "apps" / "package-lock.json");
-    EXPECT_TRUE(scan::file_in_folder_or_above(dir.text(), "apps/web/package.json", "pnpm-lock.yaml"));
-    EXPECT_TRUE(scan::file_in_folder_or_above(dir.text(), "apps/web/package.json", "yarn.lock"));
-    EXPECT_FALSE(scan::file_in_folder_or_above(dir.text(), "apps/api/package.json", "yarn.lock"));
-    EXPECT_TRUE(scan::file_in_folder_or_above(dir.text(), "package.json", "pnpm-lock.yaml"));
-    // Only a regular file counts here.
-    EXPECT_FALSE(scan::file_in_folder_or_above(dir.text(), "apps/web/package.json", "package-lock.json"));
-    EXPECT_FALSE(scan::file_in_folder_or_above(dir.text(), "package.json", "yarn.lock"));
-}

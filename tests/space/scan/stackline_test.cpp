@@ -19,7 +19,6 @@ TEST(StackLine, joins_what_is_known) {
     next.runtime = "Node 20.11";
     next.pm = "pnpm 9";
     EXPECT_EQ(scan::app_stack_line(next), "Next.js 14 \xC2\xB7 React 18 \xC2\xB7 Node 20.11 \xC2\xB7 pnpm 9");
-    EXPECT_EQ(scan::app_short_stack_line(next), "Next.js 14 \xC2\xB7 Turbopack \xC2\xB7 React 18");
     EXPECT_EQ(scan::app_stack_line(scan::App{}), "");
 }
 
@@ -28,22 +27,6 @@ TEST(StackLine, the_framework_is_not_shown_twice) {
     EXPECT_EQ(scan::app_stack_line(react), "React \xC2\xB7 Chakra UI 2");
     const scan::App plain = app(std::nullopt, "", {{"Vite", "5", LibraryRole::Build}, {"Vue", "3", LibraryRole::Ui}});
     EXPECT_EQ(scan::app_stack_line(plain), "Vue 3");
-    EXPECT_EQ(scan::app_short_stack_line(plain), "Vite 5 \xC2\xB7 Vue 3");
-}
-
-}  // namespace
-
-#include "space/scan/setupprefs.h"
-
-namespace {
-
-TEST(SetupPreferences, are_two_toml_entries) {
-    using Entries = std::vector<std::pair<std::string, std::string>>;
-    EXPECT_EQ(scan::setup_preference_entries(true, scan::SetupWording::Plain),
-              (Entries{{"setup_wording", "\"plain\""}, {"setup_questions", "true"}}));
-    EXPECT_EQ(scan::setup_preference_entries(false, scan::SetupWording::None),
-              (Entries{{"setup_wording", "\"\""}, {"setup_questions", "false"}}));
-    EXPECT_EQ(scan::setup_preference_entries(false, scan::SetupWording::Tech)[0].second, "\"tech\"");
 }
 
 }  // namespace

@@ -60,8 +60,6 @@ TEST(FileTitles, stem_helpers_read_the_last_name) {
     EXPECT_EQ(scan::file_stem("Makefile"), "Makefile");
     EXPECT_TRUE(scan::is_entry_stem("x/+server.ts"));
     EXPECT_FALSE(scan::is_entry_stem("x/Index.ts"));  // compared exactly
-    EXPECT_TRUE(scan::stem_contains_any("a/UserSession.ts", {"session"}));
-    EXPECT_FALSE(scan::stem_contains_any("session/user.ts", {"session"}));
 }
 
 // Each route pattern, found in any letter case wherever it stands in the

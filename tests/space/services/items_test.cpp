@@ -105,15 +105,9 @@ TEST(ItemTexts, cache_rows_name_their_port) {
               "Memcached on port 11211. tessaloo can't browse Memcached");
     EXPECT_EQ(cache_row_tooltip({scan::CacheKind::Redis, 6380, {}}),
               "Redis on port 6380. tessaloo can't browse Memcached");
-    EXPECT_EQ(cache_use_detail({scan::CacheKind::Redis, std::nullopt, {".env", "docker-compose.yml (cache (redis))"}}),
-              "redis)");
-    EXPECT_EQ(cache_use_detail({scan::CacheKind::Redis, std::nullopt, {"a (b"}}), "");
 }
 
-TEST(ItemTexts, short_lists_and_counts) {
-    const std::vector<std::string> two{"web", "api"}, five{"a", "b", "c", "d", "e"};
-    EXPECT_EQ(short_name_list(two), "web, api");
-    EXPECT_EQ(short_name_list(five), "a, b, c and 2 more");
+TEST(ItemTexts, counts) {
     EXPECT_EQ(thousands(0), "0");
     EXPECT_EQ(thousands(999), "999");
     EXPECT_EQ(thousands(1234), "1,234");

@@ -373,12 +373,3 @@ TEST(ResourceMonitor, a_snapshot_taken_in_later_is_kept_unless_a_newer_sample_ca
     EXPECT_EQ(monitor.machine_memory, 8ull << 30);  // read once, with the first
     EXPECT_EQ(*monitor.last_sample_time, t0 + seconds(2));
 }
-
-TEST(ResourceMonitor, process_rows_keep_a_share_only_where_it_is_known) {
-    const services::ProcessRow samples[] = {{"node", true, 9.95f, 999ull * 1048576, 42},
-                                            {"tessaloo", false, 0, 1000ull * 1048576, 7}};
-    const auto rows = services::process_rows(samples);
-    ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0], (services::ProcessSampleRow{"node", 42, 9.95f, 999ull * 1048576}));
-    EXPECT_FALSE(rows[1].cpu_share.has_value());
-}

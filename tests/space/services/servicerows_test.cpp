@@ -29,17 +29,6 @@ services::ServiceEntry entry_of(std::string name, services::RunState state, std:
     return e;
 }
 
-TEST(ServiceText, summary_line) {
-    struct Case {
-        std::size_t running, total;
-        bool narrow;
-        std::string_view text;
-    };
-    const Case cases[] = {{2, 3, false, "2 of 3 running"}, {2, 3, true, "2 running"}, {1, 1, false, "1 of 1 running"},
-                          {0, 3, false, "All stopped"},   {0, 3, true, "All stopped"}, {0, 0, false, "None set up"}};
-    for (const Case& c : cases) EXPECT_EQ(services_summary(c.running, c.total, c.narrow), c.text);
-}
-
 TEST(ServiceText, status_colours) {
     using services::RunState;
     const services::ProjectPostgres none;

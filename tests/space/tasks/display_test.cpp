@@ -39,23 +39,7 @@ TEST(BacklogText, Picture) {
     for (const char* no : {"a.svg", "png", "a.png.txt", ""}) EXPECT_FALSE(tasks::is_picture(no)) << no;
 }
 
-TEST(BacklogText, ShortFolderAndIsFolder) {
-    struct Case {
-        const char* folder;
-        const char* text;
-    };
-    const Case cases[] = {
-        {"proj", "proj"},
-        {"work/proj", "work/proj"},
-        {"/home/me/work/proj/", "\xE2\x80\xA6/work/proj/"},
-        {"a/b/c/", "\xE2\x80\xA6/b/c/"},
-        {"C:\\Users\\me\\proj", "\xE2\x80\xA6/me/proj"},
-        {"/proj", "/proj"},
-        {"proj\\\\", "proj/"},
-        {"", ""},
-    };
-    for (const Case& c : cases) EXPECT_EQ(tasks::short_folder(c.folder), c.text) << c.folder;
-
+TEST(BacklogText, IsFolder) {
     for (const char* yes : {"src/", "src\\", "src", "a.b/c", "a/b.c/"}) EXPECT_TRUE(tasks::is_folder(yes)) << yes;
     for (const char* no : {"main.cpp", "src/main.cpp", "a\\b.txt", ".gitignore"}) EXPECT_FALSE(tasks::is_folder(no)) << no;
 }

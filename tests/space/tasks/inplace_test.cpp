@@ -49,23 +49,4 @@ TEST(JobScope, TouchListOrMemberScopeAndNothingOutsideTheProject) {
     EXPECT_EQ(tasks::job_scope(task, std::nullopt, "  "), std::vector<std::string>{});
 }
 
-TEST(WorkWaiting, CountsActiveStagesAndRunnableBacklogTasks) {
-    Task planned;
-    planned.planned = true;
-    planned.subtasks.resize(2);
-    planned.subtasks[0].agent = 1;
-    EXPECT_FALSE(tasks::work_waiting({planned}));  // its second job has no agent
-    planned.subtasks[1].agent = 2;
-    EXPECT_TRUE(tasks::work_waiting({planned}));
-    Task planning;
-    planning.agent = 1;
-    planning.stage = TaskStage::Planning;
-    Task done = planning;
-    done.stage = TaskStage::Done;
-    EXPECT_FALSE(tasks::work_waiting({planning, done}));
-    Task review;
-    review.stage = TaskStage::Review;
-    EXPECT_TRUE(tasks::work_waiting({review}));
-}
-
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
@@ -218,10 +219,13 @@ TEST(MapFile, removing_a_feature_takes_its_card_and_links) {
     BoardState map = sample_map();
     map.links.push_back({"c:src/App.tsx", "f:7"});
     map.links.push_back({"c:src/App.tsx", "f:70"});
-    ASSERT_NE(tasks::feature_node(map, "f:7"), nullptr);
+    auto has_card = [&](std::string_view key) {
+        return std::any_of(map.cards.begin(), map.cards.end(), [&](const BoardCard& card) { return card.key == key; });
+    };
+    ASSERT_TRUE(has_card("f:7"));
     EXPECT_TRUE(tasks::remove_feature(map, 7));
     EXPECT_TRUE(map.features.empty());
-    EXPECT_EQ(tasks::feature_node(map, "f:7"), nullptr);
+    EXPECT_FALSE(has_card("f:7"));
     EXPECT_EQ(map.links, (std::vector<MapLink>{{"c:src/App.tsx", "f:70"}}));
     EXPECT_EQ(map.revision, 1u);
     EXPECT_FALSE(tasks::remove_feature(map, 7));

@@ -167,13 +167,4 @@ TEST(PlanReader, ReadsAnswersPlansAndJobs) {
     EXPECT_EQ(tasks::plan_kind("docs"), TaskKind::Feature);
 }
 
-TEST(ManagerReply, LongAnswerKeepsItsTailWithinTheLimit) {
-    const std::string answer = std::string(9990, 'a') + "the end";
-    const std::string message = tasks::manager_reply_message("Why?", answer, "Thanks");
-    EXPECT_LE(message.size() - 2, 8000u);  // "…" takes three bytes for one character
-    EXPECT_NE(message.find("You answered:\n\xE2\x80\xA6"), std::string::npos);
-    EXPECT_NE(message.find("the end\n\nMy reply to your answer:\nThanks"), std::string::npos);
-    EXPECT_EQ(tasks::manager_reply_message("q", "short", "r"), "q\n\nYou answered:\nshort\n\nMy reply to your answer:\nr");
-}
-
 }  // namespace

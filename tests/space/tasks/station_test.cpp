@@ -221,7 +221,7 @@ TEST(Station, TeamRoomFitsNamesThenAvatarsThenAnOverflow) {
     EXPECT_EQ(team_room_fit(10 + 42, widths).drawn, 0u);
 }
 
-TEST(Station, AddingAgentsAndTheirFlags) {
+TEST(Station, AddingAgents) {
     agents::Crew crew = crew_of(9);
     EXPECT_EQ(add_custom_agent(crew), 10u);
     EXPECT_EQ(crew.members.back().name, "Agent 10");
@@ -234,20 +234,6 @@ TEST(Station, AddingAgentsAndTheirFlags) {
     EXPECT_EQ(three.members[1].name, "Agent 3");
     EXPECT_EQ(three.members[2].name, "Agent 3");  // names may repeat
     EXPECT_EQ(three.members[2].colour, agents::kCrewPalette[1]);  // the colour the removed one freed
-
-    agents::Crew team = crew_of(2);
-    team.members[1].tool = agents::AgentKind::Codex;
-    const std::size_t slots[] = {0, 1, 2, 3};
-    const std::size_t hide[] = {1};
-    auto flags = avatar_flags(slots, team, hide, {}, 0, 2, 0.0);
-    EXPECT_EQ(flags[0] & kFlagBob, kFlagBob);  // at t = 0 the active slot bobs
-    EXPECT_EQ(flags[0] & kFlagEyes, 0u);       // with its eyes shut
-    EXPECT_EQ(flags[0] & 0xFFFFFF, 0x111111u);
-    EXPECT_EQ(flags[1], kFlagHidden);
-    EXPECT_EQ(flags[2], (team.members[1].colour & 0xFFFFFF) | kFlagCodex);
-    EXPECT_EQ(flags[3], kFlagHidden);
-    auto by_default = avatar_flags(std::span(slots).subspan(1, 1), team, {}, {}, std::nullopt, 1, 0.5);
-    EXPECT_EQ(by_default[0], (team.members[0].colour & 0xFFFFFF) | kFlagCodex);
 }
 
 TEST(Station, RemovingAnAgentRenumbersTheTasks) {

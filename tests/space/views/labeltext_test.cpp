@@ -27,25 +27,9 @@ TEST(LabelText, attachment_labels) {
     for (const Case& c : cases) EXPECT_EQ(attachment_label(c.kind, c.text), c.label) << c.text;
 }
 
-TEST(LabelText, names_counts_and_tabs) {
+TEST(LabelText, names_with_versions) {
     EXPECT_EQ(name_with_version("react", "18.2.0"), "react 18.2.0");
     EXPECT_EQ(name_with_version("react", ""), "react");
-    const std::pair<std::string_view, std::uint64_t> pairs[] = {{"files", 1234}, {"folders", 0}, {"lines", 1234567}};
-    EXPECT_EQ(count_words(pairs), (std::vector<std::string>{"1,234 files", "0 folders", "1,234,567 lines"}));
-    const std::uint8_t filters[] = {2, 3, 4, 0, 1};
-    const auto labels = filter_tab_labels(filters, [](std::uint8_t f) { return std::uint64_t(f) * 1000; });
-    EXPECT_EQ(labels, (std::vector<std::string>{"All \xC2\xB7 2,000", "Outdated \xC2\xB7 3,000",
-                                                "Vulnerable \xC2\xB7 4,000", "Other \xC2\xB7 0",
-                                                "Dev tools \xC2\xB7 1,000"}));
-}
-
-TEST(LabelText, hex_digest_keeps_leading_zeros) {
-    const std::array<std::uint32_t, 8> words = {0xABCD, 0, 0xFFFFFFFF, 0x12345678, 1, 0x10, 0x80000000, 0x0F0F0F0F};
-    std::string out = "sha256:";
-    hex_digest(words, out);
-    EXPECT_EQ(out, "sha256:0000abcd00000000ffffffff12345678000000010000001080000000"
-                   "0f0f0f0f");
-    EXPECT_EQ(out.size(), 7u + 64u);
 }
 
 TEST(LabelText, process_texts) {

@@ -66,15 +66,5 @@ TEST(PageText, pasted_link_needs_whole_characters) {
     EXPECT_EQ(pasted_link("\xC3\xA9", "\xC3\xA8https://a.b"), std::nullopt);
 }
 
-TEST(PageText, remove_first_takes_the_blanks_before_the_piece) {
-    const std::tuple<const char*, const char*, const char*> cases[] = {
-        {"fix   https://a.b/c now", "https://a.b/c", "fix now"},
-        {"no link here", "https://a.b", "no link here"},
-        {"x y x", "x", " y x"},
-        {"https://a.b", "https://a.b", ""},
-    };
-    for (auto [text, piece, out] : cases) EXPECT_EQ(remove_first(text, piece), out) << text;
-}
-
 }  // namespace
 }  // namespace views

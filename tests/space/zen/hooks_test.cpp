@@ -289,10 +289,6 @@ TEST(AgentHookParts, notify_lists_of_the_program_and_others) {
     EXPECT_FALSE(zen::notify_is_ours({"/opt/t/tessaloo_shell", "Notify"}));
     EXPECT_FALSE(zen::notify_is_ours({"/opt/t/tessaloo_shell.sh", "notify"}));
     EXPECT_EQ(zen::format_notify_line({"C:\\t\\x.exe", "say \"hi\""}), R"(notify = ["C:\\t\\x.exe", "say \"hi\""])");
-    EXPECT_EQ(zen::toml_bracket_depth("[1, [2"), 2);
-    EXPECT_EQ(zen::toml_bracket_depth("\"[\" # ["), 0);
-    EXPECT_EQ(zen::toml_bracket_depth("'[' ]]"), -2);
-    EXPECT_EQ(zen::toml_bracket_depth("\"\\\"[\" ["), 1);
     EXPECT_EQ(zen::claude_hook_command("C:/T/tessaloo_shell.exe", "busy"), "\"C:/T/tessaloo_shell.exe\" notify --event busy");
     EXPECT_EQ(zen::shell_quote("it's"), "'it'\\''s'");
 }

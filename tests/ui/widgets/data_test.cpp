@@ -149,12 +149,5 @@ TEST(VirtualList, lays_out_only_the_visible_items_and_keeps_the_full_height) {
     EXPECT_FLOAT_EQ(state<ScrollState>(ctx, id_from_label(ctx, "rows")).content_height, 36000);
 }
 
-TEST(HoverCard, holds_at_most_eight_rows) {
-    std::vector<CardRow> rows;
-    for (int i = 0; i < 9; ++i) push_card_row(rows, "Value", std::to_string(i), 0);
-    ASSERT_EQ(rows.size(), kMaxCardRows);
-    EXPECT_EQ(rows.back().value, "7");
-}
-
 } // namespace
 } // namespace quorl

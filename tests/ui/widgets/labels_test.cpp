@@ -40,15 +40,12 @@ TEST(Labels, heading_levels_are_clamped_and_pick_their_font) {
 TEST(Labels, label_hides_the_id_part_only_where_it_should) {
     WidgetScreen s([](Ctx& ctx) {
         wrapped_label(ctx, "Shown##hidden");
-        inline_label(ctx, "Inline##x");
-        inline_label(ctx, "");
         label(ctx, "Raw##kept");
     });
     s.frame();
     EXPECT_NE(s.text_node("Shown"), nullptr);
-    EXPECT_NE(s.text_node("Inline"), nullptr);
     EXPECT_NE(s.text_node("Raw##kept"), nullptr);
-    EXPECT_EQ(s.text_nodes(), 3u); // the empty inline label adds nothing
+    EXPECT_EQ(s.text_nodes(), 2u);
 }
 
 TEST(Labels, label_options_resolve_size_colour_and_width) {

@@ -1,5 +1,4 @@
-// Gauges, sparklines and the copy button: arc colours by value, the shared
-// id of unlabelled gauges, sparkline points and the copy confirmation.
+// Sparklines and the copy button: sparkline points and the copy confirmation.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -18,45 +17,6 @@ std::size_t vertices_in(const Ctx& ctx, Colour c) {
     std::size_t n = 0;
     for (const DrawVertex& v : ctx.draw.vertices) n += v.colour == c;
     return n;
-}
-
-TEST(Gauge, value_picks_arc_colour_and_percentage) {
-    struct Case {
-        float value;
-        PaletteIndex colour;
-        const char* percent;
-    } cases[] = {{0.75f, kSolid, "75%"}, {0.76f, kWarning, "76%"}, {0.91f, kDanger, "91%"}, {1.5f, kDanger, "100%"}};
-    for (const Case& c : cases) {
-        Ctx probe;
-        EXPECT_EQ(gauge_colour(probe, std::min(c.value, 1.0f)), probe.theme.palette[c.colour]);
-        WidgetScreen s([&](Ctx& ctx) { gauge(ctx, "Disk", c.value); });
-        s.frame();
-        EXPECT_GT(vertices_in(s.ctx, s.ctx.theme.palette[c.colour]), 0u) << c.value;
-    }
-}
-
-TEST(Gauge, zero_draws_the_track_and_one_start_dot) {
-    WidgetScreen zero([](Ctx& ctx) { gauge(ctx, std::nullopt, 0); });
-    WidgetScreen some([](Ctx& ctx) { gauge(ctx, std::nullopt, 0.5f); });
-    zero.frame();
-    some.frame();
-    EXPECT_EQ(vertices_in(zero.ctx, zero.ctx.theme.palette[kSolid]), 0u);
-    EXPECT_GT(vertices_in(zero.ctx, zero.ctx.theme.palette[kTrack]), 0u);
-    EXPECT_GT(vertices_in(some.ctx, some.ctx.theme.palette[kSolid]), 0u);
-}
-
-TEST(Gauge, unlabelled_gauges_share_one_animated_value) {
-    float a = 0.2f;
-    WidgetScreen s([&](Ctx& ctx) {
-        gauge(ctx, std::nullopt, a, 80);
-        EXPECT_FLOAT_EQ(ctx.nodes[ctx.last_node].width.value, 80);
-    });
-    s.frames(2);
-    a = 0.9f;
-    s.frame();
-    SpringState& spring = state<SpringState>(s.ctx, id_from_label(s.ctx, "gauge") ^ kSpringKey);
-    EXPECT_GT(spring.value, 0.2f);
-    EXPECT_LT(spring.value, 0.9f); // eased, one value for the id
 }
 
 TEST(Sparkline, needs_two_values_and_flattens_a_constant_series) {

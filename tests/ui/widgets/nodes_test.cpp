@@ -332,7 +332,7 @@ TEST(NodeEditor, EscapeDropsAWireWithoutConnecting) {
     e.move(to);
     ASSERT_EQ(e.state().mode, NodeEditorMode::connecting);
     EXPECT_TRUE(e.state().has_candidate);
-    EXPECT_TRUE(node_editor_focused(e.ctx(), "graph")) << "a port press leaves the focus where it was";
+    EXPECT_NE(e.ctx().focused_id, 0u) << "a port press leaves the focus where it was";
     e.key(kKeyEscape);
     e.release(to);
     EXPECT_TRUE(e.connections.empty());
@@ -358,9 +358,9 @@ TEST(NodeEditor, NodesThatGoAwayLeaveTheSelectionAndEndTheWire) {
 
 TEST(NodeEditor, KeyboardFocusOnANodeSelectsIt) {
     ThreeNodes e;
-    EXPECT_FALSE(node_editor_focused(e.ctx(), "graph"));
+    EXPECT_EQ(e.ctx().focused_id, 0u);
     e.key(kKeyTab); // the editor itself
-    EXPECT_TRUE(node_editor_focused(e.ctx(), "graph"));
+    EXPECT_NE(e.ctx().focused_id, 0u);
     EXPECT_TRUE(e.selection().empty());
     e.key(kKeyTab); // the first node
     EXPECT_EQ(e.selection(), std::vector<std::uint32_t>{1});

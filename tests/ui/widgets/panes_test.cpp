@@ -221,25 +221,5 @@ TEST(SplitPane, end_without_begin_changes_nothing_and_the_grip_lights_on_hover) 
     EXPECT_GE(accent_vertices(), 8u) << "the line and the grip";
 }
 
-TEST(ImageBox, tints_and_sizes) {
-    Ctx ctx;
-    begin_frame(ctx, kDt);
-    std::int32_t plain = image_box(ctx, 7, {});
-    ImageOptions marked;
-    marked.tint = theme_marker(kAccent);
-    std::int32_t tinted = image_box(ctx, 7, marked);
-    end_frame(ctx);
-    EXPECT_FLOAT_EQ(ctx.nodes[plain].width.value, 64);
-    EXPECT_EQ(ctx.nodes[plain].width.kind, SizeKind::Fixed);
-    bool white = false, accent = false;
-    for (const DrawVertex& v : ctx.draw.vertices) {
-        white |= v.colour == hex(0xffffff);
-        accent |= v.colour == ctx.theme.palette[kAccent];
-    }
-    EXPECT_TRUE(white);
-    EXPECT_TRUE(accent);
-    (void)tinted;
-}
-
 } // namespace
 } // namespace quorl

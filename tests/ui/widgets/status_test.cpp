@@ -25,31 +25,6 @@ std::size_t vertices_in(const Ctx& ctx, Colour c) {
     return n;
 }
 
-TEST(StatusChip, leading_mark_by_state_and_icon) {
-    struct Case {
-        std::uint8_t status;
-        std::string_view icon;
-        bool icon_shown, red_circle;
-    } cases[] = {{kStepFailed, "x", true, false}, {kStepFailed, "", false, true}, {kStepRunning, "x", false, false}};
-    for (const Case& c : cases) {
-        StatusChipOptions o;
-        o.status = c.status;
-        o.icon = c.icon;
-        o.seconds = 61;
-        WidgetScreen s([&](Ctx& ctx) { status_chip(ctx, "Tests", o); });
-        s.ctx.theme.motion_scale = 0;
-        s.frame();
-        EXPECT_EQ(s.text_node("x") != nullptr, c.icon_shown) << int(c.status);
-        EXPECT_EQ(vertices_in(s.ctx, s.ctx.theme.palette[kDanger]) > 0, c.red_circle);
-        EXPECT_NE(s.text_node("1m 01s"), nullptr);
-        const Node* t = s.text_node("Tests");
-        ASSERT_NE(t, nullptr);
-        if (c.status == kStepFailed) {
-            EXPECT_EQ(t->text_colour, s.ctx.theme.palette[kDanger]);
-        }
-    }
-}
-
 TEST(StatusIcon, running_keeps_frames_coming_and_unknown_is_pending) {
     for (std::uint8_t status : {std::uint8_t(kStepPending), std::uint8_t(kStepRunning), std::uint8_t(9)}) {
         WidgetScreen s([&](Ctx& ctx) { status_icon(ctx, status, 16); });

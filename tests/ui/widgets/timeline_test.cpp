@@ -14,14 +14,6 @@ namespace {
 
 using testing::WidgetScreen;
 
-TEST(TrimZeros, drops_trailing_zeros_and_points) {
-    struct Case {
-        const char* in;
-        const char* out;
-    } cases[] = {{"1.500", "1.5"}, {"2.000", "2"}, {"0.000", "0"}, {"100", "100"}, {"", ""}, {"10.05", "10.05"}, {"1200.", "1200"}};
-    for (const Case& c : cases) EXPECT_EQ(trim_zeros(c.in), c.out) << c.in;
-}
-
 TEST(Timeline, last_entry_has_no_connector_and_no_bottom_padding) {
     for (bool last : {false, true}) {
         TimelineEntryOptions o;

@@ -101,28 +101,4 @@ TEST(ServiceLaunch, a_process_that_cannot_start_is_an_error_and_sends_nothing) {
     EXPECT_TRUE(log.snapshot().empty());
 }
 
-TEST(RunInJobWithReaders, lines_then_the_end_with_the_exit_code_on_the_channel) {
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::vector<services::RunMessage> messages;
-    auto process =
-        services::run_in_job_with_readers(services::service_command("echo out; echo err >&2; exit 5", "", std::nullopt),
-                                          [&](services::RunMessage message) {
-                                              {
-                                                  std::lock_guard lock(mutex);
-                                                  messages.push_back(std::move(message));
-                                              }
-                                              changed.notify_all();
-                                              return true;
-                                          });
-    ASSERT_TRUE(process) << process.error();
-    std::unique_lock lock(mutex);
-    ASSERT_TRUE(
-        changed.wait_for(lock, std::chrono::seconds(60), [&] { return !messages.empty() && !messages.back().text; }));
-    ASSERT_EQ(messages.size(), 3u);
-    EXPECT_EQ(messages.back().exit_code, 5);
-    std::vector<std::string> texts = {*messages[0].text, *messages[1].text};
-    EXPECT_EQ(sorted(texts), (std::vector<std::string>{"err", "out"}));
-}
-
 }  // namespace
