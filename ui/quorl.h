@@ -247,6 +247,10 @@ struct GlyphSteps {
     }
 };
 GlyphSteps glyph_steps(Ctx& ctx, std::int32_t font, float size, std::string_view text, bool tabular);
+struct TextBlock {
+    float width = 0, height = 0, ascent = 0, descent = 0, line_height = 0;
+};
+TextBlock text_block_size(Ctx& ctx, std::int32_t font, float size, std::string_view text);
 
 float text_width(Ctx& ctx, std::int32_t font, float size, std::string_view text, bool tabular);
 

@@ -11,6 +11,8 @@
 namespace quorl {
 namespace {
 
+constexpr float kLineHeightFactor = 1.45f;
+
 constexpr std::size_t kMinFontBytes = 12;
 constexpr float kBorrowedIconScale = 1.15f;
 constexpr float kWrapSlack = 0.01f;
@@ -319,6 +321,21 @@ float node_text_width(Ctx& ctx, std::int32_t index) {
         ctx.measured_texts[std::size_t(index)] = {n.text_start, n.text_length, f, n.font_size, tabular, width};
     }
     return width;
+}
+
+TextBlock text_block_size(Ctx& ctx, std::int32_t font, float size, std::string_view text) {
+    TextBlock b;
+    b.line_height = kLineHeightFactor * size;
+    b.height = float(std::count(text.begin(), text.end(), '\n') + 1) * b.line_height;
+    std::int32_t f = resolve_font(ctx, font);
+    if (f < 0) {
+        b.ascent = size;
+        return b;
+    }
+    b.width = text_width(ctx, font, size, text, false);
+    b.ascent = size * ctx.fonts[f].ascent;
+    b.descent = size * ctx.fonts[f].descent;
+    return b;
 }
 
 float line_metric(const Ctx& ctx, std::int32_t font_handle, float size) {

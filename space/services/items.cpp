@@ -341,6 +341,21 @@ std::string cache_row_tooltip(const scan::Cache& cache) {
     return text;
 }
 
+std::string short_name_list(std::span<const std::string> names) {
+    std::string text;
+    const std::size_t shown = std::min<std::size_t>(names.size(), 3);
+    for (std::size_t i = 0; i < shown; ++i) {
+        if (i > 0) text += ", ";
+        text += names[i];
+    }
+    if (names.size() > 3) {
+        text += " and ";
+        append_digits(text, names.size() - 3);
+        text += " more";
+    }
+    return text;
+}
+
 RunSummary run_summary(const ServicesStore& store, bool narrow) {
     const auto running = static_cast<std::size_t>(
         std::ranges::count_if(store.entries, [](const ServiceEntry& e) { return e.state == RunState::Running; }));

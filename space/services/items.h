@@ -111,6 +111,9 @@ std::string_view cache_display_name(CacheKind kind);
 std::uint16_t default_cache_port(scan::CacheKind kind);
 // "{name} on port {port}. tessaloo can't browse Memcached"
 std::string cache_row_tooltip(const scan::Cache& cache);
+// Up to three names joined by ", "; more end in " and N more".
+std::string short_name_list(std::span<const std::string> names);
+
 // "{running} of {total} running" ("{running} running" when narrow), "All
 // stopped", or "None set up"; `running` tells which look the header takes.
 struct RunSummary {

@@ -186,6 +186,10 @@ TEST(Context, skip_fonts_has_no_font_and_measures_nothing) {
     EXPECT_EQ(text_width(ctx, kFontRegular, 13, "hello", false), 0);
     std::vector<WrappedLine> lines;
     EXPECT_EQ(wrap_text(ctx, kFontRegular, 13, "hello", 100, lines), 0u);
+    TextBlock b = text_block_size(ctx, kFontRegular, 13, "a\nb");
+    EXPECT_EQ(b.width, 0);
+    EXPECT_EQ(b.ascent, 13);
+    EXPECT_FLOAT_EQ(b.height, 2 * 13 * 1.45f);
 }
 
 TEST(Context, default_palette_and_truncation) {

@@ -107,7 +107,10 @@ TEST(ItemTexts, cache_rows_name_their_port) {
               "Redis on port 6380. tessaloo can't browse Memcached");
 }
 
-TEST(ItemTexts, counts) {
+TEST(ItemTexts, short_lists_and_counts) {
+    const std::vector<std::string> two{"web", "api"}, five{"a", "b", "c", "d", "e"};
+    EXPECT_EQ(short_name_list(two), "web, api");
+    EXPECT_EQ(short_name_list(five), "a, b, c and 2 more");
     EXPECT_EQ(thousands(0), "0");
     EXPECT_EQ(thousands(999), "999");
     EXPECT_EQ(thousands(1234), "1,234");
