@@ -63,7 +63,7 @@ void manager_frames(benchmark::State& state, bool unfolded) {
     in.store = &s;
     in.packages = &list;
     in.width = 420;
-    in.service_rows = [&s](quorl::Ctx& c) -> std::optional<std::uint64_t> {
+    in.service_rows = [&s](quorl::Ctx& c, services::RowsOf) -> std::optional<std::uint64_t> {
         for (const services::ServiceEntry& entry : s.entries)
             quorl::text(c, entry.record.name, 1, 13, quorl::theme_marker(5), false);
         return std::nullopt;

@@ -168,8 +168,12 @@ close_button_quits() {
   # button's row into view, and it is clicked once it stands still.
   local rows_at title_y choice
   rows_at=$(grep -- " Size\$" "$(view_dump)" | tail -n 1 | cut -d ' ' -f 1,2)
+  # The row shows once its title and the choice below it are both in view.
   close_row_shows() {
-    view_shows "Close button" && return 0
+    local at
+    at=$(view_where "Close button" | cut -d ' ' -f 2)
+    [[ -n "$at" ]] && awk -v y="$at" '$2 > y && $3 == "Zen" && $4 == "mode" && NF == 4 { found = 1 } END { exit !found }' \
+      "$(view_dump)" && return 0
     local X Y WIDTH HEIGHT SCREEN WINDOW
     eval "$(xdotool getwindowgeometry --shell "$window")"
     set -- $rows_at
