@@ -77,9 +77,14 @@ click_at $(where_last 'Blue')
 blue_saved() { grep -q '^accent = "blue"' "$work/settings/config.toml"; }
 wait_for blue_saved || fail "config.toml did not get accent = \"blue\": $(cat "$work/settings/config.toml")"
 # The views take the accent at once: the dialog's primary button is blue.
+# A button's fill may blend a shade off the accent while it eases, so a
+# few hundred pixels near it count.
 blue_on_screen() {
-  import -window root "$work/accent.png" 2>/dev/null &&
-    convert "$work/accent.png" -format %c histogram:info: | grep -qi '#2D64C8'
+  local near
+  import -window root "$work/accent.png" 2>/dev/null || return 1
+  near=$(convert "$work/accent.png" -fuzz 4% -fill '#FF00FF' -opaque '#2D64C8' -fill black +opaque '#FF00FF' \
+           -format '%[fx:round(mean*w*h)]' info: 2>/dev/null)
+  [[ -n "$near" ]] && (( near > 300 ))
 }
 wait_for blue_on_screen || fail "the window shows no blue accent after choosing it"
 click_at $(where '100%')
