@@ -123,10 +123,11 @@ void update_notch(NotchWindow& notch, std::span<const NotchCapsule> capsules, co
     }
     if (!notch.layered) notch.layered = plat::create_popup_window(plat::PopupKind::Notch);
     if (!notch.layered) return;
-    // A layered popup stays hidden until it is shown: its first frame, or
-    // the first after a hide or after the GPU path gave up, shows it.
+    // A layered popup stays hidden until it is shown: a frame presented to a
+    // window that is not on screen (its first, the first after a hide or
+    // after the GPU path gave up) shows it.
     if (plat::present_layered(*notch.layered, image, l.window_width, l.window_height, at)) {
-        if (!notch.visible) plat::show_popup(*notch.layered);
+        if (!plat::popup_shown(*notch.layered)) plat::show_popup(*notch.layered);
         notch.visible = true;
     }
 }
