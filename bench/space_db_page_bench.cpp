@@ -18,6 +18,7 @@
 #include "render/builtin.h"
 #include "space/db/pageframe.h"
 #include "space/db/wire.h"
+#include "ui/ctx.h"
 #include "ui/quorl.h"
 
 namespace {
@@ -151,6 +152,7 @@ void data_tab_frame(benchmark::State& state, std::int64_t estimate) {
 // are measured and its glyphs drawn for the first time. Arg 1: every text
 // value is cut.
 void DataTabFirstFrameWithRows(benchmark::State& state) {
+    std::size_t nodes = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto bench = std::make_unique<DataTabBench>(200'000);
@@ -159,9 +161,11 @@ void DataTabFirstFrameWithRows(benchmark::State& state) {
         state.ResumeTiming();
         bench->frame();
         state.PauseTiming();
+        nodes = bench->ctx.nodes.size();
         bench.reset();
         state.ResumeTiming();
     }
+    state.counters["nodes"] = double(nodes);
 }
 
 void DataTab40ColumnsMillionRows(benchmark::State& state) { data_tab_frame(state, 1'000'000); }
