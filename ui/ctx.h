@@ -193,7 +193,7 @@ struct PaintedText {
 struct CutText {
     float x = 0, y = 0, width = 0, height = 0;
     std::uint32_t layer = 0;
-    std::string text;
+    std::uint32_t text_start = 0, text_length = 0;  // in the context's cut_text_store
 };
 
 struct Response {
@@ -388,6 +388,7 @@ struct Ctx {
     std::vector<HitRect> hits, previous_hits;
     std::vector<PaintedText> painted_texts;  // this frame's, in paint order
     std::vector<CutText> cut_texts;          // the last paint's, in paint order
+    std::string cut_text_store;              // their whole texts, one after another
     std::string painted_own_text;            // the texts paint callbacks noted this frame
     std::vector<std::uint32_t> focusables, previous_focusables;
     std::vector<std::uint32_t> focusable_layers, previous_focusable_layers;

@@ -157,6 +157,7 @@ Colour end_frame(Ctx& ctx) {
 
     ctx.current_layer = 0;
     ctx.cut_texts.clear();
+    ctx.cut_text_store.clear();
     paint_node(ctx, 0, 0, 0, W, H);
     std::vector<std::int32_t> order = ctx.layer_roots;
     std::stable_sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) {

@@ -429,24 +429,26 @@ void draw_text_fit(Ctx& ctx, std::int32_t font, float size, float x, float y, fl
         draw_text(ctx, font, size, x, y, colour, text, tabular);
         return;
     }
+    draw_cut_text(ctx, font, size, x, y, max_width, colour, text, tabular, w);
+}
+
+void draw_cut_text(Ctx& ctx, std::int32_t font, float size, float x, float y, float max_width, Colour colour,
+                   std::string_view text, bool tabular, float whole_width) {
     // A paint callback's cut text is named where it shows, and shows whole
     // as a tooltip, as a text node's does.
     if (!ctx.painting_node_text) {
         const float height = line_metric(ctx, font, size);
-        note_cut_text(ctx, {x, y, std::max(0.0f, max_width), height}, text, w);
-        ctx.cut_texts.push_back({x, y, std::max(0.0f, max_width), height, ctx.current_layer, std::string(text)});
+        note_cut_text(ctx, {x, y, std::max(0.0f, max_width), height}, text, whole_width);
+        remember_cut_text(ctx, {x, y, std::max(0.0f, max_width), height}, text);
     }
     float room = max_width - text_width(ctx, font, size, kEllipsis, false);
     if (room <= 0) return;
-    GlyphSteps s = glyph_steps(ctx, font, size, text, tabular);
-    std::size_t end = 0;
-    while (s.next()) {
-        if (s.step.pen_x + s.step.advance > room) break;
-        end = s.step.end;
-    }
+    // The walk that finds the prefix measures it on the way.
+    TextPrefix fit = text_prefix_within(ctx, font, size, text, tabular, room);
+    std::size_t end = fit.end;
     while (end > 0 && text[end - 1] == ' ') --end;
     std::string_view prefix = text.substr(0, end);
-    float pw = text_width(ctx, font, size, prefix, tabular);
+    const float pw = end == fit.end ? fit.width : text_width(ctx, font, size, prefix, tabular);
     draw_text(ctx, font, size, x, y, colour, prefix, tabular);
     const TextPaintFn* saved = ctx.text_paint;
     ctx.text_paint = nullptr;

@@ -243,8 +243,9 @@ void tooltip_for_cut_text(Ctx& ctx) {
     for (auto it = ctx.cut_texts.rbegin(); it != ctx.cut_texts.rend(); ++it) {
         const CutText& cut = *it;
         if (cut.layer != ctx.hovered_layer || !pointer_on(ctx, cut.x, cut.y, cut.width, cut.height)) continue;
+        const std::string_view text = cut_text_of(ctx, cut);
         std::uint32_t h = kCutTextSeed;
-        for (unsigned char c : cut.text) h = (h ^ c) * 16777619u;
+        for (unsigned char c : text) h = (h ^ c) * 16777619u;
         for (float v : {cut.x, cut.y}) h = (h ^ std::uint32_t(std::lround(v))) * 16777619u;
         const std::uint32_t id = finalise_hash(h) | 1u;
         // The bubble is placed by its target's rectangle.
@@ -254,7 +255,7 @@ void tooltip_for_cut_text(Ctx& ctx) {
         entry.width = cut.width;
         entry.height = cut.height;
         entry.rect_valid = true;
-        show_tooltip_in_time(ctx, id, cut.text);
+        show_tooltip_in_time(ctx, id, text);
         return;
     }
 }

@@ -38,6 +38,17 @@ void measure_widths(Ctx& ctx, std::int32_t node);
 // text_width of a text node's own text, answered from the last frame when
 // the node at that index held the same text in the same font.
 float node_text_width(Ctx& ctx, std::int32_t node);
+// The longest start of a one-line text whose glyphs end within `room`: its
+// end (a byte offset) and the width it takes.
+struct TextPrefix {
+    std::size_t end = 0;
+    float width = 0;
+};
+TextPrefix text_prefix_within(Ctx& ctx, std::int32_t font, float size, std::string_view text, bool tabular,
+                              float room);
+// draw_text_fit for a text already measured (`whole_width`) wider than its box.
+void draw_cut_text(Ctx& ctx, std::int32_t font, float size, float x, float y, float max_width, Colour colour,
+                   std::string_view text, bool tabular, float whole_width);
 // Assigns widths top-down and measures heights on the way back up.
 void assign_widths(Ctx& ctx, std::int32_t node);
 // Assigns heights and places nodes, top-down; the node's own rectangle is known.
@@ -69,6 +80,8 @@ float line_metric(const Ctx& ctx, std::int32_t font_handle, float size);
 // note_painted_text for a text drawn cut with "…": `needed` is the width its
 // whole text needs, in logical units.
 void note_cut_text(Ctx& ctx, Rect rect, std::string_view text, float needed);
+// Keeps a text the paint cut with "…", whole, for its tooltip.
+void remember_cut_text(Ctx& ctx, Rect rect, std::string_view text);
 void load_builtin_fonts(Ctx& ctx);
 // The kerning of printable ASCII pairs of font record f, 95 x 95 in em units.
 const float* ascii_kerning(Ctx& ctx, std::int32_t f);

@@ -100,7 +100,7 @@ float draw_node_text(Ctx& ctx, std::int32_t index) {
             float y = n.y + (lh - metric) / 2;
             ctx.text_paint_base = n.text_start;
             ctx.text_paint_line_y = y;
-            draw_text_fit(ctx, n.font, size, n.x, y, n.w, n.text_colour, all, tabular);
+            draw_cut_text(ctx, n.font, size, n.x, y, n.w, n.text_colour, all, tabular, width);
             cut = width;
         } else {
             draw_line(0, 0, std::uint32_t(all.size()), width);
@@ -296,8 +296,8 @@ void paint_box(Ctx& ctx, std::int32_t index, Box clip) {
         }
         if (cut > 0 && seen) {
             ctx.painted_texts.back().cut_width = cut * placed.w / std::max(n.w, 1.0f);
-            ctx.cut_texts.push_back({r.x, r.y, r.w, r.h, ctx.current_layer,
-                                     std::string(std::string_view(ctx.text_arena).substr(n.text_start, n.text_length))});
+            remember_cut_text(ctx, {r.x, r.y, r.w, r.h},
+                              std::string_view(ctx.text_arena).substr(n.text_start, n.text_length));
         }
     }
 

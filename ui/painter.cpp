@@ -264,6 +264,20 @@ void note_painted_text(Ctx& ctx, Rect r, std::string_view text) { note_text(ctx,
 
 void note_cut_text(Ctx& ctx, Rect r, std::string_view text, float needed) { note_text(ctx, r, text, needed); }
 
+// One store for every cut text of a paint: a table of cut values makes no
+// allocation of its own per cell.
+void remember_cut_text(Ctx& ctx, Rect r, std::string_view text) {
+    const auto start = std::uint32_t(ctx.cut_text_store.size());
+    ctx.cut_text_store.append(text);
+    ctx.cut_texts.push_back({r.x, r.y, r.width, r.height, ctx.current_layer, start, std::uint32_t(text.size())});
+}
+
+std::string_view cut_text_of(const Ctx& ctx, const CutText& cut) {
+    if (cut.text_start > ctx.cut_text_store.size() || cut.text_length > ctx.cut_text_store.size() - cut.text_start)
+        return {};
+    return std::string_view(ctx.cut_text_store).substr(cut.text_start, cut.text_length);
+}
+
 std::string_view painted_text(const Ctx& ctx, const PaintedText& painted) {
     const std::string& from = painted.own ? ctx.painted_own_text : ctx.text_arena;
     if (painted.text_start > from.size() || painted.text_length > from.size() - painted.text_start) return {};

@@ -287,6 +287,8 @@ void pop_layer(Ctx& ctx);
 void note_painted_text(Ctx& ctx, Rect rect, std::string_view text);
 // The text of one of painted_texts.
 std::string_view painted_text(const Ctx& ctx, const PaintedText& painted);
+// The whole text of one of cut_texts.
+std::string_view cut_text_of(const Ctx& ctx, const CutText& cut);
 
 void fill_rect(Ctx& ctx, Rect rect, Radii radii, Colour colour);
 void bordered_rect(Ctx& ctx, Rect rect, Radii radii, Colour fill, Colour border, float border_width);

@@ -289,6 +289,47 @@ float measure_text(Ctx& ctx, std::int32_t font, std::int32_t f, float size, std:
 
 } // namespace
 
+TextPrefix text_prefix_within(Ctx& ctx, std::int32_t font, float size, std::string_view text, bool tabular,
+                              float room) {
+    TextPrefix prefix;
+    const std::int32_t f = resolve_font(ctx, font);
+    if (f < 0) return prefix;
+    // Printable ASCII in a text font: the advance tables alone, as
+    // ascii_text_width walks them, without a glyph lookup per character.
+    FontRecord& record = ctx.fonts[f];
+    bool ascii = !record.is_icon;
+    for (std::size_t i = 0; ascii && i < text.size(); ++i) {
+        const auto ch = std::uint8_t(text[i]);
+        ascii = ch >= 32 && ch <= 126 && (record.ascii_glyph[ch] != 0 || ch == ' ');
+    }
+    if (ascii) {
+        const float* kerning = ascii_kerning(ctx, f);
+        const float spacing = tracking(size);
+        float pen = 0;
+        std::uint32_t previous = 0, previous_glyph = 0;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const auto ch = std::uint8_t(text[i]);
+            const std::uint32_t g = record.ascii_glyph[ch];
+            if (g != 0 && previous_glyph != 0 && !(tabular && (is_digit(ch) || is_digit(previous))))
+                pen += kerning[(previous - 32) * 95 + (ch - 32)] * size;
+            float a = record.ascii_advance[ch] * size;
+            if (tabular && is_digit(ch) && record.digit_advance > 0) a = record.digit_advance * size;
+            if (pen + a + spacing > room) break;
+            pen += a + spacing;
+            prefix = {i + 1, pen};
+            previous = ch;
+            previous_glyph = g;
+        }
+        return prefix;
+    }
+    GlyphSteps s = glyph_steps(ctx, font, size, text, tabular);
+    while (s.next()) {
+        if (s.step.pen_x + s.step.advance > room) break;
+        prefix = {s.step.end, s.step.pen_x + s.step.advance};
+    }
+    return prefix;
+}
+
 float text_width(Ctx& ctx, std::int32_t font, float size, std::string_view text, bool tabular) {
     std::int32_t f = resolve_font(ctx, font);
     if (f < 0) return 0;

@@ -542,7 +542,7 @@ TEST(SqlTabFrame, result_columns_are_as_wide_as_the_values_they_show) {
     result.rows = {{"01/02/2024", "10/03/2024 08:00:00.123456 EDT", "12345678901234567890", "ABCDEFGHIJKLMNOPQRSTUVWX"}};
     s.workspace.page.sql.editor.result = result;
     s.frames.frames(3);
-    for (const quorl::CutText& cut : s.frames.ctx.cut_texts) ADD_FAILURE() << "cut: " << cut.text;
+    for (const quorl::CutText& cut : s.frames.ctx.cut_texts) ADD_FAILURE() << "cut: " << quorl::cut_text_of(s.frames.ctx, cut);
     for (const std::string_view shown : {"01/02/2024", "10/03/2024 08:00:00.123456 EDT", "12345678901234567890"})
         EXPECT_TRUE(s.frames.shows(shown)) << shown;
 }

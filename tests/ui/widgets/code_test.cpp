@@ -212,7 +212,7 @@ TEST(JsonView, a_long_value_wraps_whole_and_no_key_is_cut) {
     const std::string text = "{\"lo\": \"" + long_text + "\", \"n\": 12}";
     testing::WidgetScreen s([&](Ctx& ctx) { json_view(ctx, "whole", text); });
     s.frames(3);
-    for (const CutText& cut : s.ctx.cut_texts) ADD_FAILURE() << "cut: " << cut.text;
+    for (const CutText& cut : s.ctx.cut_texts) ADD_FAILURE() << "cut: " << quorl::cut_text_of(s.ctx, cut);
     const Node* key = s.text_node("\"lo\"");
     ASSERT_NE(key, nullptr);
     const Node* value = s.text_node("\"" + long_text + "\"");
