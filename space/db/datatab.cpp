@@ -833,8 +833,7 @@ void data_tab(quorl::Ctx& ctx, TabFrame& frame) {
         static const std::optional<std::string> null;
         for (std::size_t k = 0; k < count; ++k) {
             if (!cells) {
-                quorl::grid_cell(ctx);
-                placeholder_bar(ctx, r, k);
+                if (quorl::grid_cell(ctx)) placeholder_bar(ctx, r, k);
                 continue;
             }
             draw_cell(ctx, k, shown[k]->name, shown[k]->type, k < cells->size() ? (*cells)[k] : null, writable, opened);

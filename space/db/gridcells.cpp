@@ -46,7 +46,7 @@ void draw_cell(quorl::Ctx& ctx, std::size_t column, std::string_view name, std::
         quorl::grid_cell_text(ctx, display.text);
         return;
     }
-    quorl::grid_cell(ctx);
+    if (!quorl::grid_cell(ctx)) return;
     quorl::push_id(ctx, std::uint32_t(column));
     if (display.show == CellShow::Null) {
         null_cell(ctx);

@@ -151,7 +151,8 @@ float column_width(const GridContext& g, std::size_t k) {
 
 void close_row(Ctx& ctx, GridContext& g) {
     if (!g.row_open) return;
-    if (g.next_cell > 0) end_container(ctx);
+    if (g.cell_open) end_container(ctx);
+    g.cell_open = false;
     for (std::size_t k = g.next_cell; k < g.columns; ++k) {
         std::int32_t empty = new_node(ctx, 0);
         ctx.nodes[std::size_t(empty)].width = fixed(column_width(g, k));
@@ -302,6 +303,20 @@ std::pair<std::int32_t, std::int32_t> data_grid(Ctx& ctx, std::string_view label
         for (std::size_t k = 0; k < count; ++k) {
             const float w = st.widths[k] + (k + 1 == count ? extra : 0);
             if (std::int32_t(k) != pinned) covered[k] = std::clamp(covered_until - left, 0.0f, w);
+            left += w;
+        }
+    }
+    // A wide table builds the content of the columns in view and a margin
+    // of half a view on each side (the view can grow or move a little before
+    // the next frame), not that of every column of every row.
+    std::array<bool, kGridColumnSlots> out_of_view{};
+    if (scroll.viewport_width > 0) {
+        const float margin = scroll.viewport_width / 2;
+        const float shown_from = shown_offset_x - margin, shown_to = shown_offset_x + scroll.viewport_width + margin;
+        float left = fixed_left;
+        for (std::size_t k = 0; k < count; ++k) {
+            const float w = st.widths[k] + (k + 1 == count ? extra : 0);
+            out_of_view[k] = std::int32_t(k) != pinned && (left + w < shown_from || left > shown_to);
             left += w;
         }
     }
@@ -475,6 +490,7 @@ std::pair<std::int32_t, std::int32_t> data_grid(Ctx& ctx, std::string_view label
     g.pinned_left = pinned_left;
     g.pinned_shift = pinned_shift;
     g.covered = covered;
+    g.out_of_view = out_of_view;
     g.bar_band = bar_band;
     g.first = first;
     g.end = end;
@@ -547,6 +563,8 @@ bool grid_row(Ctx& ctx, std::int32_t row) {
     }
     push_id(ctx, row_id);
     gc.next_cell = 0;
+    gc.cell_open = false;
+    gc.merged_cell = -1;
     gc.row = row;
     gc.row_open = true;
     if (gc.has_selection) {
@@ -567,13 +585,20 @@ std::int32_t grid_clicked_column(Ctx& ctx) {
     return g.open && g.row_open ? g.clicked_column : -1;
 }
 
-void grid_cell(Ctx& ctx) {
+bool grid_cell(Ctx& ctx) {
     GridContext& g = open_grid(ctx);
-    if (!g.open || !g.row_open) return;
-    if (g.next_cell > 0) end_container(ctx);
+    if (!g.open || !g.row_open) return false;
+    if (g.cell_open) end_container(ctx);
+    g.cell_open = false;
     std::size_t k = g.next_cell++;
+    if (k < g.columns && g.out_of_view[k] && g.merged_cell >= 0) {
+        ctx.nodes[std::size_t(g.merged_cell)].width.value += column_width(g, k);
+        return false;
+    }
     std::int32_t cell = open_child(ctx, 0);
-    if (k >= g.columns) return;
+    g.cell_open = true;
+    g.merged_cell = k < g.columns && g.out_of_view[k] ? cell : -1;
+    if (k >= g.columns) return true;
     Node& n = ctx.nodes[std::size_t(cell)];
     n.direction = Direction::Row;
     n.align = Align::Center;
@@ -597,6 +622,7 @@ void grid_cell(Ctx& ctx) {
         for (float& r : n.radii) r = 3;
     }
     if (pinned) right_edge(ctx, cell, pal(ctx, kDivider));
+    return !g.out_of_view[k];
 }
 
 void grid_cell_text(Ctx& ctx, std::string_view value) {
@@ -604,7 +630,7 @@ void grid_cell_text(Ctx& ctx, std::string_view value) {
     if (!g.open || !g.row_open) return;
     std::size_t k = g.next_cell;
     bool end_aligned = k < g.columns && g.alignment[k] == 2;
-    grid_cell(ctx);
+    if (!grid_cell(ctx)) return;
     std::int32_t t = text(ctx, value, kFontRegular, ctx.theme.sizes[kTextMd] * ctx.theme.text_scale,
                           pal(ctx, kText), false);
     ctx.nodes[std::size_t(t)].line_height = 1.3f;

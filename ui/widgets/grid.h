@@ -87,6 +87,13 @@ struct GridContext {
     std::int32_t pinned = -1;
     float pinned_left = 0, pinned_shift = 0;
     std::array<float, kGridColumnSlots> covered{};
+    // Columns far enough out of the view sideways that their cells' content
+    // is not built: the cell keeps its width, the row its length.
+    std::array<bool, kGridColumnSlots> out_of_view{};
+    // The row's open cell, and the cell that neighbouring out-of-view cells
+    // widen instead of each making one of their own (-1: none).
+    bool cell_open = false;
+    std::int32_t merged_cell = -1;
     bool bar_band = false; // the sideways bar shows under the last row
     Colour row_background = 0;
     std::int32_t first = 0, end = 0;
@@ -105,7 +112,9 @@ bool grid_row(Ctx& ctx, std::int32_t row);
 // The column under the click that grid_row just reported; -1 outside the
 // value columns (the tick column) or when the row was not clicked.
 std::int32_t grid_clicked_column(Ctx& ctx);
-void grid_cell(Ctx& ctx);
+// Opens the row's next cell; false when its column is out of view sideways,
+// where what the caller would put in it would not show.
+bool grid_cell(Ctx& ctx);
 void grid_cell_text(Ctx& ctx, std::string_view text);
 // The width a cell needs to show this much content whole: its padding
 // around it. `grid_text_width` is the width grid_cell_text's text takes.

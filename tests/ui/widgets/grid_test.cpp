@@ -349,6 +349,48 @@ std::optional<Rect> painted(const Screen& s, std::string_view text) {
     return at;
 }
 
+// The text nodes this frame built with exactly this text.
+int built_texts(const Screen& s, std::string_view text) {
+    int count = 0;
+    for (const Node& n : s.ctx.nodes)
+        if ((n.flags & kTextNode) && std::string_view(s.ctx.text_arena).substr(n.text_start, n.text_length) == text)
+            ++count;
+    return count;
+}
+
+TEST(DataGrid, a_wide_grid_builds_the_cells_near_the_view_and_keeps_every_column_in_its_place) {
+    // 30 columns of 150 in a view about 680 wide: the content of columns
+    // more than half a view beyond either side is not built, and the cells
+    // that are keep the places the whole row gives them.
+    Screen s;
+    make_wide(s, 30);
+    s.every_column = true;
+    s.pinned = 0;
+    s.frames(3);
+    ScrollState& sc = state<ScrollState>(s.ctx, s.id() ^ kGridScrollKey);
+    ASSERT_GT(sc.viewport_width, 600);
+    EXPECT_EQ(built_texts(s, "2:1"), 1);
+    EXPECT_EQ(built_texts(s, "2:25"), 0) << "a column far to the right builds no text";
+    EXPECT_FLOAT_EQ(sc.content_width, 30 * 150);
+
+    sc.target_x = sc.offset_x = 20 * 150;
+    s.frames(2);
+    EXPECT_EQ(built_texts(s, "2:20"), 1) << "scrolled to, it builds its text";
+    EXPECT_EQ(built_texts(s, "2:0"), 1) << "the pinned column is built wherever the view is";
+    EXPECT_EQ(built_texts(s, "2:5"), 0) << "a column far to the left builds no text";
+    EXPECT_FLOAT_EQ(sc.content_width, 30 * 150);
+    // A cell after the columns left out stands where the whole row puts it.
+    const auto at = painted(s, "2:21");
+    ASSERT_TRUE(at);
+    const Rect grid = rect_of(s.ctx, s.id() ^ kGridScrollKey);
+    EXPECT_NEAR(at->x - grid.x + sc.offset_x, 21 * 150 + 12, 1.5f);
+    // The row is as long as every column together: a click finds its column.
+    const Rect row = s.row_rect(2);
+    EXPECT_NEAR(row.width, 30 * 150, 0.5f);
+    s.click({at->x + 2, row.y + row.height / 2, 0, 0});
+    EXPECT_EQ(state<GridState>(s.ctx, s.id()).current_column, 21);
+}
+
 TEST(DataGrid, after_ctrl_end_the_last_row_shows_whole_above_the_sideways_bar) {
     for (const bool wide : {false, true}) {
         Screen s;
