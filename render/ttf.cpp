@@ -221,6 +221,11 @@ Transform compose(const Transform& t, float a, float b, float c, float d, float 
 
 // A glyph's contours while it is read: every contour's points in one list,
 // so that a glyph costs a few allocations rather than one per contour.
+struct OutlinePoint {
+    float x = 0, y = 0;  // font units after the glyph's transform
+    bool on_curve = false;
+};
+
 struct FlatOutline {
     std::vector<OutlinePoint> points;
     std::vector<std::size_t> ends;  // one past each contour's last point
@@ -250,8 +255,10 @@ constexpr std::size_t kStackPoints = 256;
 // Unchecked big-endian reads: the caller has checked the bounds.
 std::uint16_t be16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] << 8 | p[1]); }
 
-bool load(const Face& face, std::uint16_t glyph, const Transform& tf, int depth, FlatOutline& outline,
-          Budget& budget) {
+// Appends the glyph's contours to `outline`; false when part of it could not
+// be read or it runs past the budget (what was complete before stays).
+bool load_outline(const Face& face, std::uint16_t glyph, const Transform& tf, int depth, FlatOutline& outline,
+                  Budget& budget) {
     const Reader r{face.data.bytes};
     std::uint64_t start = 0, end = 0;
     if (face.long_loca) {
@@ -329,7 +336,7 @@ bool load(const Face& face, std::uint16_t glyph, const Transform& tf, int depth,
                 d = *vd;
                 at += 8;
             }
-            if (!load(face, *id, compose(tf, a, b, c, d, dx, dy), depth + 1, outline, budget)) return false;
+            if (!load_outline(face, *id, compose(tf, a, b, c, d, dx, dy), depth + 1, outline, budget)) return false;
             if (!(*flags & 0x0020)) break;
         }
         return true;
@@ -637,20 +644,6 @@ std::uint16_t advance_units(const Face& face, std::uint16_t glyph) {
     return Reader{face.data.bytes}.u16(face.hmtx + 4ull * entry).value_or(0);
 }
 
-bool load_outline(const Face& face, std::uint16_t glyph, const Transform& transform, int depth,
-                  Outline& outline) {
-    Budget budget;
-    FlatOutline flat;
-    const bool complete = load(face, glyph, transform, depth, flat, budget);
-    std::size_t first = 0;
-    for (const std::size_t end : flat.ends) {
-        outline.emplace_back(flat.points.begin() + static_cast<std::ptrdiff_t>(first),
-                             flat.points.begin() + static_cast<std::ptrdiff_t>(end));
-        first = end;
-    }
-    return complete;
-}
-
 GlyphBitmap render_glyph(const Face& face, std::uint32_t code_point, float size, float skew) {
     GlyphBitmap out;
     const std::uint16_t id = glyph_id(face, code_point);
@@ -666,7 +659,7 @@ GlyphBitmap render_glyph(const Face& face, std::uint32_t code_point, float size,
     } else {
         FlatOutline outline;
         Budget budget;
-        if (!load(face, id, tf, 0, outline, budget) &&
+        if (!load_outline(face, id, tf, 0, outline, budget) &&
             (budget.points > Face::kMaxPoints || budget.components > Face::kMaxComponents)) {
             return out;  // over budget: drawn as nothing rather than half a glyph
         }

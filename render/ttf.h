@@ -52,13 +52,6 @@ struct Face {
     std::shared_ptr<const quorl::FontInfo> cff;
 };
 
-struct OutlinePoint {
-    float x = 0, y = 0;  // font units after the glyph's transform
-    bool on_curve = false;
-};
-using Contour = std::vector<OutlinePoint>;
-using Outline = std::vector<Contour>;
-
 // (x, y) -> (xx*x + yx*y + tx, xy*x + yy*y + ty)
 struct Transform {
     float xx = 1, xy = 0;
@@ -82,11 +75,6 @@ std::optional<Face> parse_face_owned(std::string bytes);
 std::uint16_t glyph_id(const Face& face, std::uint32_t code_point);
 // Advance in font units; 0 when the metrics entry lies outside the data.
 std::uint16_t advance_units(const Face& face, std::uint16_t glyph);
-
-// Appends the glyph's contours to `outline`; false when part of it could not
-// be read (what was complete before the fault stays appended).
-bool load_outline(const Face& face, std::uint16_t glyph, const Transform& transform, int depth,
-                  Outline& outline);
 
 // `size` is the pixel size of the em; `skew` slants x by skew * (y - em/4).
 GlyphBitmap render_glyph(const Face& face, std::uint32_t code_point, float size, float skew);

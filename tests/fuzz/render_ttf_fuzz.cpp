@@ -14,10 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const render::GlyphBitmap g = render::render_glyph(*face, cp, 14.0f, cp % 2 ? 0.2f : 0.0f);
         if (g.coverage.size() != g.width * g.height) __builtin_trap();
     }
-    for (std::uint32_t id = 0; id < face->glyph_count && id < 64; ++id) {
-        render::Outline outline;
-        render::load_outline(*face, static_cast<std::uint16_t>(id), {}, 0, outline);
+    // The bytes map these code points to any glyph, a composite one too.
+    for (std::uint32_t id = 0; id < face->glyph_count && id < 64; ++id)
         (void)render::advance_units(*face, static_cast<std::uint16_t>(id));
-    }
     return 0;
 }

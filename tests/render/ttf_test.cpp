@@ -174,8 +174,6 @@ TEST(TtfRender, composite_places_components_and_bounds_runaway_nesting) {
     EXPECT_EQ(shifted.left, 10);
     EXPECT_EQ(shifted.width, 10u);
 
-    render::Outline outline;
-    EXPECT_FALSE(render::load_outline(*face, 3, {}, 0, outline));
     const auto runaway = render::render_glyph(*face, 'C', 10, 0);
     EXPECT_EQ(runaway.width, 0u);
     EXPECT_FLOAT_EQ(runaway.advance, 6.0f);
