@@ -101,6 +101,7 @@ void database_side_bar(quorl::Ctx& ctx, PageTab& tab) {
 
 // One function per tab; each takes the frame's shared inputs.
 void draw_tab_body(quorl::Ctx& ctx, TabFrame& frame) {
+    take_sql_answers(frame, frame.page.sql);
     switch (frame.page.tab) {
         case PageTab::Tables: data_tab(ctx, frame); break;
         case PageTab::Sql: sql_tab(ctx, frame, frame.page.sql, frame.history); break;

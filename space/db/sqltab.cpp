@@ -393,9 +393,8 @@ std::string running_text(const RunningRun& run, bool stop_sent, std::chrono::ste
     return "Running… " + std::to_string(std::max<long long>(0, seconds)) + " s";
 }
 
-void sql_tab(quorl::Ctx& ctx, TabFrame& frame, SqlTabState& state, const SqlHistory* history) {
+void take_sql_answers(TabFrame& frame, SqlTabState& state) {
     SqlEditor& editor = state.editor;
-    const bool refuses = frame.page.writes_refused;
     const auto now = std::chrono::steady_clock::now();
     for (const DbEvent& event : frame.page.replies)
         if (std::optional<HistoryEntry> entry =
@@ -406,6 +405,12 @@ void sql_tab(quorl::Ctx& ctx, TabFrame& frame, SqlTabState& state, const SqlHist
             // statements one by one): the page reads them again.
             if (editor.result && editor.result->write) renew_connection_entry(frame.page, frame.client, frame.connection);
         }
+}
+
+void sql_tab(quorl::Ctx& ctx, TabFrame& frame, SqlTabState& state, const SqlHistory* history) {
+    SqlEditor& editor = state.editor;
+    const bool refuses = frame.page.writes_refused;
+    const auto now = std::chrono::steady_clock::now();
 
     quorl::Style tab;
     tab.label = "sql-tab";

@@ -62,6 +62,10 @@ std::vector<std::size_t> history_matches(const std::vector<HistoryEntry>& entrie
 std::string running_text(const RunningRun& run, bool stop_sent, std::chrono::steady_clock::time_point now);
 
 // The tab's frame; `history` is the project's, absent when none is kept.
+// Applies the answers to the tab's runs that arrived with the last frame's
+// replies: each frame, whichever tab shows, so that an answer that comes
+// while another tab is open is not lost.
+void take_sql_answers(TabFrame& frame, SqlTabState& state);
 void sql_tab(quorl::Ctx& ctx, TabFrame& frame, SqlTabState& state, const SqlHistory* history);
 
 }  // namespace db

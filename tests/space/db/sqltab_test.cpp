@@ -181,6 +181,21 @@ TEST(SqlTabFrame, blank_sql_runs_nothing_and_a_failed_run_shows_its_message) {
     EXPECT_EQ(s.runs[0].status, db::history_error);
 }
 
+TEST(SqlTabFrame, a_run_answered_while_another_tab_shows_is_there_on_coming_back) {
+    SqlScreen s(0);
+    s.workspace.page.sql.editor.text = "select 1";
+    s.frames.frame();
+    ASSERT_TRUE(s.frames.click("Run"));
+    ASSERT_TRUE(s.workspace.page.sql.editor.running);
+    s.workspace.page.tab = db::PageTab::Tables;
+    s.frames.frames(10);
+    EXPECT_FALSE(s.workspace.page.sql.editor.running) << "the answer is taken on the Tables tab too";
+    ASSERT_EQ(s.runs.size(), 1u) << "and the run goes to the history";
+    s.workspace.page.tab = db::PageTab::Sql;
+    s.frames.frames(2);
+    EXPECT_TRUE(s.frames.shows("The query failed"));
+}
+
 TEST(SqlTabFrame, results_of_runs_with_writes_off_say_what_held_them) {
     SqlScreen s(0);
     db::SqlResult rows;
