@@ -33,6 +33,13 @@ constexpr std::uint8_t plat_middle = 2;  // the window's button numbers: 0 left,
 
 bool live_focused(const App& app) { return app.terminals.focused < app.terminals.panes.size() && !app.terminals.panes[app.terminals.focused].closing; }
 
+// The focused pane is on screen: the Space view with no space open, or on
+// another space, keeps the focus of a pane it does not show, and what is
+// typed there must not reach that pane unseen.
+bool focused_pane_shown(const App& app) {
+    return live_focused(app) && views::in_shown_view(app.views.open, app.terminals.panes[app.terminals.focused].group.space);
+}
+
 std::size_t first_drawn_row(const Pane& pane) {
     const std::size_t sb = pane.grid.scrollback.size();
     const auto back = static_cast<std::size_t>(std::lround(std::max(0.0f, pane.scroll)));
@@ -363,6 +370,7 @@ void clear_pane(App& app, std::size_t index) {
 void route_key(App& app, const std::variant<plat::KeyCode, std::string>& key) {
     if (notes::key(app.notes, key, app.terminals.modifiers, notes_host(app))) return;
     if (route_find_key(app, key)) return;
+    const bool shown = focused_pane_shown(app);
     const bool selected = live_focused(app) && has_selection(app.terminals.panes[app.terminals.focused]);
     switch (pane_shortcut(key, app.terminals.modifiers, selected)) {
         case PaneShortcut::NewTerminal: {
@@ -379,22 +387,24 @@ void route_key(App& app, const std::variant<plat::KeyCode, std::string>& key) {
             return;
         }
         case PaneShortcut::ClosePane:
-            if (live_focused(app) && !notes::stops_close(app.notes, app.terminals.focused, notes_host(app)) &&
+            if (shown && !notes::stops_close(app.notes, app.terminals.focused, notes_host(app)) &&
                 confirm_close_pane(app.terminals.panes, app.terminals.focused))
                 close_pane(app, app.terminals.focused);
             return;
-        case PaneShortcut::Paste: paste(app); return;
+        case PaneShortcut::Paste:
+            if (shown) paste(app);
+            return;
         case PaneShortcut::Copy: copy_selection(app); return;
         case PaneShortcut::NextPane: next_shown_pane(app); return;
         case PaneShortcut::MoveBack: move_focused(app, -1); return;
         case PaneShortcut::MoveForward: move_focused(app, 1); return;
         case PaneShortcut::OpenProject: pick_project_folder(app.wake, app.window.handle, app.project); return;
         case PaneShortcut::Find:
-            if (live_focused(app)) app.terminals.find_bar = FindBar{app.terminals.panes[app.terminals.focused].id, {}, 0, {}, 0};
+            if (shown) app.terminals.find_bar = FindBar{app.terminals.panes[app.terminals.focused].id, {}, 0, {}, 0};
             app.screen.needs_frame = true;
             return;
         case PaneShortcut::Clear:
-            if (clear_focused_pane(app)) return;
+            if (shown && clear_focused_pane(app)) return;
             break;
         case PaneShortcut::ZoomIn: set_zoom_step(app, app.terminals.zoom_step + 1); return;
         case PaneShortcut::ZoomOut: set_zoom_step(app, app.terminals.zoom_step - 1); return;
@@ -402,7 +412,7 @@ void route_key(App& app, const std::variant<plat::KeyCode, std::string>& key) {
         case PaneShortcut::CommandPalette: return;  // the views' palette takes it before the panes
         case PaneShortcut::None: break;
     }
-    if (!live_focused(app)) return;
+    if (!shown) return;
     Pane& pane = app.terminals.panes[app.terminals.focused];
     if (pane.scroll == 0 && route_suggestion_key(app, pane, key)) return;
     type_into_focused_pane(app, term::encode_key(key, app.terminals.modifiers, pane.grid.modes.app_cursor_keys));

@@ -154,7 +154,9 @@ TEST(NoteActions, toggle_format_save_and_close_guard) {
     EXPECT_EQ(app.notes.panel.pane, 11u);
     EXPECT_TRUE(app.notes.panel.warning);
     app.notes.panel = notes::NotesPanel{};
-    app.terminals.focused = 1;
+    app.terminals.focused = 1;  // on its space's view, which shows it
+    app.views.open.space_view = true;
+    app.views.open.active_space = 7;
     ctrl_shift(app, "W");
     EXPECT_FALSE(app.terminals.panes[1].closing) << "the close key is refused the same way";
     EXPECT_EQ(app.notes.panel.pane, 11u);

@@ -456,6 +456,21 @@ TEST(Panes, the_prompt_has_a_caret_marker_that_moves_only_with_the_keyboard) {
     EXPECT_FALSE(app.screen.caret_marker) << "a full-screen program has no prompt";
 }
 
+TEST(Panes, keys_reach_the_focused_pane_only_while_its_view_shows_it) {
+    app::App app = window_with_panes(1);
+    app::Pane& pane = app.terminals.panes[0];
+    app.terminals.focused = 0;
+    pane.scroll = pane.scroll_target = 5;  // a typed key brings the live screen back
+    // The Space view with no space open shows no pane; the project's keeps the focus.
+    app.views.open.space_view = true;
+    app::route_key(app, std::string("x"));
+    app::route_key(app, plat::KeyCode::Enter);
+    EXPECT_EQ(pane.scroll, 5) << "keys typed in the Space view do not reach the hidden pane";
+    app.views.open.space_view = false;
+    app::route_key(app, std::string("x"));
+    EXPECT_EQ(pane.scroll, 0) << "back in its view the pane takes them";
+}
+
 TEST(Panes, ctrl_tab_passes_over_a_pane_that_is_closing) {
     app::App app = window_with_panes(4);
     app.settings.derived.four_per_screen = true;
