@@ -125,6 +125,10 @@ struct ZenHost {
     std::function<bool()> step_aside;           // for the notch; false when it could not come up
     std::function<void()> hide_window;          // for the pill
 
+    // The notch's cursor: the hand over a part that a click acts on, else
+    // the arrow; it changes at once when the pointer is over the notch.
+    std::function<void(bool hand)> notch_cursor;
+
     // The settings: the notch's side, and for the first entry into Zen
     // mode the settings folder (empty: none), the start-with-the-system
     // entry written (and what Zen mode left behind tidied), and the settings

@@ -123,6 +123,9 @@ bool apply_notch_pointer(ZenState& zen, const plat::ev::NotchPointer& pointer, c
     const Clock::time_point now = host.now();
     const std::size_t live = notch_capsules(zen, host).size();
     const NotchAction action = handle_notch_event(zen.notch->state, event, live, now);
+    // The move that reaches or leaves a clickable part changes the cursor,
+    // not the update after it.
+    host.notch_cursor(zen.notch->state.hand_cursor);
     if (zen.mode) {
         switch (action.kind) {
             case NotchActionKind::Leave: host.ask(views::act::QuitApp{}); return true;
