@@ -23,6 +23,7 @@
 #include "app/uilayer.h"
 #include "app/viewframe.h"
 #include "app/windowhooks.h"
+#include "plat/popup.h"
 #include "plat/window.h"
 #include "space/zen/state.h"
 #include "term/reflow.h"
@@ -173,6 +174,8 @@ zen::ZenHost zen_host(App& app) {
     };
     host.step_aside = [&app] { return step_aside(app, app.project, app.window.placement, notch_window_hooks(app)); };
     host.hide_window = [&app] { plat::hide_window(app.window.handle); };
+    host.notch_cursor = [](bool hand) { plat::set_notch_hover_clickable(hand); };
+    host.monitor_at = [](plat::ScreenPoint point) { return plat::work_area_at(point); };
 
     host.notch_at_bottom = [&app] { return app.settings.choices[notch_position_row] == 1; };
     host.settings_dir = [&app] { return app.project.settings_dir; };

@@ -118,7 +118,17 @@ void activate_popup(WindowHandle window) {
     }
 }
 
-void set_notch_hover_clickable(bool clickable) { sdl::state().notch_hover_clickable = clickable; }
+void set_notch_hover_clickable(bool clickable) {
+    sdl::State& s = sdl::state();
+    const bool changed = s.notch_hover_clickable != clickable;
+    s.notch_hover_clickable = clickable;
+    // A motion sets the cursor before it is handled: with the pointer over
+    // the notch the new cursor shows now, not at the next motion.
+    if (!changed) return;
+    SDL_Window* under = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetMouseFocus() : nullptr;
+    const sdl::Record* r = under ? sdl::find(SDL_GetWindowID(under)) : nullptr;
+    if (r && r->role == sdl::Role::Notch) SDL_SetCursor(sdl::cached_cursor(clickable ? 1 : 0));
+}
 
 void raise_popup(WindowHandle window) {
     sdl::Record* r = sdl::find(window);

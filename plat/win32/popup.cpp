@@ -415,7 +415,14 @@ void activate_popup(WindowHandle window) {
     SetFocus(hwnd);
 }
 
-void set_notch_hover_clickable(bool clickable) { thread_state().notch_hover_clickable = clickable; }
+void set_notch_hover_clickable(bool clickable) {
+    WindowThreadState& s = thread_state();
+    const bool changed = s.notch_hover_clickable != clickable;
+    s.notch_hover_clickable = clickable;
+    // WM_SETCURSOR for a move comes before the move is handled: with the
+    // pointer over the notch the new cursor shows now, not at the next move.
+    if (changed && s.notch_tracking) SetCursor(LoadCursorW(nullptr, clickable ? IDC_HAND : IDC_ARROW));
+}
 
 std::optional<WindowHandle> create_float_window(std::int32_t x, std::int32_t y, std::int32_t width,
                                                 std::int32_t height) {

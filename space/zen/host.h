@@ -20,6 +20,7 @@
 
 #include "core/palette.h"
 #include "plat/events.h"
+#include "plat/popup.h"
 #include "plat/window_handle.h"
 #include "render/canvas.h"
 #include "render/fonts.h"
@@ -124,6 +125,12 @@ struct ZenHost {
     std::function<void(const ZenRequest&)> ask;  // shown whole or as the compact panel, or the program quits
     std::function<bool()> step_aside;           // for the notch; false when it could not come up
     std::function<void()> hide_window;          // for the pill
+
+    // The notch's cursor: the hand over a part that a click acts on, else
+    // the arrow; it changes at once when the pointer is over the notch.
+    std::function<void(bool hand)> notch_cursor;
+    // The work area and DPI of the monitor under a point of the screen.
+    std::function<plat::WorkArea(plat::ScreenPoint)> monitor_at;
 
     // The settings: the notch's side, and for the first entry into Zen
     // mode the settings folder (empty: none), the start-with-the-system

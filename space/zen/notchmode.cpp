@@ -8,8 +8,8 @@
 
 #include "core/config.h"
 #include "space/zen/floats.h"
+#include "space/zen/notchpreview.h"
 #include "space/zen/state.h"
-#include "term/selection.h"
 
 namespace zen {
 
@@ -35,48 +35,9 @@ std::vector<NotchCapsule> notch_capsules(const ZenState& zen, const ZenHost& hos
     return capsules;
 }
 
-// The lower of the last line in use and the cursor's line, counted from 1.
-std::int32_t used_lines(const term::Terminal& grid) {
-    std::int32_t used = grid.y + 1;
-    for (int y = grid.rows - 1; y >= used; --y)
-        if (term::row_text(grid.screen.row_span(y)).find_first_not_of(' ') != std::string::npos) return y + 1;
-    return used;
-}
-
-std::string last_component(const std::string& folder) {
-    std::string trimmed = folder;
-    while (trimmed.size() > 1 && (trimmed.back() == '/' || trimmed.back() == '\\')) trimmed.pop_back();
-    const std::size_t cut = trimmed.find_last_of("/\\");
-    return cut == std::string::npos ? trimmed : trimmed.substr(cut + 1);
-}
-
-std::optional<NotchPreview> card_preview(const ZenState& zen, const ZenHost& host) {
-    const NotchState& state = zen.notch->state;
-    const std::optional<std::uint64_t> target = state.card_target ? state.card_target : state.card_open;
-    render::SizedFont* font = host.pane_font();
-    if (!target || !font) return std::nullopt;
-    const std::optional<TerminalView> view = host.terminal(*target);
-    if (!view) return std::nullopt;
-    // The pane's own colours where it has them, as its card shows it.
-    core::TerminalPalette palette = host.palettes()[static_cast<std::size_t>(host.theme())];
-    if (view->background) palette.background = *view->background;
-    if (view->foreground) palette.foreground = *view->foreground;
-    NotchPreview preview;
-    if (auto folder = host.folder(*target)) preview.folder_name = last_component(*folder);
-    const std::int32_t used = used_lines(view->grid);
-    preview.size = {view->grid.cols, view->grid.rows, used, font->cell_width, font->line_height};
-    preview.background = palette.background;
-    preview.draw = [&host, terminal = *target, used, palette](render::Canvas& canvas, std::int32_t x, std::int32_t y,
-                                                              std::int32_t lines) {
-        render::SizedFont& face = *host.pane_font();
-        host.paint(terminal, canvas, face, palette, GridPaint{x, y - (used - lines) * face.line_height, false, false});
-    };
-    return preview;
-}
-
 void update(ZenState& zen, Clock::time_point now, const ZenHost& host) {
     const std::vector<NotchCapsule> capsules = notch_capsules(zen, host);
-    const std::optional<NotchPreview> preview = card_preview(zen, host);
+    const std::optional<NotchPreview> preview = notch_card_preview(zen.notch->state, host);
     update_notch(*zen.notch, capsules, preview ? &*preview : nullptr, host.main_window(), now);
 }
 
@@ -162,6 +123,9 @@ bool apply_notch_pointer(ZenState& zen, const plat::ev::NotchPointer& pointer, c
     const Clock::time_point now = host.now();
     const std::size_t live = notch_capsules(zen, host).size();
     const NotchAction action = handle_notch_event(zen.notch->state, event, live, now);
+    // The move that reaches or leaves a clickable part changes the cursor,
+    // not the update after it.
+    host.notch_cursor(zen.notch->state.hand_cursor);
     if (zen.mode) {
         switch (action.kind) {
             case NotchActionKind::Leave: host.ask(views::act::QuitApp{}); return true;

@@ -137,10 +137,12 @@ NotchTime notch_window_next_wake(const NotchWindow& notch) {
 }
 
 void hide_notch(NotchWindow& notch) {
+    // Before the windows go, while the pointer may still be over the notch:
+    // the hand it showed turns back into the arrow.
+    plat::set_notch_hover_clickable(false);
     if (notch.gpu) notch.gpu->hide();
     if (notch.layered) plat::hide_popup(*notch.layered);
     hide_halo(notch.halo);
-    plat::set_notch_hover_clickable(false);
     notch.visible = false;
     NotchState& state = notch.state;
     state.hand_cursor = false;

@@ -61,6 +61,8 @@ TrayMenuFrame tray_menu_frame(quorl::Ctx& ctx, float dt, bool open_request) {
     return frame;
 }
 
+float tray_menu_scale(std::uint32_t dpi) { return static_cast<float>(std::max<std::uint32_t>(dpi, 96)) / 96.0f; }
+
 std::optional<TrayPlacement> place_tray_menu(std::int32_t anchor_x, std::int32_t anchor_y, quorl::Rect popup,
                                              core::Rect work, float scale) {
     if (popup.width <= 0 || popup.height <= 0) return std::nullopt;

@@ -34,6 +34,9 @@ struct TrayPlacement {
     std::int32_t window_x = 0, window_y = 0;
 };
 
+// The menu's scale on a monitor of this DPI: never below the base size.
+float tray_menu_scale(std::uint32_t dpi);
+
 // Where the popup of canvas rectangle `popup` lands for an opening at
 // (anchor_x, anchor_y) in the work area at `scale`; none for an empty popup.
 std::optional<TrayPlacement> place_tray_menu(std::int32_t anchor_x, std::int32_t anchor_y, quorl::Rect popup,

@@ -18,11 +18,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr auto kAnimationFrame = std::chrono::milliseconds(16);
 
-float menu_scale(const ZenHost& host) {
-    const plat::WorkArea area = plat::popup_work_area(host.main_window());
-    return std::max(static_cast<float>(area.dpi), 96.0f) / 96.0f;
-}
-
 void close_window(TrayMenu& menu) {
     if (menu.window && menu.open) plat::hide_popup(*menu.window);
     menu.open = false;
@@ -62,8 +57,7 @@ TrayChoice paint(ZenState& zen, const ZenHost& host) {
         return frame.chosen;
     }
     if (!menu.placement) {
-        const plat::WorkArea area = plat::popup_work_area(host.main_window());
-        menu.placement = place_tray_menu(menu.view.x, menu.view.y, frame.popup, area.rect, scale);
+        menu.placement = place_tray_menu(menu.view.x, menu.view.y, frame.popup, menu.view.work, scale);
         if (!menu.placement) {
             ctx.repaint_frames = std::max(ctx.repaint_frames, 1);  // not laid out yet: the next frame places it
             return frame.chosen;
@@ -126,11 +120,15 @@ TrayMenuState new_tray_menu_state() {
 
 void open_tray_menu(ZenState& zen, std::int32_t x, std::int32_t y, const ZenHost& host) {
     TrayMenu& menu = zen.tray_menu;
-    if (!menu.window) menu.window = plat::create_popup_window(plat::PopupKind::TrayMenu);
-    if (!menu.window) return;
     menu.view.x = x;
     menu.view.y = y;
-    menu.view.scale = menu_scale(host);
+    // The monitor under the point (the tray icon's, or the notch's face)
+    // holds the menu and scales it, wherever the main window is.
+    const plat::WorkArea area = host.monitor_at(plat::ScreenPoint{x, y});
+    menu.view.work = area.rect;
+    menu.view.scale = tray_menu_scale(area.dpi);
+    if (!menu.window) menu.window = plat::create_popup_window(plat::PopupKind::TrayMenu);
+    if (!menu.window) return;
     menu.open_requested = true;
     menu.placement.reset();
     if (menu.open) plat::hide_popup(*menu.window);

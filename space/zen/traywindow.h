@@ -30,7 +30,8 @@ struct TrayMenuState {
     std::shared_ptr<render::SoftwareRenderer> textures;
     std::chrono::steady_clock::time_point created;
     std::int32_t x = 0, y = 0;  // where the menu opens
-    float scale = 1.0f;  // the window's DPI / 96 (at least 1) once it opens
+    core::Rect work;     // the work area of the monitor under that point
+    float scale = 1.0f;  // that monitor's DPI / 96 (at least 1)
     std::uint8_t result = no_tray_choice;
 };
 

@@ -81,7 +81,7 @@ colours=$(window_colours)
 if [[ -x "$build/plat_linux_tests" ]]; then
   TESSALOO_TEST_DISPLAY=1 timeout 60 "$build/plat_linux_tests" --gtest_filter='LinuxPopups.*' >"$work/popups.log" 2>&1 ||
     fail "the popup tests failed: $(tail -n 30 "$work/popups.log")"
-  grep -q '^\[  PASSED  \] 5 tests' "$work/popups.log" || fail "the popup tests did not run: $(tail -n 5 "$work/popups.log")"
+  grep -q '^\[  PASSED  \] 6 tests' "$work/popups.log" || fail "the popup tests did not run: $(tail -n 5 "$work/popups.log")"
 fi
 
 # A close request (Alt+F4 in the window) ends the program normally.

@@ -4,8 +4,9 @@
 # the installed hook commands through sh, as the tool would, reaching the
 # real `tessaloo_shell notify`; closing the main window steps aside to the
 # notch, whose capsule glows once the agent waits (and not while it works);
-# a writer of another user changes nothing; the notch's close button brings
-# the main window back; Zen mode from the main menu steps aside, a window in
+# a writer of another user changes nothing; hovering the capsule opens its
+# card, whose preview shows the terminal's cursor; the notch's close button
+# brings the main window back; Zen mode from the main menu steps aside, a window in
 # front raises the notch's halo, its face opens the tray menu, whose Show
 # gives the compact panel, whose main menu's "Show tessaloo" gives the whole
 # window back, and the Zen notch's close button quits.
@@ -117,6 +118,28 @@ if [[ $(id -u) == 0 ]] && command -v setpriv >/dev/null; then
   sleep 1
   glowing || fail "a line from another user changed the capsule"
 fi
+
+# Hovering the capsule opens its card, whose preview of the terminal shows
+# the cursor after the last prompt, steady, in the theme's cursor colour
+# (the light theme's #737B59, found nowhere else in the card). Leaving the
+# notch closes the card at once in this mode.
+eval "$(xdotool getwindowgeometry --shell "$notch")"
+notch_w=$WIDTH notch_h=$HEIGHT
+xdotool mousemove $((X + 8 + 44 + 20)) $((Y + 20))
+card_open() { eval "$(xdotool getwindowgeometry --shell "$notch")"; (( HEIGHT > notch_h + 40 )); }
+wait_for 10 card_open || fail "hovering the capsule opened no card (the notch stayed ${WIDTH}x$HEIGHT)"
+cursor_pixels() {
+  import -window root "$work/card.png" 2>/dev/null || { echo 0; return; }
+  eval "$(xdotool getwindowgeometry --shell "$notch")"
+  convert "$work/card.png" -crop "${WIDTH}x$((HEIGHT - notch_h))+${X}+$((Y + notch_h))" +repage -fuzz 4% \
+    -fill black +opaque '#737B59' -fill white -opaque '#737B59' -format '%[fx:round(mean*w*h)]' info: 2>/dev/null || echo 0
+}
+shows_cursor() { (( $(cursor_pixels) > 30 )); }
+wait_for 10 shows_cursor || fail "the card's preview shows no cursor ($(cursor_pixels) pixels of its colour)"
+eval "$(xdotool getdisplaygeometry --shell)"
+xdotool mousemove $((WIDTH / 2)) $((HEIGHT / 2))
+card_closed() { eval "$(xdotool getwindowgeometry --shell "$notch")"; (( WIDTH == notch_w && HEIGHT == notch_h )); }
+wait_for 10 card_closed || fail "the card stayed after the pointer left the notch"
 
 # The notch's close button (the capsule's right end) brings the window back.
 # On a loaded machine the capsule can miss a click that comes before it has

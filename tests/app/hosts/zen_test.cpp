@@ -5,9 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "app/app.h"
+#include "app/panes/termpaint.h"
+#include "space/zen/notchpreview.h"
+#include "term/vt.h"
 
 namespace {
 
@@ -68,6 +74,57 @@ TEST(ZenHostColours, the_palettes_carry_the_accent_and_a_terminal_its_own_colour
     ASSERT_TRUE(plain);
     EXPECT_FALSE(plain->background);
     EXPECT_FALSE(plain->foreground);
+    app.terminals.panes.clear();
+}
+
+}  // namespace
+
+namespace {
+
+// The notch card's preview of a terminal: its bottom lines as the pane
+// paints them, the cursor with them unless the program hid it.
+TEST(ZenHostPreview, the_card_preview_shows_the_cursor_unless_the_program_hid_it) {
+    app::App app;
+    app.settings.palettes = core::builtin_palettes();
+    app.terminals.pane_fonts.current.pane =
+        std::make_unique<render::SizedFont>(app::terminal_font(app::SettingChoices{0, 2, 0, 0}, 1));
+    const render::SizedFont& font = *app.terminals.pane_fonts.current.pane;
+    ASSERT_GT(font.cell_width, 0);
+    app.terminals.panes.emplace_back();
+    app.terminals.panes.back().id = 7;
+    term::Terminal& grid = app.terminals.panes.back().grid;
+    grid = term::new_terminal(20, 6);
+    term::vt_parse(grid, "$ ls\r\nnotes.txt\r\n$ ");  // the cursor after the last prompt, column 2 of line 3
+    const zen::ZenHost host = app::zen_host(app);
+    const std::uint32_t cursor = host.palettes()[static_cast<std::size_t>(host.theme())].cursor;
+
+    zen::NotchState notch;
+    notch.card_target = 7;
+    // The colours of the cursor's cell and of the rest, as the card draws the preview.
+    auto draw = [&](std::set<std::uint32_t>& in_cell, std::set<std::uint32_t>& elsewhere) {
+        const std::optional<zen::NotchPreview> preview = zen::notch_card_preview(notch, host);
+        ASSERT_TRUE(preview);
+        ASSERT_EQ(preview->size.used_lines, 3);
+        const std::int32_t width = 20 * font.cell_width, height = 3 * font.line_height;
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height, 0);
+        render::Canvas canvas = render::canvas_over(pixels.data(), width, height);
+        preview->draw(canvas, 0, 0, 3);
+        for (std::int32_t y = 0; y < height; ++y)
+            for (std::int32_t x = 0; x < width; ++x) {
+                const bool cell = x / font.cell_width == 2 && y / font.line_height == 2;
+                (cell ? in_cell : elsewhere).insert(pixels[static_cast<std::size_t>(y) * width + x] & 0xFFFFFF);
+            }
+    };
+    std::set<std::uint32_t> in_cell, elsewhere;
+    draw(in_cell, elsewhere);
+    EXPECT_TRUE(in_cell.contains(cursor)) << "the cursor after the prompt";
+    EXPECT_FALSE(elsewhere.contains(cursor));
+
+    term::vt_parse(grid, "\x1b[?25l");  // the program hides its cursor
+    in_cell.clear();
+    elsewhere.clear();
+    draw(in_cell, elsewhere);
+    EXPECT_FALSE(in_cell.contains(cursor));
     app.terminals.panes.clear();
 }
 

@@ -92,6 +92,42 @@ TEST_F(LinuxPopups, EachPopupRaisesItsOwnEvents) {
     for (plat::WindowHandle w : {*notch, *zen, *menu, alert->window}) plat::destroy_window(w);
 }
 
+// The notch's cursor follows the clickable flag as soon as it changes while
+// the pointer is over the notch (its motion set the cursor before the
+// notch had looked at it), and is left alone while the pointer is elsewhere.
+TEST_F(LinuxPopups, TheNotchCursorChangesAtOnceUnderThePointer) {
+    auto notch = plat::create_popup_window(plat::PopupKind::Notch);
+    ASSERT_TRUE(notch);
+    std::vector<std::uint32_t> frame(40 * 20, 0xff336699u);
+    ASSERT_TRUE(plat::present_layered(*notch, frame, 40, 20, plat::ScreenPoint{100, 0}));
+    plat::show_popup(*notch);
+    SDL_Window* window = plat::sdl::find(*notch)->window;
+    const auto pointer_over = [](SDL_Window* wanted) {
+        for (int i = 0; i < 200 && SDL_GetMouseFocus() != wanted; ++i) {
+            SDL_PumpEvents();
+            SDL_Delay(10);
+        }
+        return SDL_GetMouseFocus() == wanted;
+    };
+    plat::set_notch_hover_clickable(false);
+    SDL_WarpMouseGlobal(110, 10);
+    ASSERT_TRUE(pointer_over(window)) << "the pointer never came over the notch";
+    plat::set_notch_hover_clickable(true);
+    EXPECT_EQ(SDL_GetCursor(), plat::sdl::cached_cursor(1));
+    plat::set_notch_hover_clickable(false);
+    EXPECT_EQ(SDL_GetCursor(), plat::sdl::cached_cursor(0));
+
+    SDL_WarpMouseGlobal(600, 500);
+    ASSERT_TRUE(pointer_over(nullptr)) << "the pointer never left the notch";
+    SDL_SetCursor(plat::sdl::cached_cursor(2));
+    plat::set_notch_hover_clickable(true);
+    EXPECT_EQ(SDL_GetCursor(), plat::sdl::cached_cursor(2)) << "the pointer is elsewhere: its cursor is not the notch's";
+    plat::set_notch_hover_clickable(false);
+    SDL_SetCursor(plat::sdl::cached_cursor(0));
+    plat::destroy_window(*notch);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
 TEST_F(LinuxPopups, AFloatingPanelReportsItsButtonsWithThePosition) {
     auto panel = plat::create_float_window(10, 10, 400, 300);
     ASSERT_TRUE(panel);

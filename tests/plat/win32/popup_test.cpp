@@ -67,6 +67,34 @@ TEST(LayeredPopup, is_made_given_its_frame_and_shown_without_the_focus) {
     plat::destroy_window(*popup);
 }
 
+// The notch's cursor follows the clickable flag at once while the pointer
+// is over the notch (the move's WM_SETCURSOR came before the move was
+// handled), and is left alone while the pointer is elsewhere.
+TEST(NotchCursor, changes_at_once_while_the_pointer_is_over_the_notch) {
+    auto popup = plat::create_popup_window(plat::PopupKind::Notch);
+    ASSERT_TRUE(popup);
+    HWND window = hwnd_of(*popup);
+    const HCURSOR hand = LoadCursorW(nullptr, IDC_HAND), arrow = LoadCursorW(nullptr, IDC_ARROW);
+    const HCURSOR cross = LoadCursorW(nullptr, IDC_CROSS);
+    plat::set_notch_hover_clickable(false);
+
+    SendMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));  // the pointer comes over the notch
+    plat::set_notch_hover_clickable(true);
+    EXPECT_EQ(GetCursor(), hand);
+    SetCursor(cross);
+    plat::set_notch_hover_clickable(true);
+    EXPECT_EQ(GetCursor(), cross) << "an unchanged flag sets nothing";
+    plat::set_notch_hover_clickable(false);
+    EXPECT_EQ(GetCursor(), arrow);
+
+    SendMessageW(window, WM_MOUSELEAVE, 0, 0);
+    SetCursor(cross);
+    plat::set_notch_hover_clickable(true);
+    EXPECT_EQ(GetCursor(), cross) << "the pointer is elsewhere: its cursor is not the notch's";
+    plat::set_notch_hover_clickable(false);
+    plat::destroy_window(*popup);
+}
+
 TEST(FloatingPanel, its_caption_drags_except_over_buttons_and_edges_resize) {
     auto panel = plat::create_float_window(200, 100, 400, 300);
     ASSERT_TRUE(panel);
