@@ -78,6 +78,20 @@ std::string opener_not_started(int error) {
     return "xdg-open could not be started: " + std::string(std::strerror(error));
 }
 
+// What the window says when the link's opener did not start: xdg-open
+// (a web address, or a folder to show) or the editor of the settings.
+std::string link_not_opened(const std::vector<std::string>& words, int error) {
+    if (words.front() == "xdg-open") {
+        if (error == ENOENT)
+            return "xdg-open, which tessaloo opens links and folders with, is not installed. Install the xdg-utils "
+                   "package (on Debian or Ubuntu: sudo apt install xdg-utils) and try again.";
+        return "xdg-open could not be started: " + std::string(std::strerror(error));
+    }
+    if (error == ENOENT)
+        return "The editor \"" + words.front() + "\" was not found. Check the editor setting in config.toml.";
+    return "The editor \"" + words.front() + "\" could not be started: " + std::string(std::strerror(error));
+}
+
 std::function<void(int)> report_status(std::function<void(std::string)> failed) {
     return [failed = std::move(failed)](int status) {
         if (!failed) return;
@@ -109,9 +123,10 @@ std::expected<OpenOutcome, std::string> open_link(const core::Link& link, std::o
             words = {"xdg-open", as_operand(folder_to_show(file.path))};
     }
     if (auto started = start_detached(words); !started) {
-        std::string line = "tessaloo: cannot open " + core::link_debug_text(link) + ": " + std::strerror(started.error());
-        std::fprintf(stderr, "%s\n", line.c_str());
-        return std::unexpected(line);
+        // The developer's line on standard error; the window says it in plain words.
+        std::fprintf(stderr, "tessaloo: cannot open %s: %s\n", core::link_debug_text(link).c_str(),
+                     std::strerror(started.error()));
+        return std::unexpected(link_not_opened(words, started.error()));
     }
     return OpenOutcome::Started;
 }

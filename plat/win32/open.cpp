@@ -220,9 +220,10 @@ std::expected<OpenOutcome, std::string> open_link(const core::Link& link, std::o
         }
     }
     if (!outcome) {
-        std::string line = "tessaloo: cannot open " + core::link_debug_text(link) + ": " + outcome.error();
-        std::fprintf(stderr, "%s\n", line.c_str());
-        return std::unexpected(line);
+        // The developer's line on standard error; the window says it in plain words.
+        std::fprintf(stderr, "tessaloo: cannot open %s: %s\n", core::link_debug_text(link).c_str(),
+                     outcome.error().c_str());
+        return outcome;
     }
     return outcome;
 }

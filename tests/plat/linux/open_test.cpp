@@ -118,12 +118,19 @@ TEST(OpenLink, without_an_editor_the_folder_holding_the_file_is_shown) {
     }
 }
 
-TEST(OpenLink, a_missing_opener_is_reported_with_the_link) {
+TEST(OpenLink, a_missing_opener_is_said_in_plain_words) {
     FakeOpeners fake;
     auto result = plat::open_link(core::LinkFile{fake.file("x.rs"), "7"}, "/nonexistent/editor");
     ASSERT_FALSE(result);
-    EXPECT_EQ(result.error().rfind("tessaloo: cannot open File(\"", 0), 0u);
-    EXPECT_NE(result.error().find("x.rs\", Some(\"7\")): "), std::string::npos);
+    EXPECT_EQ(result.error(),
+              "The editor \"/nonexistent/editor\" was not found. Check the editor setting in config.toml.");
+    // Without xdg-open on PATH a web address says what to install.
+    ScopedEnv only;
+    only.set("PATH", fake.files_dir());
+    result = plat::open_link(core::LinkUrl{"https://example.com/"}, std::nullopt);
+    ASSERT_FALSE(result);
+    EXPECT_NE(result.error().find("sudo apt install xdg-utils"), std::string::npos) << result.error();
+    EXPECT_EQ(result.error().find("Url("), std::string::npos) << "no developer's form of the link";
 }
 
 TEST(OpenPage, the_page_goes_to_xdg_open_alone_and_a_failure_it_reports_later_is_said) {
