@@ -10,7 +10,6 @@ namespace {
 
 constexpr float kGripLength = 32;
 constexpr float kGripThickness = 4;
-constexpr float kCheckboxRadius = 5;
 
 Rect rect_of_node(const Ctx& ctx, std::int32_t node) {
     const Node& n = ctx.nodes[std::size_t(node)];
@@ -69,22 +68,6 @@ PaintFn markdown_rule_paint(bool middle, Colour colour) {
         Rect r = rect_of_node(ctx, node);
         float y = middle ? r.y + 0.52f * r.height : r.y + r.height - 2;
         fill_rect(ctx, {r.x, y, r.width, 1}, {}, colour);
-    };
-}
-
-PaintFn checkbox_paint(float checked, float indeterminate) {
-    return [a = checked, b = indeterminate](Ctx& ctx, std::int32_t node) {
-        const auto& p = ctx.theme.palette;
-        Rect r = rect_of_node(ctx, node);
-        float t = std::max(a, b);
-        bordered_rect(ctx, r, Radii::all(kCheckboxRadius), mix(p[kSurface], p[kSolid], t),
-                      mix(p[kBorderStrong], p[kSolid], t), 1);
-        if (a < 0.5f && b > 0.01f) {
-            fill_rect(ctx, {r.x + 4, r.y + r.height / 2 - 0.8f, r.width - 8, 1.6f}, Radii::all(0.8f), p[kOnSolid]);
-        } else if (a > 0.02f) {
-            Rect inner{r.x + 3.5f, r.y + 3.5f, std::max(r.width - 7, 0.0f), std::max(r.height - 7, 0.0f)};
-            check_mark(ctx, inner, a, 1.6f, p[kOnSolid]);
-        }
     };
 }
 
