@@ -184,25 +184,4 @@ void reload_project_roles(Project& project, Screen& screen) {
     project.needs_redraw = true;
 }
 
-void approve_project_role(Project& project, std::string_view name) {
-    if (!project.open) return;
-    if (auto approved = agents::approve_role(project.roles, name); !approved)
-        project.toasts.push_back({"The role was not approved", approved.error(), 3});
-    project.needs_redraw = true;
-}
-
-void delete_project_role(Project& project, std::string_view name) {
-    if (!project.open) return;
-    if (auto deleted = agents::delete_role(project.roles, name); !deleted)
-        project.toasts.push_back({"The role was not deleted", deleted.error(), 3});
-    project.needs_redraw = true;
-}
-
-void save_project_role(Project& project, const agents::RoleForm& form) {
-    if (!project.open) return;
-    if (auto notice = agents::save_role(project.roles, form))
-        project.toasts.push_back({std::move(notice->title), std::move(notice->text), static_cast<int>(notice->kind)});
-    project.needs_redraw = true;
-}
-
 }  // namespace app

@@ -11,7 +11,6 @@
 #include <string_view>
 
 #include "space/agents/commandline.h"
-#include "space/agents/projectroles.h"
 
 namespace app {
 
@@ -35,11 +34,7 @@ void start_agent(App& app, std::uint64_t flags, std::size_t pane, agents::AgentK
 // session. A refusal is shown as a warning toast and returned.
 std::optional<std::string> open_worker_pane(App& app, std::string_view kind);
 
-// The roles list after the views changed it; each reloads the roles.
+// Reads the project's roles again after the views changed them.
 void reload_project_roles(Project& project, Screen& screen);
-void approve_project_role(Project& project, std::string_view name);
-void delete_project_role(Project& project, std::string_view name);
-// Writes the role's file from the editor's form; the toast says how it went.
-void save_project_role(Project& project, const agents::RoleForm& form);
 
 }  // namespace app

@@ -9,8 +9,6 @@ namespace app {
 
 namespace {
 
-constexpr std::uint32_t opaque = 0xFF000000u;
-
 std::uint64_t frame_pixels(std::int32_t width, std::int32_t height) {
     return static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
 }
@@ -56,17 +54,6 @@ std::optional<core::Rect> software_upload_rect(Presenter& presenter, std::int32_
     return cut;
 }
 
-void record_frame_image(render::Recorder& recorder, std::span<const std::uint32_t> pixels, std::int32_t width,
-                        std::int32_t height) {
-    const std::uint64_t count = frame_pixels(width, height);
-    if (width < 1 || height < 1 || pixels.size() < count) return;
-    const std::size_t ids_before = recorder.one_shot_ids.size();
-    render::record_image(recorder, false, 0, pixels.data(), count, width, 0, 0, {0, 0, width, height});
-    if (recorder.one_shot_ids.size() == ids_before) return;
-    // An opaque pixel is its own premultiplied form.
-    for (std::uint32_t& pixel : recorder.bitmaps[recorder.one_shot_ids.back()].colour) pixel |= opaque;
-}
-
 bool present_frame(Presenter& presenter, plat::WindowHandle window, std::span<const std::uint32_t> pixels,
                    std::int32_t width, std::int32_t height, core::Rect dirty) {
     if (width < 1 || height < 1) return true;
@@ -82,17 +69,6 @@ bool present_frame(Presenter& presenter, plat::WindowHandle window, std::span<co
     presenter.width = width;
     presenter.height = height;
     presenter.renderer->show_pixels(pixels, width, height, {dirty.x, dirty.y, dirty.w, dirty.h});
-    return keep_up_with_renderer(presenter);
-}
-
-bool present_recorded(Presenter& presenter, plat::WindowHandle window, const quorl::FrameDrawData& frame,
-                      render::Recorder* recorded) {
-    if (!presenter.renderer)
-        presenter.renderer = std::make_unique<render::WindowRenderer>(window, presenter.store, render::GpuChoice::Off);
-    presenter.renderer->draw(frame, recorded);
-    // The renderer shows the whole frame; the next software frame may copy its dirty part alone.
-    presenter.width = static_cast<std::int32_t>(std::min<std::uint32_t>(frame.pixel_width, 1u << 15));
-    presenter.height = static_cast<std::int32_t>(std::min<std::uint32_t>(frame.pixel_height, 1u << 15));
     return keep_up_with_renderer(presenter);
 }
 

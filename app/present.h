@@ -50,12 +50,6 @@ Presenter start_presenter(plat::WindowHandle window, GpuUse use,
 // remembers the new size). None when nothing is to be copied.
 std::optional<core::Rect> software_upload_rect(Presenter& presenter, std::int32_t width, std::int32_t height, core::Rect dirty);
 
-// Records the CPU-drawn frame as one opaque image covering the frame, the
-// way the GPU path is handed it; the canvas leaves bits 24-31 of its pixels
-// undefined.
-void record_frame_image(render::Recorder& recorder, std::span<const std::uint32_t> pixels, std::int32_t width,
-                        std::int32_t height);
-
 // Shows a CPU-drawn frame of width x height pixels (row-major, blue in the
 // low byte; bits 24-31 ignored). Only the dirty part is copied to the
 // window in software, or sent to the GPU's frame texture. A zero-sized frame (a minimised window) or
@@ -64,13 +58,6 @@ void record_frame_image(render::Recorder& recorder, std::span<const std::uint32_
 // software and its notice says why.
 bool present_frame(Presenter& presenter, plat::WindowHandle window, std::span<const std::uint32_t> pixels,
                    std::int32_t width, std::int32_t height, core::Rect dirty);
-
-// Shows a frame of recorded canvas commands and the UI layer's lists, the
-// way the GPU path draws (in software mode the renderer draws it on the
-// CPU). The recorder is emptied for the next frame. False when the GPU
-// failed this frame, as present_frame.
-bool present_recorded(Presenter& presenter, plat::WindowHandle window, const quorl::FrameDrawData& frame,
-                      render::Recorder* recorded);
 
 // The message of the last time the GPU could not be used, once; empty after.
 std::string take_present_notice(Presenter& presenter);

@@ -184,8 +184,6 @@ void settle_ui_layer(App& app, Clock::time_point now) {
     take_ui_damage(app);
 }
 
-bool ui_layer_shown(const App& app) { return layer(app) && app.ui.overlay.content_box.has_value(); }
-
 void composite_ui_layer(App& app, core::Rect region) {
     quorl::Ctx* ctx = layer(app);
     if (!ctx || !app.ui.view.textures) return;

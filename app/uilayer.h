@@ -60,9 +60,6 @@ views::KeyEvent key_event(const App& app, const std::variant<plat::KeyCode, std:
 // text finds only the first kind.)
 std::string view_dump_text(const quorl::Ctx& ctx, bool modal_open);
 
-// Whether the layer drew anything in its last frame.
-bool ui_layer_shown(const App& app);
-
 // Draws the layer's last frame over the frame buffer inside `region`.
 void composite_ui_layer(App& app, core::Rect region);
 

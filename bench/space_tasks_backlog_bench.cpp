@@ -98,19 +98,15 @@ void BM_Backlog_Text(benchmark::State& state) {
 }
 BENCHMARK(BM_Backlog_Text)->Unit(benchmark::kMillisecond);
 
-// The same text through the general JSON tree and its writer: what the
-// file's own writer saves.
+// The general JSON writer laying out the same tree: what the file's own
+// writer is measured against.
 void BM_Backlog_TextThroughTree(benchmark::State& state) {
-    const tasks::TaskStore store = big_store();
-    for (auto _ : state) {
-        core::Json top = core::Json::object();
-        top.set("prefix", core::Json::string(store.prefix));
-        top.set("auto", core::Json::boolean(store.auto_run));
-        core::Json list = core::Json::array();
-        for (const tasks::Task& task : store.tasks) list.push(tasks::task_to_json(task));
-        top.set("tasks", std::move(list));
-        benchmark::DoNotOptimize((core::json_to_text(top) + "\n").size());
+    const auto tree = core::json_parse(tasks::tasks_to_text(big_store()));
+    if (!tree) {
+        state.SkipWithError("the written text did not read back");
+        return;
     }
+    for (auto _ : state) benchmark::DoNotOptimize((core::json_to_text(*tree) + "\n").size());
 }
 BENCHMARK(BM_Backlog_TextThroughTree)->Unit(benchmark::kMillisecond);
 

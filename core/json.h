@@ -296,7 +296,6 @@ private:
     JsonObject& members() { return *std::launder(reinterpret_cast<JsonObject*>(raw_)); }
     const JsonObject& members() const { return *std::launder(reinterpret_cast<const JsonObject*>(raw_)); }
 
-    bool is_container() const { return tag_ == Tag::Array || tag_ == Tag::Object; }
     // This holds nothing; other is left null. Payloads hold no pointer to
     // themselves, so moving one is copying its bytes.
     void take(Json& other) noexcept {

@@ -33,7 +33,6 @@ public:
     void remember(std::uint32_t bitmap_id, AtlasSpot spot) { placed_[bitmap_id] = spot; }
 
     const std::vector<AtlasShelf>& shelves() const { return shelves_; }
-    std::int32_t used_height() const { return used_height_; }
 
 private:
     std::vector<AtlasShelf> shelves_;

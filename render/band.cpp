@@ -1488,8 +1488,6 @@ float erf_approx(float x) {
     return sign * (1.0f - poly * std::exp(-x * x));
 }
 
-void blend_pixel(std::uint8_t* px, const Colour& c, bool bgra) { blend(px, c, bgra); }
-
 #if defined(TESSALOO_BAND_AVX2)
 namespace {
 TESSALOO_WIDE void store_wide_units(const std::uint8_t bytes[8], float out[8]) {

@@ -76,7 +76,6 @@ void rasterize_band(const BandJob& job, std::span<std::uint8_t> slice);
 
 Colour sample_rgba(const TextureSlot& slot, float u, float v);
 float sample_coverage(const TextureSlot& slot, float u, float v);
-void blend_pixel(std::uint8_t* pixel, const Colour& colour, bool bgra);
 
 // Whether the eight-pixel paths may run where the processor has them (they
 // do unless turned off); tests turn them off to compare the two. Returns the

@@ -89,12 +89,6 @@ public:
         }
     }
 
-    void copy_row(int from, int to) {
-        std::copy_n(cells_[physical(from)].data(), cols_, cells_[physical(to)].data());
-        wrapped_[physical(to)] = wrapped_[physical(from)];
-        used_[physical(to)] = used_[physical(from)];
-    }
-
     void fill_row(int y, const Cell& cell) {
         fill_cells(cells_[physical(y)].data(), static_cast<std::size_t>(cols_), cell);
         used_[physical(y)] = is_default_blank(cell) ? 0 : cols_;

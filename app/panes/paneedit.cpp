@@ -19,15 +19,4 @@ void rename_pane(Terminals& terminals, Screen& screen, Project& project, std::si
     screen.needs_frame = true;
 }
 
-void move_pane_card(const Terminals& terminals, Screen& screen, Project& project, std::size_t index, float x, float y) {
-    if (index >= terminals.panes.size()) return;
-    const Pane& pane = terminals.panes[index];
-    if (pane.group.space) return;
-    core::CanvasNode& node = pane_node(project, pane.id);
-    node.x = x;
-    node.y = y;
-    schedule_workspace_save(project, Project::Clock::now());
-    screen.needs_frame = true;
-}
-
 }  // namespace app

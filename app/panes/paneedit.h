@@ -16,7 +16,4 @@ struct Terminals;
 // does nothing.
 void rename_pane(Terminals& terminals, Screen& screen, Project& project, std::size_t index, std::string_view text);
 
-// Moves the card of a project pane on the canvas.
-void move_pane_card(const Terminals& terminals, Screen& screen, Project& project, std::size_t index, float x, float y);
-
 }  // namespace app

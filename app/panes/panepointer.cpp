@@ -1,29 +1,12 @@
 #include "app/panes/panepointer.h"
 
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
 #include "app/app.h"
 #include "space/views/spaces.h"
 
 namespace app {
-
-float scrollbar_rows_back(const ScrollbarDrag& drag) {
-    const float header = std::round(card_header_height * drag.ui_scale);
-    const float track = static_cast<float>(drag.card_height) - header - 3.0f;
-    const float min_thumb = std::clamp(std::round(min_thumb_length * drag.ui_scale), 0.0f, std::max(track, 0.0f));
-    std::size_t total = drag.visible_rows + drag.scrollback_rows;
-    if (total < 2) total = 1;
-    const float thumb = std::clamp(track * static_cast<float>(drag.visible_rows) / static_cast<float>(total), min_thumb,
-                                   std::max(track, min_thumb));
-    const float travel = track - thumb;
-    const float span = travel < 2.0f ? 1.0f : travel;
-    const float fraction =
-        std::clamp((drag.pointer_y - drag.grab - 1.0f - static_cast<float>(drag.card_top) - header) / span, 0.0f, 1.0f);
-    const float back = static_cast<float>(drag.scrollback_rows) * (1.0f - fraction);
-    return std::clamp(back, 0.0f, static_cast<float>(drag.scrollback_rows));
-}
 
 void move_pane_by_offset(Terminals& terminals, Pointer& pointer, Screen& screen, const views::SpacesState& views,
                          std::size_t index, std::ptrdiff_t offset) {

@@ -1,7 +1,6 @@
 #include "space/agents/attach.h"
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <system_error>
 
@@ -71,16 +70,6 @@ Pasted paste_attachments(const std::vector<std::string>& files, const std::optio
     }
     pasted.attachments.push_back({AttachmentKind::Picture, path});
     return pasted;
-}
-
-Pasted paste_from_clipboard(plat::WindowHandle owner, std::string_view project, std::uint64_t& counter) {
-    std::vector<std::string> files = plat::clipboard_files(owner);
-    std::optional<plat::Picture> picture;
-    if (files.empty()) picture = plat::clipboard_picture(owner);
-    const auto now = std::chrono::duration_cast<std::chrono::seconds>(
-                         std::chrono::system_clock::now().time_since_epoch())
-                         .count();
-    return paste_attachments(files, picture, project, static_cast<std::int64_t>(now), counter);
 }
 
 TaskFile find_task_file(std::string_view project, const std::optional<std::string>& worktree, std::string_view path) {

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "plat/clipboard.h"
-#include "plat/window_handle.h"
 #include "space/agents/notice.h"
 
 namespace agents {
@@ -37,8 +36,6 @@ struct Pasted {
 // attachments folder, and the counter moves on even when that fails.
 Pasted paste_attachments(const std::vector<std::string>& files, const std::optional<plat::Picture>& picture,
                          std::string_view project, std::int64_t now_seconds, std::uint64_t& counter);
-// The same, reading the system clipboard.
-Pasted paste_from_clipboard(plat::WindowHandle owner, std::string_view project, std::uint64_t& counter);
 
 
 // Where a path named by a task opens: inside the task's worktree when the

@@ -80,11 +80,6 @@ std::expected<std::string, std::string> prepare_job_settings(const JobSettingsFo
     return path;
 }
 
-void remove_job_settings(std::string_view path) {
-    std::error_code ignored;
-    std::filesystem::remove(core::path_from_utf8(path), ignored);
-}
-
 WorkerTail worker_command_tail(AgentKind kind, const WorkerRole& role, std::string_view executable,
                                std::string_view project, std::string_view roles_folder, PaneShell shell) {
     WorkerTail out;

@@ -40,8 +40,6 @@ std::string job_settings_name(const JobSettingsFor& job, std::string_view projec
 // returns its path, which the caller adds after "--settings".
 std::expected<std::string, std::string> prepare_job_settings(const JobSettingsFor& job, std::string_view project,
                                                              const std::vector<std::string>& scope);
-// Removes the job's settings file once its run has ended.
-void remove_job_settings(std::string_view path);
 
 // A worker role as its role file gives it.
 struct WorkerRole {

@@ -475,29 +475,6 @@ std::expected<std::optional<Answer>, std::string> AnswerReader::poll(bool at_end
     return std::nullopt;
 }
 
-std::expected<std::optional<Answer>, std::string> parse_response(std::string_view bytes, bool is_head, bool at_end) {
-    AnswerReader reader(is_head);
-    reader.feed(bytes);
-    return reader.poll(at_end);
-}
-
-namespace {
-
-// Both decoders on a whole body: `strict` wants the size 0 line.
-std::optional<std::string> decode_whole(std::string_view bytes, bool strict) {
-    ChunkDecoder decoder;
-    std::size_t at = 0;
-    decoder.take(bytes, at);
-    if (strict && !decoder.done()) return std::nullopt;
-    return decoder.release_data();
-}
-
-}  // namespace
-
-std::optional<std::string> decode_chunked(std::string_view bytes) { return decode_whole(bytes, true); }
-
-std::string decode_chunked_partial(std::string_view bytes) { return *decode_whole(bytes, false); }
-
 bool is_published(std::string_view url, std::string_view sha256_hex) {
     if (const std::size_t scheme = url.find("://"); scheme != std::string_view::npos) url.remove_prefix(scheme + 3);
     const std::string_view host = url.substr(0, url.find('/'));

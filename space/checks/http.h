@@ -132,15 +132,6 @@ private:
     Answer answer_;
 };
 
-// The same for a whole buffer at once.
-std::expected<std::optional<Answer>, std::string> parse_response(std::string_view bytes, bool is_head, bool at_end);
-
-// A chunked body, strictly: nothing unless every chunk up to the size 0
-// line is whole.
-std::optional<std::string> decode_chunked(std::string_view bytes);
-// As much of a chunked body as is there.
-std::string decode_chunked_partial(std::string_view bytes);
-
 // A download may be tried: a host that is there and not ".invalid", and a
 // SHA-256 of 64 hex digits.
 bool is_published(std::string_view url, std::string_view sha256_hex);

@@ -513,10 +513,6 @@ void filter_chips(quorl::Ctx& ctx, DbPage& page) {
 
 }  // namespace
 
-std::string_view filter_operator_label(std::size_t index) {
-    return index < filter_operator_count ? filter_operators[index].label : std::string_view("is not null");
-}
-
 std::optional<Filter> make_filter(const std::optional<std::string>& column, std::size_t op, const std::string& value) {
     if (!column || op >= filter_operator_count) return std::nullopt;
     const FilterOperator& chosen = filter_operators[op];

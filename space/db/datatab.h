@@ -59,7 +59,6 @@ std::string hidden_columns_text(std::size_t table_columns, std::size_t shown);
 std::string delete_label(std::size_t ticked);
 // The filter popover's operators, in the order it lists them.
 inline constexpr std::size_t filter_operator_count = 9;
-std::string_view filter_operator_label(std::size_t index);
 // A filter from the popover's inputs; nothing without a column, for an
 // operator outside the list, or an empty value where one is needed. The
 // value travels as data: the helper binds it.

@@ -20,6 +20,9 @@ constexpr std::chrono::milliseconds remove_pause{150};
 
 fs::path path_of(std::string_view text) { return core::path_from_utf8(text); }
 
+// Where the editor's versions are installed, inside the local folder.
+fs::path editor_folder(std::string_view local) { return path_of(local) / "db"; }
+
 std::string program_name() { return plat::program_file_name("tessaloo-db"); }
 
 std::string put_in_place_failed(const std::error_code& error) {
@@ -80,10 +83,8 @@ std::string local_root() {
     return core::path_to_utf8(path_of(plat::settings_dir()) / "local" / "tessaloo");
 }
 
-std::string db_editor_folder(std::string_view local) { return core::path_to_utf8(path_of(local) / "db"); }
-
 std::optional<std::string> installed_db_editor(std::string_view local) {
-    const fs::path program = path_of(local) / "db" / std::string(db_editor_version) / program_name();
+    const fs::path program = editor_folder(local) / std::string(db_editor_version) / program_name();
     std::error_code error;
     if (!fs::is_regular_file(program, error)) return std::nullopt;
     return core::path_to_utf8(program);
@@ -96,7 +97,7 @@ void install_db_editor(std::string_view local, const EditorSource& source, const
         return;
     }
     const std::string version(db_editor_version);
-    const fs::path folder = path_of(local) / "db";
+    const fs::path folder = editor_folder(local);
     const fs::path part = folder / ("." + version + ".part");
     const fs::path staging = folder / ("." + version + ".tmp");
     const fs::path target = folder / version;
@@ -142,7 +143,7 @@ void install_db_editor(std::string_view local, const EditorSource& source, const
 }
 
 std::expected<void, std::string> remove_db_editor(std::string_view local) {
-    const fs::path folder = path_of(local) / "db";
+    const fs::path folder = editor_folder(local);
     std::string last;
     for (int attempt = 0; attempt < remove_attempts; ++attempt) {
         if (attempt > 0) std::this_thread::sleep_for(remove_pause);

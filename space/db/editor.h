@@ -40,7 +40,6 @@ std::string editor_address(std::string_view address);
 // The program's local folder: <local data>/tessaloo, or local/tessaloo in
 // the settings folder when the system names no local data folder.
 std::string local_root();
-std::string db_editor_folder(std::string_view local);
 // The installed program's path, when it is there.
 std::optional<std::string> installed_db_editor(std::string_view local);
 

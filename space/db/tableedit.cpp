@@ -169,11 +169,10 @@ std::vector<std::string> type_choices(const TableEdit& edit) {
     return types;
 }
 
-std::vector<std::string> foreign_key_targets(const std::vector<TableInfo>& tables) {
-    std::vector<std::string> targets;
-    for (const auto& table : tables)
-        if (table.kind == table_kind_ordinary || table.kind == table_kind_partitioned)
-            targets.push_back(table.schema + "." + table.name);
+std::vector<const TableInfo*> foreign_key_targets(const std::vector<TableInfo>& tables) {
+    std::vector<const TableInfo*> targets;
+    for (const TableInfo& table : tables)
+        if (table.kind == table_kind_ordinary || table.kind == table_kind_partitioned) targets.push_back(&table);
     return targets;
 }
 

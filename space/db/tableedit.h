@@ -112,7 +112,8 @@ void remove_foreign_key(TableEdit& edit, std::size_t index);
 // The built-in types, then the edit's enum types.
 std::vector<std::string> type_choices(const TableEdit& edit);
 
-// The tables a foreign key may point at: tables and partitioned tables, as "schema.name".
-std::vector<std::string> foreign_key_targets(const std::vector<TableInfo>& tables);
+// The tables a foreign key may point at: tables and partitioned tables, in
+// the list's order.
+std::vector<const TableInfo*> foreign_key_targets(const std::vector<TableInfo>& tables);
 
 }  // namespace db

@@ -540,13 +540,9 @@ bool foreign_key_row(quorl::Ctx& ctx, EditForeignKey& key, const ForeignKeyRowAr
             key.columns = {columns[std::size_t(local)].id};
         quorl::text(ctx, glyph_points, 4, 14, quorl::theme_marker(7), false);
 
-        std::vector<const TableInfo*> targets;
+        const std::vector<const TableInfo*> targets = foreign_key_targets(tables);
         std::vector<std::string> labels;
-        for (const TableInfo& t : tables)
-            if (t.kind == table_kind_ordinary || t.kind == table_kind_partitioned) {
-                targets.push_back(&t);
-                labels.push_back(t.schema + "." + t.name);
-            }
+        for (const TableInfo* t : targets) labels.push_back(t->schema + "." + t->name);
         std::int32_t target = -1;
         for (std::size_t i = 0; i < targets.size(); ++i)
             if (targets[i]->schema == key.ref_schema && targets[i]->name == key.ref_table) target = std::int32_t(i);

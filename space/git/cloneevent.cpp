@@ -34,10 +34,4 @@ bool apply_clone_event(std::optional<CloneDialog>& dialog, const CloneEvent& eve
     return true;
 }
 
-std::string_view clone_target_text(FolderState state) {
-    if (state == FolderState::full) return "That folder isn't empty: pick another name or folder";
-    if (state == FolderState::unlistable) return "A file has that name";
-    return {};
-}
-
 }  // namespace git

@@ -27,7 +27,4 @@ bool apply_clone_event(std::optional<CloneDialog>& dialog, const CloneEvent& eve
 
 inline constexpr std::string_view no_message_text = "The clone stopped without a message from git.";
 
-// What the dialog says of a target's state; empty when nothing.
-std::string_view clone_target_text(FolderState state);
-
 }  // namespace git

@@ -84,6 +84,12 @@ FolderState clone_target_state(CloneForm& form) {
     return *form.cached_state;
 }
 
+std::string_view clone_target_text(FolderState state) {
+    if (state == FolderState::full) return "That folder isn't empty: pick another name or folder";
+    if (state == FolderState::unlistable) return "A file has that name";
+    return {};
+}
+
 bool check_folder_name(std::string_view name) {
     const std::string text = trim(name);
     if (text.empty() || text == "." || text == ".." || text.back() == '.') return false;
@@ -163,9 +169,7 @@ void draw_clone_address(quorl::Ctx& ctx, CloneForm& form, bool git_found) {
     if (!trim(form.folder_name).empty() && !check_folder_name(form.folder_name)) {
         name_error = std::string(kBadFolderNameText);
     } else if (!trim(form.folder_name).empty()) {
-        const FolderState state = clone_target_state(form);
-        if (state == FolderState::unlistable) name_error = "A file has that name";
-        else if (state == FolderState::full) name_error = "That folder isn't empty: pick another name or folder";
+        name_error = std::string(clone_target_text(clone_target_state(form)));
     }
     quorl::TextFieldOptions name;
     name.label = "Folder name";

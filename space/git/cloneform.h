@@ -79,6 +79,8 @@ void mark_clone_started(CloneForm& form, std::string_view target);
 std::string clone_target(const CloneForm& form);
 // What is at the target, looked at again only when the target changed.
 FolderState clone_target_state(CloneForm& form);
+// What the form says under the folder name of a target's state; empty when nothing.
+std::string_view clone_target_text(FolderState state);
 // Whether the text, trimmed, can name a new folder.
 bool check_folder_name(std::string_view name);
 // Why "Clone" is off in editing, or none when it may start.

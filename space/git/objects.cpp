@@ -6,6 +6,7 @@
 #include "core/path.h"
 #include "core/text.h"
 #include "space/git/inflate.h"
+#include "space/git/objectid.h"
 
 namespace git {
 
@@ -39,16 +40,6 @@ std::uint32_t be32(std::string_view bytes, std::size_t at) {
     std::uint32_t v = 0;
     for (std::size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
     return v;
-}
-
-std::string hex(std::string_view raw) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : raw) {
-        out.push_back(kDigits[c >> 4]);
-        out.push_back(kDigits[c & 15]);
-    }
-    return out;
 }
 
 std::optional<ObjectType> type_named(std::string_view name) {
@@ -245,7 +236,7 @@ std::expected<GitObject, std::string> ObjectStore::read_packed(Pack& pack, std::
 
 std::expected<GitObject, std::string> ObjectStore::read(std::string_view id) {
     if (id.size() != id_size_) return std::unexpected(std::string("Not an object id."));
-    const std::string name = hex(id);
+    const std::string name = hex_id(id);
     for (const fs::path& folder : folders_) {
         const fs::path loose = folder / name.substr(0, 2) / name.substr(2);
         auto bytes = read_file_limited(loose, kObjectLimit);

@@ -78,12 +78,6 @@ void cancel_project_setup(SetupJobs& setup) {
     if (setup.cancel) setup.cancel->store(true);
 }
 
-void undo_project_setup(SetupJobs& setup, const SetupHost& host) {
-    if (setup.cancel || !setup.shown) return;  // a running set-up undoes itself when cancelled
-    SetupJob job = std::move(setup.shown->job);
-    remove_setup_made(setup, std::move(job), host);
-}
-
 void remove_setup_made(SetupJobs& setup, SetupJob job, const SetupHost& host) {
     setup.shown.reset();
     try {

@@ -111,9 +111,8 @@ struct SetupHost {
 void start_project_setup(SetupJobs& setup, SetupJob job, const SetupHost& host);
 // Stops the running set-up; its runner undoes what it made.
 void cancel_project_setup(SetupJobs& setup);
-// Removes what a failed set-up made, on the thread "tessaloo-setup-undo".
-void undo_project_setup(SetupJobs& setup, const SetupHost& host);
-// The same for a job the wizard hands back.
+// Removes what a failed set-up made (the job the wizard hands back), on the
+// thread "tessaloo-setup-undo".
 void remove_setup_made(SetupJobs& setup, SetupJob job, const SetupHost& host);
 
 // Applies one report of the set-up thread; one of a replaced set-up is

@@ -140,10 +140,8 @@ void paint_note_card(render::Canvas& canvas, NoteFaceCache& faces, const NoteCar
     if (layout.zoom != in.zoom) layout.stale = true;
     layout.zoom = in.zoom;
     layout.page = area.h;
-    const bool covers = layout.index.valid() && layout.index.lines.back().end == note.text.size();
-    if (!covers || layout.stale || layout.index.width != area.w || cache.line_height != line_height) {
-        layout_note_index(layout.index, context, note.text, area.w);
-        layout.stale = false;
+    if (cache.line_height != line_height) layout.stale = true;
+    if (refresh_notepad_layout(note, layout, faces, area.w)) {
         cache.line_height = line_height;
         ++cache.layouts;
     }

@@ -70,10 +70,12 @@ NoteLayoutContext notepad_context(const NoteText& note, NoteMetrics& metrics, fl
     return {metrics, note.runs, zoom, spacing_factor(note.spacing), note.size};
 }
 
-void refresh_notepad_layout(const NoteText& note, NotepadLayout& layout, NoteMetrics& metrics, std::int32_t width) {
-    if (!layout.stale && layout.index.valid() && layout.index.width == width) return;
+bool refresh_notepad_layout(const NoteText& note, NotepadLayout& layout, NoteMetrics& metrics, std::int32_t width) {
+    const bool covers = layout.index.valid() && layout.index.lines.back().end == note.text.size();
+    if (!layout.stale && covers && layout.index.width == width) return false;
     layout_note_index(layout.index, notepad_context(note, metrics, layout.zoom), note.text, width);
     layout.stale = false;
+    return true;
 }
 
 bool replace_in_notepad(NoteText& note, NotepadLayout& layout, NoteMetrics& metrics, std::uint64_t start,

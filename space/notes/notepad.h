@@ -33,8 +33,9 @@ struct NotepadLayout {
 
 NoteLayoutContext notepad_context(const NoteText& note, NoteMetrics& metrics, float zoom);
 
-// Lays the note out again at `width` when it is stale or the width changed.
-void refresh_notepad_layout(const NoteText& note, NotepadLayout& layout, NoteMetrics& metrics, std::int32_t width);
+// Lays the note out again at `width` when it is stale, the width changed or
+// the lines do not reach the text's end; true when it did.
+bool refresh_notepad_layout(const NoteText& note, NotepadLayout& layout, NoteMetrics& metrics, std::int32_t width);
 
 // Replaces [start, start + remove_length) by `text` in the pending style,
 // else the style at start. Nothing happens when both are empty; false then.

@@ -202,6 +202,4 @@ std::string encode_command(std::span<const std::string> args) {
     return out;
 }
 
-void append_command(std::string& out, std::initializer_list<std::string_view> args) { append_args(out, args); }
-
 }  // namespace redis

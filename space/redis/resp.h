@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <expected>
-#include <initializer_list>
 #include <optional>
 #include <span>
 #include <string>
@@ -85,8 +84,6 @@ std::expected<std::optional<Parsed>, std::string> parse_reply(std::string_view b
 
 // A command as the server reads it.
 std::string encode_command(std::span<const std::string> args);
-// Appends one to `out`, for building many commands in one buffer.
-void append_command(std::string& out, std::initializer_list<std::string_view> args);
 // Appends one argument of a command, its length and its bytes.
 void append_bulk(std::string& out, std::string_view arg);
 

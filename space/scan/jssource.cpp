@@ -69,17 +69,6 @@ std::size_t find_lower(std::string_view text, std::size_t from, std::string_view
 
 }  // namespace
 
-std::vector<ScriptToken> script_tokens(std::string_view text) {
-    struct Keep {
-        std::vector<ScriptToken> tokens;
-        void operator()(const ScriptToken& token) { tokens.push_back(token); }
-        bool done(std::size_t) const { return false; }
-    } sink;
-    sink.tokens.reserve(text.size() / 4);
-    Lexer<Keep>(text, sink).read();
-    return std::move(sink.tokens);
-}
-
 void script_import_specifiers(std::string_view text, std::vector<std::string_view>& out) {
     SpecifierSink sink(text, out);
     Lexer<SpecifierSink>(text, sink).read();

@@ -30,8 +30,6 @@ struct ScriptToken {
     bool is_literal() const { return kind == ScriptTokenKind::String || kind == ScriptTokenKind::Template; }
 };
 
-std::vector<ScriptToken> script_tokens(std::string_view text);
-
 // Appends the specifiers of `import … from "x"`, `export … from "x"`,
 // `import "x"`, `import("x")` and `require("x")` (comments anywhere between);
 // a property named "from", "import" or "require" names nothing.

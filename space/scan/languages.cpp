@@ -108,6 +108,8 @@ bool equals_lower(std::string_view text, std::string_view lower) {
     return true;
 }
 
+// The language a file's name gives: its whole name, else its extension, in
+// any letter case.
 const Language* find_language(std::string_view path) {
     const std::string_view name = file_name(path);
     if (equals_lower(name, "makefile")) return &kLanguages[0];
@@ -129,11 +131,6 @@ std::optional<MediaKind> media_kind(std::string_view path) {
     for (const Media& media : kMedia)
         if (std::find(media.extensions.begin(), media.extensions.end(), extension) != media.extensions.end())
             return media.kind;
-    return std::nullopt;
-}
-
-std::optional<std::string_view> language_of(std::string_view path) {
-    if (const Language* language = find_language(path)) return language->name;
     return std::nullopt;
 }
 

@@ -41,9 +41,6 @@ enum class MediaKind : std::uint8_t { Picture = 0, Video = 1, Sound = 2, Font = 
 
 // By the extension of the path's last name, in any letter case.
 std::optional<MediaKind> media_kind(std::string_view path);
-// The name of the language a file's name gives (its whole name, else its
-// extension, in any letter case).
-std::optional<std::string_view> language_of(std::string_view path);
 
 // The size of a listed path, or nothing when it is no longer a file.
 using SizeOf = std::function<std::optional<std::uint64_t>(const std::string& path)>;

@@ -149,12 +149,6 @@ void append_digits(std::string& out, std::uint64_t n) { out += std::to_string(n)
 
 const ItemKindInfo& item_kind_info(ItemKind kind) { return kKinds[static_cast<std::size_t>(kind) % kItemKinds]; }
 
-std::optional<ItemKind> item_kind_from_word(std::string_view word) {
-    for (std::size_t i = 0; i < kItemKinds; ++i)
-        if (kKinds[i].word == word) return item_kind_at(i);
-    return std::nullopt;
-}
-
 PackagesRead read_packages(const std::string& project) {
     PackagesRead read;
     read.project = project;

@@ -35,7 +35,6 @@ const ItemKindInfo& item_kind_info(ItemKind kind);
 // What Database's "+" and its pick in the add-item menu do.
 inline constexpr std::string_view kDatabasePlusTooltip =
     "Open the project's database where it has one, else add a Postgres of its own";
-std::optional<ItemKind> item_kind_from_word(std::string_view word);
 inline ItemKind item_kind_at(std::size_t index) { return static_cast<ItemKind>(index); }
 
 // One declared dependency of the project, as its manifest names it.

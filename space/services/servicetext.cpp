@@ -87,10 +87,6 @@ std::uint8_t service_status_colour(const services::ServiceEntry& entry, const se
     return kIdle;
 }
 
-std::size_t running_count(const services::ServicesStore& store) {
-    return std::size_t(std::count_if(store.entries.begin(), store.entries.end(), is_running));
-}
-
 std::optional<std::uint16_t> shown_port(const services::ServiceEntry& entry) {
     if (entry.known_port) return entry.known_port;
     if (entry.url) return port_of_address(*entry.url);

@@ -26,7 +26,6 @@ struct ColouredWord {
 std::uint8_t service_status_colour(const services::ServiceEntry& entry, const services::ProjectPostgres& postgres);
 // The state word of a Postgres row.
 ColouredWord postgres_state_word(const services::ServiceEntry& entry, const services::ProjectPostgres& postgres);
-std::size_t running_count(const services::ServicesStore& store);
 
 // The state word of a running service that is neither a site nor a
 // Postgres, and its hint (empty when none).

@@ -124,21 +124,6 @@ std::vector<std::string> strings_of(const Object& object, std::string_view key, 
     return out;
 }
 
-Json string_array(const std::vector<std::string>& items) {
-    Json array = Json::array();
-    for (const std::string& item : items) array.push(Json::string(item));
-    return array;
-}
-
-Json date_json(const TaskDate& date) {
-    if (!date.present()) return Json::null();
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
-    return Json::string(text);
-}
-
-Json unsigned_json(std::uint64_t n) { return Json::number_text(std::to_string(n)); }
-
 // After a job at `removed` (from 0) leaves, the other jobs' numbers follow.
 void renumber_after(std::vector<Job>& jobs, std::size_t removed) {
     const std::uint64_t gone = removed + 1;
@@ -236,24 +221,6 @@ std::optional<Job> job_from_json(const Json& json) {
     return job;
 }
 
-Json job_to_json(const Job& job) {
-    Json object = Json::object();
-    object.set("title", Json::string(job.title));
-    object.set("done", Json::boolean(job.done));
-    if (job.agent) object.set("agent", unsigned_json(*job.agent));
-    if (!job.prompt.empty()) object.set("prompt", Json::string(job.prompt));
-    if (!job.done_when.empty()) object.set("done_when", Json::string(job.done_when));
-    if (!job.report.empty()) object.set("report", Json::string(job.report));
-    if (!job.read.empty()) object.set("read", string_array(job.read));
-    if (!job.touch.empty()) object.set("touch", string_array(job.touch));
-    if (!job.after.empty()) {
-        Json after = Json::array();
-        for (std::uint64_t n : job.after) after.push(unsigned_json(n));
-        object.set("after", std::move(after));
-    }
-    return object;
-}
-
 namespace {
 
 // Fills `task`, a fresh record, from one task object; false when the object
@@ -331,41 +298,6 @@ std::optional<Task> task_from_json(const Json& json) {
     return task;
 }
 
-Json task_to_json(const Task& task) {
-    Json o = Json::object();
-    o.set("num", unsigned_json(task.num));
-    o.set("title", Json::string(task.title));
-    o.set("kind", Json::string(std::string(kind_word(task.kind))));
-    o.set("prompt", Json::string(task.prompt));
-    o.set("ai_fill", Json::boolean(task.ai_fill));
-    o.set("files", string_array(task.files));
-    o.set("agent", task.agent ? unsigned_json(*task.agent) : Json::null());
-    o.set("stage", Json::string(std::string(stage_word(task.stage))));
-    o.set("done", Json::boolean(task.done));
-    o.set("start", date_json(task.start));
-    o.set("end", date_json(task.end));
-    o.set("auto", Json::boolean(task.auto_run));
-    Json jobs = Json::array();
-    for (const Job& job : task.subtasks) jobs.push(job_to_json(job));
-    o.set("subtasks", std::move(jobs));
-    o.set("planned", Json::boolean(task.planned));
-    o.set("approach", Json::string(task.approach));
-    o.set("branch", Json::string(task.branch));
-    o.set("base", Json::string(task.base));
-    o.set("changes", string_array(task.changes));
-    o.set("pr", Json::string(task.pr));
-    o.set("merged", Json::boolean(task.merged));
-    o.set("summary", Json::string(task.summary));
-    o.set("merge", Json::string(task.merge));
-    o.set("rewound", Json::boolean(task.rewound));
-    o.set("fix_reason", Json::string(task.fix_reason));
-    o.set("created", unsigned_json(task.created));
-    o.set("finished", unsigned_json(task.finished));
-    o.set("prompted", Json::string(task.prompted));
-    o.set("own_branch", Json::boolean(!task.in_place));
-    o.set("edited", string_array(task.edited));
-    return o;
-}
 
 std::string tasks_file_path(std::string_view project) {
     return core::path_to_utf8(core::path_from_utf8(project) / ".tessaloo" / "tasks.json");
@@ -664,7 +596,7 @@ void write_job(TextWriter& w, const Job& job) {
     w.close('}');
 }
 
-// The keys and their order are task_to_json's.
+// The keys in the order the reader looks for them.
 void write_task(TextWriter& w, const Task& task) {
     w.open('{');
     w.number_field("num", task.num);

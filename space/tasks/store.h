@@ -121,11 +121,10 @@ std::string tasks_to_text(const TaskStore& store);
 // Refused while `store.unreadable` is set, and for a text larger than
 // kMaxTasksFileBytes; else the error of the atomic write.
 std::expected<void, std::string> write_tasks(const TaskStore& store, std::string_view project);
-// The reader and writer of one task object (the store gives the id).
+// The reader of one task object (the store gives the id); tasks_to_text
+// writes them.
 std::optional<Task> task_from_json(const core::Json& value);
-core::Json task_to_json(const Task& task);
 std::optional<Job> job_from_json(const core::Json& value);
-core::Json job_to_json(const Job& job);
 TaskDate parse_task_date(const core::Json& value);
 
 // The label prefix made from a folder name: "TK" when it has no word.

@@ -19,7 +19,7 @@ namespace {
 
 constexpr quorl::Colour muted_text = quorl::theme_marker(7);
 
-bool at_drive_list(const FolderPicker& picker) { return picker.path.empty() && !picker.list_only; }
+bool at_drive_list(const FolderPicker& picker) { return picker.path.empty(); }
 
 void header(quorl::Ctx& ctx, FolderPicker& picker) {
     quorl::Style style;
@@ -39,7 +39,7 @@ void header(quorl::Ctx& ctx, FolderPicker& picker) {
     for (const Crumb& c : crumbs) names.push_back(ellipsize(c.name, crumb_chars));
     std::vector<std::string_view> views(names.begin(), names.end());
     const std::int32_t clicked = quorl::breadcrumb(ctx, views);
-    if (clicked >= 0 && static_cast<std::size_t>(clicked) < crumbs.size() && !picker.list_only) {
+    if (clicked >= 0 && static_cast<std::size_t>(clicked) < crumbs.size()) {
         picker.path = crumbs[static_cast<std::size_t>(clicked)].path;
         relist(picker);
     }
@@ -131,7 +131,7 @@ std::string empty_list_text(const FolderPicker& picker) {
     if (typed_path(picker, plat::home_dir())) return "Enter: go to " + picker.filter;
     if (!picker.filter.empty()) return "No folder matches";
     if (picker.problem) return "This folder can't be read: " + *picker.problem;
-    if (picker.list_only || !picker.path.empty()) return "No folders here";
+    if (!picker.path.empty()) return "No folders here";
     return "No drives";
 }
 
@@ -147,7 +147,6 @@ void folder_search(quorl::Ctx& ctx, FolderSearchState& state, std::vector<Overla
     // already had the keyboard once: the new panel asks for it anew.
     if (std::exchange(state.focus_field, false)) quorl::request_focus(ctx, quorl::id_from_label(ctx, "folder_search"));
     if (quorl::text_input(ctx, "folder_search", picker.filter, field) & quorl::kFieldChanged) {
-        picker.cursor = picker.filter.size();
         picker.typed_path_problem.reset();
         picker.selected = 0;
         picker.scroll = 0;

@@ -35,13 +35,6 @@ std::size_t char_length_at(std::string_view text, std::size_t pos) {
     return pos < text.size() ? core::decode_utf8(text, pos).length : 0;
 }
 
-std::size_t previous_boundary(std::string_view text, std::size_t pos) {
-    if (pos == 0) return 0;
-    std::size_t p = pos - 1;
-    while (p > 0 && !core::is_char_boundary(text, p)) --p;
-    return p;
-}
-
 // The path without separators at its end, but for a root's own.
 std::string tidy(std::string_view path) {
     fs::path p = core::path_from_utf8(path);
@@ -92,19 +85,10 @@ FolderPicker new_picker(std::uint64_t target, std::string_view path) {
     return picker;
 }
 
-FolderPicker new_list_picker(std::uint64_t target, std::string_view filter) {
-    FolderPicker picker;
-    picker.target = target;
-    picker.list_only = true;
-    picker.filter = std::string(filter);
-    picker.cursor = picker.filter.size();
-    return picker;
-}
-
 void relist(FolderPicker& picker) {
     std::vector<std::string> names;
     picker.problem.reset();
-    if (picker.list_only || !picker.path.empty()) {
+    if (!picker.path.empty()) {
         auto listing = plat::read_folder(picker.path);
         if (!listing) {
             picker.problem = listing.error();
@@ -129,7 +113,6 @@ void relist(FolderPicker& picker) {
         }
     }
     picker.filter.clear();
-    picker.cursor = 0;
     filter_changed(picker);
 }
 
@@ -157,12 +140,11 @@ void move_selection(FolderPicker& picker, std::int64_t delta) {
 }
 
 std::string entry_path(const FolderPicker& picker, std::string_view name) {
-    if (picker.path.empty()) return picker.list_only ? std::string(name) : std::string(name) + "\\";
+    if (picker.path.empty()) return std::string(name) + "\\";
     return core::path_to_utf8(core::path_from_utf8(picker.path) / core::path_from_utf8(name));
 }
 
 void open_entry(FolderPicker& picker, std::size_t index) {
-    if (picker.list_only) return;
     const std::vector<std::string> shown = visible_entries(picker);
     if (index >= shown.size()) return;
     picker.path = entry_path(picker, shown[index]);
@@ -170,7 +152,7 @@ void open_entry(FolderPicker& picker, std::size_t index) {
 }
 
 bool has_parent(const FolderPicker& picker) {
-    if (picker.list_only || picker.path.empty()) return false;
+    if (picker.path.empty()) return false;
     const fs::path p = core::path_from_utf8(picker.path);
     if (p.has_relative_path()) return true;
     return picker.drive_mask != 0;  // a drive's root goes to the drive list
@@ -207,30 +189,7 @@ std::vector<Crumb> path_crumbs(const FolderPicker& picker) {
     return crumbs;
 }
 
-void move_cursor(FolderPicker& picker, int direction) {
-    if (direction < 0) picker.cursor = previous_boundary(picker.filter, picker.cursor);
-    else if (picker.cursor < picker.filter.size()) picker.cursor += char_length_at(picker.filter, picker.cursor);
-}
-
-void backspace(FolderPicker& picker) {
-    if (picker.cursor == 0) {
-        if (picker.filter.empty()) go_up(picker);
-        return;
-    }
-    const std::size_t from = previous_boundary(picker.filter, picker.cursor);
-    picker.filter.erase(from, picker.cursor - from);
-    picker.cursor = from;
-    filter_changed(picker);
-}
-
-void delete_forward(FolderPicker& picker) {
-    if (picker.cursor >= picker.filter.size()) return;
-    picker.filter.erase(picker.cursor, char_length_at(picker.filter, picker.cursor));
-    filter_changed(picker);
-}
-
 std::optional<std::string> typed_path(const FolderPicker& picker, std::string_view home) {
-    if (picker.list_only) return std::nullopt;
     const std::string_view f = picker.filter;
     if (f.starts_with('/')) return std::string(f);
     if (f.starts_with('~') && (f.size() == 1 || separator(f[1]))) {
@@ -253,26 +212,6 @@ bool go_to_typed_path(FolderPicker& picker, std::string_view home) {
     picker.path = tidy(*path);
     relist(picker);
     return true;
-}
-
-void picker_key(FolderPicker& picker, const KeyInput& key, bool ctrl, bool alt) {
-    if (const auto* text = std::get_if<std::string>(&key)) {
-        if (ctrl || alt || text->empty()) return;
-        picker.filter.insert(picker.cursor, *text);
-        picker.cursor += text->size();
-        filter_changed(picker);
-        return;
-    }
-    switch (std::get<PickerKey>(key)) {
-        case PickerKey::Backspace: backspace(picker); break;
-        case PickerKey::Space: picker_key(picker, std::string(" "), false, false); break;
-        case PickerKey::Left: move_cursor(picker, -1); break;
-        case PickerKey::Right: move_cursor(picker, 1); break;
-        case PickerKey::Home: picker.cursor = 0; break;
-        case PickerKey::End: picker.cursor = picker.filter.size(); break;
-        case PickerKey::Delete: delete_forward(picker); break;
-        default: break;
-    }
 }
 
 }  // namespace views

@@ -1,8 +1,8 @@
 #pragma once
 // The model behind every folder list of the main window: a current folder
-// and its sub-folders (or the drives), a filter with its caret, the
-// selection and the scroll position. A list-only picker filters a list of
-// names its owner supplies, without navigation. It draws nothing.
+// and its sub-folders (or the drives), a filter, the selection and the
+// scroll position. It draws nothing: the filter is edited in the view's
+// search field, which owns the caret.
 
 #include <cstdint>
 #include <optional>
@@ -29,10 +29,8 @@ struct FolderPicker {
     std::vector<FolderEntry> entries;  // in listing order
     std::uint64_t target = 0;          // what the chosen folder is for
     std::uint64_t visible_rows = 10;
-    std::uint64_t cursor = 0;  // byte offset in filter, on a character boundary
     std::uint64_t selected = 0;
     std::uint64_t scroll = 0;
-    bool list_only = false;
     std::optional<std::string> problem;  // why path could not be listed
     std::optional<std::string> typed_path_problem;  // why the path in the filter could not be gone to
     std::uint32_t drive_mask = 0;        // the system's drives, bit 0 for A:
@@ -47,7 +45,6 @@ enum class PickerKey : std::uint8_t {
 using KeyInput = std::variant<std::string, PickerKey>;
 
 FolderPicker new_picker(std::uint64_t target, std::string_view path);
-FolderPicker new_list_picker(std::uint64_t target, std::string_view filter);
 void relist(FolderPicker& picker);
 std::vector<std::string> visible_entries(const FolderPicker& picker);
 void move_selection(FolderPicker& picker, std::int64_t delta);
@@ -55,10 +52,6 @@ void open_entry(FolderPicker& picker, std::size_t index);
 bool has_parent(const FolderPicker& picker);
 void go_up(FolderPicker& picker);
 std::vector<Crumb> path_crumbs(const FolderPicker& picker);
-void picker_key(FolderPicker& picker, const KeyInput& key, bool ctrl, bool alt);
-void move_cursor(FolderPicker& picker, int direction);
-void backspace(FolderPicker& picker);
-void delete_forward(FolderPicker& picker);
 
 // The folder the filter names when it is a path rather than a part of a
 // name: one starting with '/', '~' (the home folder) or a drive letter and

@@ -40,7 +40,6 @@ TEST(UiLayer, a_toast_is_drawn_over_the_frame_until_its_time_is_up) {
     Layered layer;
     const std::size_t bar = layer.frame();
     EXPECT_GT(bar, 900u * 30) << "the title bar is drawn over the top band";
-    EXPECT_TRUE(app::ui_layer_shown(layer.app));
     // The layer comes to rest with the title bar alone.
     for (int i = 0; i < 200 && app::ui_layer_deadline(layer.app, layer.now); ++i) {
         layer.now = *app::ui_layer_deadline(layer.app, layer.now);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,21 @@ void check_after(const std::vector<tasks::Job>& jobs) {
             if (n < 1 || n > i) std::abort();
 }
 
+// The task as the file writes it, and the task read back from that text.
+std::string written_text(const tasks::Task& task) {
+    tasks::TaskStore store;
+    store.tasks = {task};
+    return tasks::tasks_to_text(store);
+}
+
+std::optional<tasks::Task> read_back(const std::string& text) {
+    auto file = core::json_parse(text);
+    if (!file) return std::nullopt;
+    const core::Json* list = file->get("tasks");
+    if (!list || !list->as_array() || list->as_array()->size() != 1) return std::nullopt;
+    return tasks::task_from_json((*list->as_array())[0]);
+}
+
 void check_task(std::string_view text) {
     auto value = core::json_parse(text);
     if (!value) return;
@@ -27,14 +43,12 @@ void check_task(std::string_view text) {
     if (!task) return;
     check_after(task->subtasks);
     if (task->planned && task->subtasks.empty()) std::abort();
-    const std::string written = core::json_to_text(tasks::task_to_json(*task));
-    auto again = core::json_parse(written);
-    if (!again) std::abort();
-    auto reread = tasks::task_from_json(*again);
+    const std::string written = written_text(*task);
+    auto reread = read_back(written);
     if (!reread) std::abort();
     // Stages fold on reading (working comes back as review), so compare the
     // second writing with the first.
-    if (core::json_to_text(tasks::task_to_json(*reread)) != written) std::abort();
+    if (written_text(*reread) != written) std::abort();
 }
 
 void check_answer(std::string_view text) {

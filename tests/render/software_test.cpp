@@ -74,6 +74,30 @@ struct Lists {
     }
 };
 
+// What one pixel becomes under a premultiplied colour, source over, worked
+// out here as the renderer is meant to: nothing below alpha 0.0005, the
+// colour's own bytes from 0.9995, else colour + (1 - alpha) * pixel per
+// byte, clamped and rounded to the nearest byte.
+void source_over(std::uint8_t* px, float r, float g, float b, float a, bool bgra) {
+    if (!(a > 0.0005f)) return;
+    const float colour[4] = {bgra ? b : r, g, bgra ? r : b, a};
+    auto to_byte = [](float v) {
+        v = v > 0.0f ? v : 0.0f;  // NaN too
+        v = v < 1.0f ? v : 1.0f;
+        return static_cast<std::uint8_t>(v * 255.0f + 0.5f);
+    };
+    if (a >= 0.9995f) {
+        for (int i = 0; i < 3; ++i) px[i] = to_byte(colour[i]);
+        px[3] = 255;
+        return;
+    }
+    const float keep = 1.0f - a;
+    for (int i = 0; i < 4; ++i) {
+        const float old = static_cast<float>(px[i]) / 255.0f;
+        px[i] = to_byte(colour[i] + keep * old);
+    }
+}
+
 struct Image {
     std::int32_t width, height;
     std::vector<std::uint8_t> bytes;
@@ -95,13 +119,14 @@ DrawVertex box_shape(float hw, float hh, float radius, float border, std::uint32
 }  // namespace
 
 TEST(BlendPixel, source_over_on_premultiplied_bytes) {
+    // The test's own reference against bytes worked out by hand.
     std::uint8_t px[4] = {10, 20, 30, 40};
-    render::blend_pixel(px, {0.0002f, 0.0002f, 0.0002f, 0.0004f}, true);
+    source_over(px, 0.0002f, 0.0002f, 0.0002f, 0.0004f, true);
     EXPECT_EQ(std::vector<std::uint8_t>(px, px + 4), (std::vector<std::uint8_t>{10, 20, 30, 40}));
-    render::blend_pixel(px, {1.0f, 0.5f, 0.0f, 1.0f}, true);  // red into byte 2 in B, G, R, A order
+    source_over(px, 1.0f, 0.5f, 0.0f, 1.0f, true);  // red into byte 2 in B, G, R, A order
     EXPECT_EQ(std::vector<std::uint8_t>(px, px + 4), (std::vector<std::uint8_t>{0, 128, 255, 255}));
     std::uint8_t half[4] = {200, 100, 0, 255};
-    render::blend_pixel(half, {0.5f, 0.0f, 0.0f, 0.5f}, false);  // R, G, B, A order
+    source_over(half, 0.5f, 0.0f, 0.0f, 0.5f, false);  // R, G, B, A order
     // 0.5 + 0.5 * 200 / 255 = 0.892 -> 228; 0.5 * 100 / 255 -> 50; alpha stays 1
     EXPECT_EQ(std::vector<std::uint8_t>(half, half + 4), (std::vector<std::uint8_t>{228, 50, 0, 255}));
     EXPECT_FLOAT_EQ(render::erf_approx(0), 0.0f);
@@ -469,7 +494,7 @@ TEST(BandRaster, glyph_rows_blend_each_coverage_as_a_single_pixel) {
                 const int tx = x - 1;
                 if (tx >= 0 && tx < kSide && atlas[y * kSide + tx] != 0) {
                     const float k = ca * (float(atlas[y * kSide + tx]) / 255.0f);
-                    render::blend_pixel(expected, {cr * k, cg * k, cb * k, k}, true);
+                    source_over(expected, cr * k, cg * k, cb * k, k, true);
                 }
                 EXPECT_EQ(std::vector<std::uint8_t>(expected, expected + 4),
                           std::vector<std::uint8_t>(img.at(x, y), img.at(x, y) + 4))
@@ -565,7 +590,7 @@ TEST(BandRaster, glyph_rows_reaching_past_the_texture_draw_only_texels_inside) {
                 const std::uint8_t texel = atlas[int(ty) * kSide + int(tx)];
                 if (texel != 0) {
                     const float k = ca * (float(texel) / 255.0f);
-                    render::blend_pixel(expected, {cr * k, cg * k, cb * k, k}, true);
+                    source_over(expected, cr * k, cg * k, cb * k, k, true);
                     ++drawn;
                 }
             }

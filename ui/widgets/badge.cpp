@@ -4,6 +4,7 @@
 
 #include "ui/internal.h"
 #include "ui/widgets/numtext.h"
+#include "ui/widgets/routines.h"
 
 namespace quorl {
 namespace {
@@ -115,12 +116,7 @@ std::int32_t avatar(Ctx& ctx, std::string_view name, const AvatarOptions& option
         n.align_self = Align::Center;
         for (float& radius : n.radii) radius = (options.square ? 0.28f : 0.5f) * size;
         if (options.image != 0) {
-            std::uint64_t texture = options.image;
-            set_paint(ctx, node, [texture](Ctx& c, std::int32_t index) {
-                const Node& m = c.nodes[std::size_t(index)];
-                image(c, texture, {m.x, m.y, m.w, m.h}, {0, 0, 1, 1},
-                      {m.radii[0], m.radii[1], m.radii[2], m.radii[3]}, rgba(255, 255, 255));
-            });
+            set_paint(ctx, node, image_paint(options.image, 0));
         } else {
             Node& m = ctx.nodes[node];
             m.border_width = 1;

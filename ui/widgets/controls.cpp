@@ -7,6 +7,7 @@
 #include "ui/internal.h"
 #include "ui/widgets/overlay.h"
 #include "ui/widgets/painters.h"
+#include "ui/widgets/routines.h"
 #include "ui/widgets/spacing.h"
 
 namespace quorl {
@@ -482,11 +483,7 @@ bool tab_strip(Ctx& ctx, std::string_view label, std::span<const std::string_vie
         if (viewport >= 0) {
             Node& v = ctx.nodes[std::size_t(viewport)];
             v.flags |= kPaintAfter;
-            Colour line = pal(ctx, kBorder);
-            set_paint(ctx, viewport, [line](Ctx& c, std::int32_t index) {
-                Rect r = node_rect(c, index);
-                fill_rect(c, {r.x, r.y + r.height - 1, r.width, 1}, {}, line);
-            });
+            set_paint(ctx, viewport, bottom_rule_paint(pal(ctx, kBorder)));
         }
     }
     // Room for a tab's focus ring above and below, and at the ends while

@@ -7,6 +7,7 @@
 #include "ui/widgets/code.h"
 #include "ui/widgets/data.h"
 #include "ui/widgets/labels.h"
+#include "ui/widgets/routines.h"
 #include "ui/widgets/table.h"
 
 namespace quorl {
@@ -55,11 +56,7 @@ bool rich(std::span<const InlineSpan> line) {
 // under the text.
 void attach_text_line(Ctx& ctx, std::int32_t node, bool strike, Colour colour) {
     ctx.nodes[std::size_t(node)].flags |= kPaintAfter;
-    set_paint(ctx, node, [strike, colour](Ctx& c, std::int32_t index) {
-        const Node& n = c.nodes[std::size_t(index)];
-        float y = strike ? n.y + n.h * 0.52f : n.y + n.h - 2;
-        fill_rect(c, {n.x, y, n.w, 1}, {}, colour);
-    });
+    set_paint(ctx, node, markdown_rule_paint(strike, colour));
 }
 
 void draw_piece(Ctx& ctx, const InlineSpan& piece, MarkdownStyle& style) {

@@ -49,11 +49,6 @@ void paint_focus_ring_inside(Ctx& ctx, Rect rect, Radii radii, float amount) {
     bordered_rect(ctx, rect, radii, 0, times_alpha(palette(ctx, kFocusRing), amount), kRingWidth);
 }
 
-void paint_focus_ring_node(Ctx& ctx, std::int32_t node) {
-    const Node& n = ctx.nodes[std::size_t(node)];
-    paint_focus_ring(ctx, node_rect(ctx, node), {n.radii[0], n.radii[1], n.radii[2], n.radii[3]});
-}
-
 Rect scrollbar_thumb(Rect r, const ScrollbarPaint& bar) {
     if (!bar.scrollable) return {};
     float t = bar.horizontal ? r.height : r.width;

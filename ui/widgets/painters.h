@@ -22,8 +22,6 @@ void paint_focus_ring(Ctx& ctx, Rect rect, Radii radii, float amount = 1);
 // The same stroke just inside the rectangle, for a widget that spans its
 // clip edge to edge (a table row), where a ring outside would be cut.
 void paint_focus_ring_inside(Ctx& ctx, Rect rect, Radii radii, float amount = 1);
-// Either of them for a node, with the node's own corner radii.
-void paint_focus_ring_node(Ctx& ctx, std::int32_t node);
 
 struct ScrollbarPaint {
     float position = 0;          // 0..1, how far the content is scrolled

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/widgets/painters.h"
 #include "ui/widgets/widget_kit.h"
 
 namespace quorl {
@@ -10,12 +11,6 @@ namespace {
 
 constexpr float kGripLength = 32;
 constexpr float kGripThickness = 4;
-constexpr float kCheckboxRadius = 5;
-
-Rect rect_of_node(const Ctx& ctx, std::int32_t node) {
-    const Node& n = ctx.nodes[std::size_t(node)];
-    return {n.x, n.y, n.w, n.h};
-}
 
 Radii radii_of_node(const Ctx& ctx, std::int32_t node) {
     const Node& n = ctx.nodes[std::size_t(node)];
@@ -27,7 +22,7 @@ Radii radii_of_node(const Ctx& ctx, std::int32_t node) {
 PaintFn divider_paint(float amount, bool horizontal) {
     return [amount, horizontal](Ctx& ctx, std::int32_t node) {
         if (amount <= 0.01f) return;
-        Rect r = rect_of_node(ctx, node);
+        Rect r = node_rect(ctx, node);
         Colour c = scale_alpha(ctx.theme.palette[kAccent], amount);
         float cx = r.x + r.width / 2, cy = r.y + r.height / 2;
         if (horizontal) {
@@ -43,14 +38,14 @@ PaintFn divider_paint(float amount, bool horizontal) {
 PaintFn image_paint(std::uint64_t texture, Colour tint) {
     Colour t = tint == 0 ? rgba(255, 255, 255) : tint;
     return [texture, t](Ctx& ctx, std::int32_t node) {
-        image(ctx, texture, rect_of_node(ctx, node), {0, 0, 1, 1}, radii_of_node(ctx, node), t);
+        image(ctx, texture, node_rect(ctx, node), {0, 0, 1, 1}, radii_of_node(ctx, node), t);
     };
 }
 
 PaintFn canvas_paint(CanvasDraw draw) {
     return [draw = std::move(draw)](Ctx& ctx, std::int32_t node) {
         if (!draw) return;
-        Rect r = rect_of_node(ctx, node);
+        Rect r = node_rect(ctx, node);
         push_clip(ctx, r);
         draw(ctx, r);
         pop_clip(ctx);
@@ -59,32 +54,16 @@ PaintFn canvas_paint(CanvasDraw draw) {
 
 PaintFn bottom_rule_paint(Colour colour) {
     return [colour](Ctx& ctx, std::int32_t node) {
-        Rect r = rect_of_node(ctx, node);
+        Rect r = node_rect(ctx, node);
         fill_rect(ctx, {r.x, r.y + r.height - 1, r.width, 1}, {}, colour);
     };
 }
 
 PaintFn markdown_rule_paint(bool middle, Colour colour) {
     return [middle, colour](Ctx& ctx, std::int32_t node) {
-        Rect r = rect_of_node(ctx, node);
+        Rect r = node_rect(ctx, node);
         float y = middle ? r.y + 0.52f * r.height : r.y + r.height - 2;
         fill_rect(ctx, {r.x, y, r.width, 1}, {}, colour);
-    };
-}
-
-PaintFn checkbox_paint(float checked, float indeterminate) {
-    return [a = checked, b = indeterminate](Ctx& ctx, std::int32_t node) {
-        const auto& p = ctx.theme.palette;
-        Rect r = rect_of_node(ctx, node);
-        float t = std::max(a, b);
-        bordered_rect(ctx, r, Radii::all(kCheckboxRadius), mix(p[kSurface], p[kSolid], t),
-                      mix(p[kBorderStrong], p[kSolid], t), 1);
-        if (a < 0.5f && b > 0.01f) {
-            fill_rect(ctx, {r.x + 4, r.y + r.height / 2 - 0.8f, r.width - 8, 1.6f}, Radii::all(0.8f), p[kOnSolid]);
-        } else if (a > 0.02f) {
-            Rect inner{r.x + 3.5f, r.y + 3.5f, std::max(r.width - 7, 0.0f), std::max(r.height - 7, 0.0f)};
-            check_mark(ctx, inner, a, 1.6f, p[kOnSolid]);
-        }
     };
 }
 

@@ -25,8 +25,5 @@ PaintFn bottom_rule_paint(Colour colour);
 // A 1-unit rule across the node: through its middle (at 0.52 of the height)
 // or 2 units above its bottom.
 PaintFn markdown_rule_paint(bool middle, Colour colour);
-// A selection check box: checked and indeterminate amounts 0..1; the check
-// grows along its stroke with the checked amount.
-PaintFn checkbox_paint(float checked, float indeterminate);
 
 } // namespace quorl

@@ -131,7 +131,7 @@ TEST(WorkerPanes, an_approved_role_starts_claude_code_with_its_files_and_limits)
     EXPECT_EQ(app::open_worker_pane(w.app(), "ghost"), "role ghost: No such role (see list_roles)");
     EXPECT_TRUE(w.app().terminals.panes.empty());
 
-    app::approve_project_role(w.app().project, "review");
+    ASSERT_TRUE(agents::approve_role(w.app().project.roles, "review"));
     ASSERT_EQ(app::open_worker_pane(w.app(), "review"), std::nullopt) << ::testing::PrintToString(w.toast_titles());
     ASSERT_EQ(w.app().terminals.panes.size(), 1u);
     EXPECT_EQ(w.app().terminals.panes[0].kind_label, "review");

@@ -71,18 +71,6 @@ TEST_F(Presenting, a_gpu_that_does_not_start_leaves_software_and_says_why_once) 
     EXPECT_NE(notice.find("frames are drawn in software"), std::string::npos) << notice;
     EXPECT_EQ(app::take_present_notice(presenter), "");
     EXPECT_TRUE(app::present_frame(presenter, window, frame, kWidth, kHeight, {0, 0, kWidth, kHeight}));
-
-    // A recorded frame is drawn on the CPU then.
-    render::Recorder recorder;
-    app::record_frame_image(recorder, frame, kWidth, kHeight);
-    quorl::FrameDrawData data;
-    data.pixel_width = kWidth;
-    data.pixel_height = kHeight;
-    EXPECT_TRUE(app::present_recorded(presenter, window, data, &recorder));
-    ASSERT_NE(presenter.renderer, nullptr);
-    ASSERT_EQ(presenter.renderer->software_pixels().size(), frame.size());
-    EXPECT_EQ(presenter.renderer->software_pixels()[0] & 0xFFFFFF, 0x203040u);
-    EXPECT_TRUE(recorder.commands.empty());
 }
 
 }  // namespace

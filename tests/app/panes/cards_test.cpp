@@ -174,4 +174,11 @@ TEST(PaneCards, scrollbar_thumb_follows_the_scroll_position) {
     EXPECT_NEAR(app::scroll_for_thumb(*half, 100, half->thumb.y + 5, 5), 50, 0.5);
     EXPECT_EQ(app::scroll_for_thumb(*half, 100, -1000, 0), 100);
     EXPECT_EQ(app::scroll_for_thumb(*half, 100, 5000, 0), 0);
+    // A thumb as long as its track has nowhere to go: the live screen.
+    app::Scrollbar full = *half;
+    full.thumb.h = full.track.h;
+    EXPECT_EQ(app::scroll_for_thumb(full, 100, full.track.y, 0), 0);
+    EXPECT_EQ(app::scroll_for_thumb(*half, 0, half->track.y, 0), 0) << "nothing to scroll back";
+    // A card too short for its header at scale 2 has no scrollbar at all.
+    EXPECT_FALSE(app::card_scrollbar({10, 10, 400, 46}, 10, 24, 5, 2));
 }

@@ -5,23 +5,6 @@
 #include "app/app.h"
 #include "space/views/spaces.h"
 
-TEST(PanePointer, scrollbar_drag_maps_the_track_to_the_scrollback) {
-    // Card 0..445: track = 445 - 42 - 3 = 400; 24 of 124 rows visible: thumb 77.4.
-    app::ScrollbarDrag drag{0, 445, 1.0f, 24, 100, 0, 0};
-    drag.pointer_y = 43;  // the track's top
-    EXPECT_FLOAT_EQ(app::scrollbar_rows_back(drag), 100.0f);
-    drag.pointer_y = 2000;  // past the bottom
-    EXPECT_FLOAT_EQ(app::scrollbar_rows_back(drag), 0.0f);
-    drag.pointer_y = 43 + (400 - 400.0f * 24 / 124) / 2;
-    EXPECT_NEAR(app::scrollbar_rows_back(drag), 50.0f, 0.01f);
-    drag.scrollback_rows = 0;  // content that fits: nothing to scroll
-    EXPECT_FLOAT_EQ(app::scrollbar_rows_back(drag), 0.0f);
-    app::ScrollbarDrag tiny{10, 46, 2.0f, 24, 10, 5, 30};  // the track is negative
-    float back = app::scrollbar_rows_back(tiny);
-    EXPECT_GE(back, 0.0f);
-    EXPECT_LE(back, 10.0f);
-}
-
 namespace {
 
 void add(app::App& app, std::uint64_t id, std::optional<std::uint64_t> space = std::nullopt, bool closing = false) {

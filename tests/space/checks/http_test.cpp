@@ -26,6 +26,13 @@ struct ClientCase {
 
 std::string big(std::size_t n) { return std::string(n, 'x'); }
 
+// The answer the client's reader makes of bytes that came in one read.
+std::expected<std::optional<checks::Answer>, std::string> read_whole(std::string_view bytes, bool is_head, bool at_end) {
+    checks::AnswerReader reader(is_head);
+    reader.feed(bytes);
+    return reader.poll(at_end);
+}
+
 std::size_t count_of(const std::string& text, std::string_view part) {
     std::size_t n = 0;
     for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
@@ -118,7 +125,7 @@ TEST(HttpClient, heads_with_bare_line_feeds_read_as_curl_reads_them) {
         EXPECT_EQ(answer->body, c.body);
         EXPECT_FALSE(answer->truncated);
     }
-    auto parsed = checks::parse_response("HTTP/1.1 200 OK\nX-A: 1\r\nX-B:2\n\n", true, false);
+    auto parsed = read_whole("HTTP/1.1 200 OK\nX-A: 1\r\nX-B:2\n\n", true, false);
     ASSERT_TRUE(parsed && *parsed);
     EXPECT_EQ((*parsed)->headers, (std::vector<checks::Header>{{"X-A", "1"}, {"X-B", "2"}}));
 }
@@ -258,7 +265,7 @@ TEST(HttpClient, answers_read_piece_by_piece_equal_the_whole) {
     };
     for (const std::string& bytes : answers) {
         SCOPED_TRACE(bytes.substr(0, 60));
-        const auto whole = checks::parse_response(bytes, false, true);
+        const auto whole = read_whole(bytes, false, true);
         ASSERT_TRUE(whole && *whole);
         for (std::size_t piece : {std::size_t(1), std::size_t(2), std::size_t(3), std::size_t(7)}) {
             checks::AnswerReader reader(false);
@@ -276,7 +283,7 @@ TEST(HttpClient, answers_read_piece_by_piece_equal_the_whole) {
     std::string big = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
     for (std::size_t i = 0; i < checks::kBodyLimit + 10; ++i) big += "1\r\nx\r\n";
     big += "0\r\n\r\n";
-    const auto cut = checks::parse_response(big, false, true);
+    const auto cut = read_whole(big, false, true);
     ASSERT_TRUE(cut && *cut);
     EXPECT_EQ((*cut)->body.size(), checks::kBodyLimit);
     EXPECT_TRUE((*cut)->truncated);
@@ -376,7 +383,7 @@ TEST(HttpClient, answers_complete_by_their_own_rules) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto parsed = checks::parse_response(c.bytes, c.is_head, c.at_end);
+        auto parsed = read_whole(c.bytes, c.is_head, c.at_end);
         ASSERT_TRUE(parsed) << parsed.error();
         ASSERT_EQ(parsed->has_value(), c.body.has_value());
         if (!c.body) continue;
@@ -386,36 +393,74 @@ TEST(HttpClient, answers_complete_by_their_own_rules) {
 }
 
 TEST(HttpClient, the_head_of_an_answer_reads_into_status_reason_and_pairs) {
-    auto parsed = checks::parse_response("HTTP/1.1 404  Not Found \r\n X-A : 1:2 \r\nno colon\r\nX-Empty:\r\n\r\n", false, true);
+    auto parsed = read_whole("HTTP/1.1 404  Not Found \r\n X-A : 1:2 \r\nno colon\r\nX-Empty:\r\n\r\n", false, true);
     ASSERT_TRUE(parsed && *parsed);
     EXPECT_EQ((*parsed)->status, 404);
     EXPECT_EQ((*parsed)->reason, "Not Found");
     EXPECT_EQ((*parsed)->headers, (std::vector<checks::Header>{{"X-A", "1:2"}, {"X-Empty", ""}}));
 }
 
-TEST(HttpClient, chunks_decode_strictly_or_as_far_as_they_go) {
+// The decoder's data is the body; it is whole only once the size 0 line
+// was read, and a size line that does not read ends it.
+TEST(HttpClient, chunks_decode_as_far_as_they_go) {
     struct Case {
         std::string bytes;
-        std::optional<std::string> strict;
-        std::string partial;
+        std::string data;
+        bool done;
+        bool broken = false;
     };
     const std::vector<Case> cases = {
-        {"5\r\nhello\r\n0\r\n", "hello", "hello"},
-        {"5;ext=1\r\nhello\r\n+6\r\n world\r\n0\r\n\r\n", "hello world", "hello world"},
+        {"5\r\nhello\r\n0\r\n", "hello", true},
+        {"5;ext=1\r\nhello\r\n+6\r\n world\r\n0\r\n\r\n", "hello world", true},
         // An extension's quoted value may hold any byte; only the size must read.
-        {"5;name=\"caf\xE9\"\r\nhello\r\n6;q=\"\xFF\xFE\"\r\n world\r\n0\r\n", "hello world", "hello world"},
-        {"5\xE9\r\nhello\r\n0\r\n", std::nullopt, ""},
-        {"A\r\n0123456789\r\n0\r\n", "0123456789", "0123456789"},
-        {"5\r\nhel", std::nullopt, "hel"},
-        {"5\r\nhello\r\n", std::nullopt, "hello"},
-        {"zz\r\nhello\r\n0\r\n", std::nullopt, ""},
-        {"ffffffffffffffff\r\nab", std::nullopt, "ab"},
-        {"", std::nullopt, ""},
+        {"5;name=\"caf\xE9\"\r\nhello\r\n6;q=\"\xFF\xFE\"\r\n world\r\n0\r\n", "hello world", true},
+        {"5\xE9\r\nhello\r\n0\r\n", "", false, true},
+        {"A\r\n0123456789\r\n0\r\n", "0123456789", true},
+        {"5\r\nhel", "hel", false},
+        {"5\r\nhello\r\n", "hello", false},
+        {"zz\r\nhello\r\n0\r\n", "", false, true},
+        {"ffffffffffffffff\r\nab", "ab", false},
+        {"", "", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes);
-        EXPECT_EQ(checks::decode_chunked(c.bytes), c.strict);
-        EXPECT_EQ(checks::decode_chunked_partial(c.bytes), c.partial);
+        for (std::size_t piece : {c.bytes.size() + 1, std::size_t(1), std::size_t(3)}) {
+            checks::ChunkDecoder decoder;
+            std::string fed;
+            std::size_t at = 0;
+            for (std::size_t from = 0; from < c.bytes.size(); from += piece) {
+                fed += c.bytes.substr(from, piece);
+                decoder.take(fed, at);
+            }
+            EXPECT_EQ(decoder.data(), c.data) << piece;
+            EXPECT_EQ(decoder.done(), c.done) << piece;
+            EXPECT_EQ(decoder.broken(), c.broken) << piece;
+            EXPECT_FALSE(decoder.cut());
+        }
+    }
+}
+
+// The same bodies inside an answer: a body that never reached its size 0
+// line is given as far as it went, marked cut short.
+TEST(HttpClient, chunked_answers_keep_their_body_as_far_as_it_goes) {
+    const std::string head = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+    const struct {
+        std::string chunks;
+        std::string body;
+        bool truncated;
+    } cases[] = {
+        {"5;name=\"caf\xE9\"\r\nhello\r\n6;q=\"\xFF\xFE\"\r\n world\r\n0\r\n", "hello world", false},
+        {"5\r\nhel", "hel", true},
+        {"5\r\nhello\r\n", "hello", true},
+        {"zz\r\nhello\r\n0\r\n", "", true},
+        {"", "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chunks);
+        const auto answer = read_whole(head + c.chunks, false, true);
+        ASSERT_TRUE(answer && *answer);
+        EXPECT_EQ((*answer)->body, c.body);
+        EXPECT_EQ((*answer)->truncated, c.truncated);
     }
 }
 

@@ -207,7 +207,9 @@ TEST(TableEdits, type_choices_end_with_the_enum_types) {
 }
 
 TEST(TableEdits, foreign_keys_point_at_tables_not_views) {
-    EXPECT_EQ(db::foreign_key_targets({table_in("app", "t"), table_in("app", "v", db::table_kind_view),
-                                       table_in("app", "p", db::table_kind_partitioned)}),
-              (std::vector<std::string>{"app.t", "app.p"}));
+    const std::vector<db::TableInfo> tables = {table_in("app", "t"), table_in("app", "v", db::table_kind_view),
+                                               table_in("app", "p", db::table_kind_partitioned)};
+    std::vector<std::string> names;
+    for (const db::TableInfo* table : db::foreign_key_targets(tables)) names.push_back(table->schema + "." + table->name);
+    EXPECT_EQ(names, (std::vector<std::string>{"app.t", "app.p"}));
 }

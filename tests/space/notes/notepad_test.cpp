@@ -193,5 +193,19 @@ TEST(Notepad, typing_keeps_the_index_equal_to_a_full_layout) {
     EXPECT_EQ(pad.layout.index.tops, full.tops);
 }
 
+// The note's text can change beside the notepad (a pane's note written from
+// its shell): lines that stop short of the text are laid out again even when
+// nothing marked them stale.
+TEST(Notepad, a_layout_short_of_the_text_is_laid_out_again) {
+    Pad pad("short");
+    ASSERT_TRUE(pad.layout.usable());
+    EXPECT_FALSE(refresh_notepad_layout(pad.note, pad.layout, pad.metrics, 100)) << "nothing changed";
+    pad.note = note_from_saved("a much longer note than the one laid out before", {}, 10, 0);
+    EXPECT_TRUE(refresh_notepad_layout(pad.note, pad.layout, pad.metrics, 100));
+    NoteLineIndex full;
+    layout_note_index(full, notepad_context(pad.note, pad.metrics, 1), pad.note.text, 100);
+    EXPECT_EQ(pad.layout.index.lines, full.lines);
+}
+
 }  // namespace
 }  // namespace notes

@@ -37,7 +37,13 @@ TEST(LanguageStats, the_file_name_chooses_the_language) {
         {"setup.iss", "Inno Setup"},  {"s.wgsl", "Shader"},           {"dot.", std::nullopt},
         {"my.make/file", std::nullopt},
     };
-    for (const Case& c : cases) EXPECT_EQ(scan::language_of(c.path), c.language) << c.path;
+    for (const Case& c : cases) {
+        const scan::LanguageStats stats = measured({{c.path, 100}});
+        std::optional<std::string_view> language;
+        if (!stats.languages.empty()) language = stats.languages.front().name;
+        EXPECT_EQ(language, c.language) << c.path;
+        EXPECT_LE(stats.languages.size(), 1u) << c.path;
+    }
 }
 
 TEST(LanguageStats, media_kinds_by_extension_in_any_case) {

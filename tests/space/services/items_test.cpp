@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
+#include <string_view>
 
 namespace services {
 namespace {
@@ -140,11 +142,13 @@ TEST(ItemTexts, run_summary_by_width_and_state) {
     EXPECT_FALSE(run_summary(store, false).running);
 }
 
-TEST(ItemKinds, words_round_trip_and_plus_kinds_have_notices_or_dialogs) {
+// Each kind's word is its own: the menus name their rows' ids by it.
+TEST(ItemKinds, words_are_distinct_and_plus_kinds_have_notices_or_dialogs) {
+    std::set<std::string_view> seen;
     for (std::size_t k = 0; k < kItemKinds; ++k) {
         const ItemKindInfo& info = item_kind_info(item_kind_at(k));
         EXPECT_EQ(info.word, kItemWords[k]);
-        EXPECT_EQ(item_kind_from_word(info.word), item_kind_at(k));
+        EXPECT_TRUE(seen.insert(info.word).second) << info.word;
     }
     EXPECT_FALSE(not_built_notice(K::Network));
     EXPECT_FALSE(not_built_notice(K::Caching));

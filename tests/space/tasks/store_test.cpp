@@ -136,13 +136,29 @@ TEST(TaskStore, FileTextIsTheJsonWritersTextOfTheRecords) {
     full.subtasks = {bare_job, job};
     store.tasks = {bare, full};
 
-    core::Json top = core::Json::object();
-    top.set("prefix", core::Json::string(store.prefix));
-    top.set("auto", core::Json::boolean(true));
-    core::Json list = core::Json::array();
-    for (const Task& task : store.tasks) list.push(tasks::task_to_json(task));
-    top.set("tasks", std::move(list));
-    EXPECT_EQ(tasks::tasks_to_text(store), core::json_to_text(top) + "\n");
+    // The text reads as JSON, the JSON writer lays the same tree out byte
+    // for byte, and the tree holds the records as they were.
+    const std::string text = tasks::tasks_to_text(store);
+    auto tree = core::json_parse(text);
+    ASSERT_TRUE(tree);
+    EXPECT_EQ(core::json_to_text(*tree) + "\n", text);
+    ASSERT_NE(tree->get("prefix")->as_string(), nullptr);
+    EXPECT_EQ(tree->get("prefix")->as_string()->view(), store.prefix);
+    const core::JsonArray& written = *tree->get("tasks")->as_array();
+    ASSERT_EQ(written.size(), store.tasks.size());
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        const std::optional<Task> read = tasks::task_from_json(written[i]);
+        ASSERT_TRUE(read);
+        Task expected = store.tasks[i];
+        // The reader's own rules: an agent number 0 names no agent, and a
+        // job follows only jobs before it.
+        for (std::size_t j = 0; j < expected.subtasks.size(); ++j) {
+            tasks::Job& job = expected.subtasks[j];
+            if (job.agent == 0u) job.agent.reset();
+            std::erase_if(job.after, [&](std::uint64_t n) { return n > j; });
+        }
+        EXPECT_EQ(*read, expected) << i;
+    }
 
     EXPECT_EQ(tasks::tasks_to_text(TaskStore{}), "{\n  \"prefix\": \"\",\n  \"auto\": false,\n  \"tasks\": []\n}\n");
 }
@@ -151,7 +167,11 @@ TEST(TaskStore, TaskObjectHasTwentyNineKeysInOrderWithJobsUnderSubtasks) {
     Task task;
     task.title = "t";
     tasks::add_job(task, std::nullopt);
-    const core::Json json = tasks::task_to_json(task);
+    TaskStore store;
+    store.tasks = {task};
+    auto file = core::json_parse(tasks::tasks_to_text(store));
+    ASSERT_TRUE(file);
+    const core::Json& json = (*file->get("tasks")->as_array())[0];
     std::vector<std::string> keys;
     for (const core::JsonMember& m : *json.as_object()) keys.push_back(m.key);
     const std::vector<std::string> expected = {

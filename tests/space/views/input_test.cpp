@@ -11,7 +11,6 @@ using test::Screen;
 
 FolderSearchState list_of(std::size_t n) {
     FolderSearchState s;
-    s.picker = new_list_picker(0, "");
     for (std::size_t i = 0; i < n; ++i) s.picker.entries.push_back({"f" + std::to_string(i), "f" + std::to_string(i)});
     return s;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/ui/widget_screen.h"
+#include "ui/widgets/painters.h"
 #include "ui/widgets/routines.h"
 
 namespace quorl {
@@ -96,23 +97,29 @@ TEST(Routines, rules_do_not_clip_to_a_flat_node) {
     EXPECT_EQ(boxes(middle.ctx, hex(0xff0000))[0], (Rect{10, 20, 80, 1}));
 }
 
-TEST(Routines, checkbox_shows_bar_or_growing_check) {
+// The data grid's selection box: a bar while mixed, a check that grows with
+// the checked amount.
+TEST(Routines, grid_check_shows_bar_or_growing_check) {
+    auto check = [](float a, float b) {
+        return PaintFn([a, b](Ctx& ctx, std::int32_t node) { paint_grid_check(ctx, node_rect(ctx, node), a, b); });
+    };
     struct Case {
         float a, b;
         bool bar, check;
     } cases[] = {{0.3f, 0.5f, true, false}, {0.6f, 0.5f, false, true}, {0, 0, false, false}, {1, 0, false, true}};
     for (const Case& c : cases) {
-        WidgetScreen s = painted(16, 16, checkbox_paint(c.a, c.b));
+        WidgetScreen s = painted(16, 16, check(c.a, c.b));
         s.frame();
-        const auto& p = s.ctx.theme.palette;
-        std::size_t bars = 0; // the on-colour may equal the box's fill: tell the bar by its height
-        for (const Rect& r : boxes(s.ctx, p[kOnSolid])) bars += std::fabs(r.height - 1.6f) < 0.01f;
+        std::size_t bars = 0;  // told by its height: its colour fades with the mixed amount
+        const auto& v = s.ctx.draw.vertices;
+        for (std::size_t i = 0; i + 3 < v.size(); i += 4)
+            bars += v[i].params[1] == float(DrawKind::RoundedBox) && std::fabs(2 * v[i].half[1] - 1.5f) < 0.01f;
         EXPECT_EQ(bars, c.bar ? 1u : 0u) << c.a << "/" << c.b;
         EXPECT_EQ(flat_vertices(s.ctx) > 0, c.check) << c.a << "/" << c.b;
     }
     // The check is drawn to the fraction a of its length: more at 1 than at 0.6.
-    WidgetScreen part = painted(16, 16, checkbox_paint(0.6f, 0));
-    WidgetScreen full = painted(16, 16, checkbox_paint(1, 0));
+    WidgetScreen part = painted(16, 16, check(0.6f, 0));
+    WidgetScreen full = painted(16, 16, check(1, 0));
     part.frame();
     full.frame();
     EXPECT_LE(flat_vertices(part.ctx), flat_vertices(full.ctx));

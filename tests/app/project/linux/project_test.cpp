@@ -86,7 +86,11 @@ TEST(ProjectOpen, panes_and_their_folders_survive_a_restart) {
         }
         app::rename_pane(window.app.terminals, window.app.screen, window.project, 1, "  Front end ");
         window.app.terminals.panes[1].note = notes::note_from_saved("check the build", {}, 0, 0);
-        app::move_pane_card(window.app.terminals, window.app.screen, window.project, 0, 120, 48);
+        // Where a drag of its card leaves the first pane.
+        core::CanvasNode& moved = app::pane_node(window.project, window.app.terminals.panes[0].id);
+        moved.x = 120;
+        moved.y = 48;
+        app::schedule_workspace_save(window.project, Clock::now());
         app::remove_pane(window.app, 2, false);
         EXPECT_FALSE(fs::exists(folder / ".tessaloo" / "workspace.json"));  // not before the second passes
         EXPECT_FALSE(app::save_if_due(app::workspace_sources(window.app), window.project, Clock::now()));

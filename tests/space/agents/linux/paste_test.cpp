@@ -11,6 +11,13 @@ namespace {
 
 class PasteFromClipboard : public xclip_fixture::XClipboard {};
 
+// What the task page's paste hands on: the copied files, else the picture.
+agents::Pasted paste_from_clipboard(std::string_view project, std::uint64_t& counter) {
+    const std::vector<std::string> files = plat::clipboard_files({});
+    const std::optional<plat::Picture> picture = files.empty() ? plat::clipboard_picture({}) : std::nullopt;
+    return agents::paste_attachments(files, picture, project, 1700000000, counter);
+}
+
 TEST_F(PasteFromClipboard, APictureBecomesAPastedPngFile) {
     ProjectFolder project;
     const std::vector<std::uint8_t> pixels = {200, 10, 20, 255, 30, 40, 50, 255, 60, 70, 80, 255};
@@ -19,7 +26,7 @@ TEST_F(PasteFromClipboard, APictureBecomesAPastedPngFile) {
     offer("image/png", png);
 
     std::uint64_t counter = 4;
-    const agents::Pasted pasted = agents::paste_from_clipboard({}, project.dir(), counter);
+    const agents::Pasted pasted = paste_from_clipboard(project.dir(), counter);
     ASSERT_EQ(pasted.attachments.size(), 1u);
     EXPECT_EQ(pasted.attachments[0].kind, agents::AttachmentKind::Picture);
     const std::filesystem::path file = core::path_from_utf8(pasted.attachments[0].path);
@@ -40,7 +47,7 @@ TEST_F(PasteFromClipboard, CopiedFilesAreAttachedAsTheyAre) {
     ProjectFolder project;
     offer("text/uri-list", "file:///home/ada/shot.png\n");
     std::uint64_t counter = 0;
-    const agents::Pasted pasted = agents::paste_from_clipboard({}, project.dir(), counter);
+    const agents::Pasted pasted = paste_from_clipboard(project.dir(), counter);
     EXPECT_EQ(pasted.attachments,
               (std::vector<agents::Attachment>{{agents::AttachmentKind::File, "/home/ada/shot.png"}}));
     EXPECT_EQ(counter, 0u);

@@ -114,7 +114,7 @@ TEST(SetupJobThread, a_failed_step_is_shown_and_kept_for_a_retry) {
     EXPECT_FALSE(w.opened);
     EXPECT_TRUE(std::filesystem::exists(git::setup_package_folder(box.path("shop"))));
     // Removing what was made, after the failure, takes the folders away.
-    git::undo_project_setup(w.setup, w.host);
+    git::remove_setup_made(w.setup, w.setup.shown->job, w.host);
     EXPECT_FALSE(w.setup.shown);
     for (int i = 0; i < 500 && std::filesystem::exists(box.path("shop")); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -160,7 +160,7 @@ TEST(SetupJobThread, removing_what_a_failed_setup_made_keeps_a_folder_that_was_t
     // The job names nothing in the folder, as for a folder of the set-up's own.
     git::start_project_setup(w.setup, job_in(box.path("shop"), "echo x > ../shop/made.txt; exit 1"), w.host);
     ASSERT_TRUE(w.drain_until([&] { return w.setup.shown && w.setup.shown->failure; }));
-    git::undo_project_setup(w.setup, w.host);
+    git::remove_setup_made(w.setup, w.setup.shown->job, w.host);
     for (int i = 0; i < 500 && std::filesystem::exists(box.path("shop/made.txt")); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_FALSE(std::filesystem::exists(box.path("shop/made.txt")));
