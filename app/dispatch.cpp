@@ -464,7 +464,10 @@ void dispatch(App& app, const Action& action) {
             },
             [&](const act::CloseSpace& s) {
                 if (s.id == project_tab) close_project(app, app.project);
-                else if (!notes::space_stops_close(app.notes, s.id, notes_host(app)))
+                // A space closes with its terminals: a program still running
+                // in one is asked about first, as closing its pane would.
+                else if (!notes::space_stops_close(app.notes, s.id, notes_host(app)) &&
+                         confirm_close_space(app.terminals.panes, s.id))
                     views::close_space(app.views.open, s.id, spaces_host(app));
                 full_repaint(app);
             },

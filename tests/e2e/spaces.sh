@@ -6,7 +6,8 @@
 # first eight matches; typing narrows it, a
 # click on a match opens that space (its tab appears, its terminal runs in
 # its folder), a query that matches nothing says "No saved spaces", and
-# Escape closes it.
+# Escape closes it. Closing that space while its terminal runs a program
+# asks first.
 # $1 is the Linux build folder.
 set -uo pipefail
 build=${1:?usage: spaces.sh <linux build folder>}
@@ -25,7 +26,7 @@ mkdir -p "$work/settings" "$work/demo" "$work/zulu" "$work/home"
 names=(alpha bravo charlie delta echo foxtrot golf hotel india juliet)
 for n in "${names[@]}"; do mkdir -p "$work/saved/$n"; done
 export XDG_RUNTIME_DIR="$work/runtime" TESSALOO_DIR="$work/settings" SDL_VIDEODRIVER=x11 HOME="$work/home"
-export TESSALOO_VIEW_DUMP="$work/views.txt" TESSALOO_POPUP_DUMP="$work/popup.txt"
+export TESSALOO_VIEW_DUMP="$work/views.txt" TESSALOO_POPUP_DUMP="$work/popup.txt" TESSALOO_GRID_DUMP="$work/grid.txt"
 
 shows() { grep -q -- " $1\$" "$work/views.txt" 2>/dev/null; }
 hidden() { ! shows "$1"; }
@@ -126,8 +127,50 @@ shot empty
 xdotool key Escape
 wait_for popup_closed || fail "Escape did not close the popup"
 
+# Closing a space whose terminal runs a program asks first: Cancel keeps
+# the space and the program, Close ends both. The question is a window of
+# its own, titled "Close space", looked up in the window tree.
+click_at 500 420  # the space's terminal takes the keys again
+sleep 0.5
+xdotool type --delay 30 "/bin/sleep 3131"
+xdotool key Return
+sleeps() { pgrep -f "sleep 3131\$" >/dev/null; }
+wait_for sleeps || fail "the space's terminal did not start sleep: $(cat "$work/grid.txt" 2>/dev/null | head -30)"
+question=""
+find_question() {
+  question=$(xwininfo -root -tree 2>/dev/null | sed -n 's/^ *\(0x[0-9a-f]*\) "Close space".*/\1/p' | head -n 1)
+  [[ -n "$question" ]]
+}
+question_gone() { ! find_question; }
+answer() {  # answer KEY: the key typed into the question window
+  xdotool windowfocus --sync "$question" 2>/dev/null || xdotool windowfocus "$question"
+  sleep 0.3
+  xdotool key "$1"
+}
+close_echo() {
+  xdotool windowfocus --sync "$window" 2>/dev/null
+  menu=$(tab_menu echo)
+  [[ -n "$menu" ]] || fail "the tab of echo has no menu button: $(cat "$work/views.txt")"
+  click_at $menu
+  wait_for shows 'Close space' || fail "the tab menu of echo has no Close space: $(cat "$work/views.txt")"
+  click_at $(where 'Close space')
+}
+close_echo
+wait_for 10 find_question || fail "Close space over a running sleep asked nothing"
+answer Escape
+wait_for 10 question_gone || fail "Escape did not answer the question"
+sleeps || fail "Cancel ended the space's sleep"
+wait_for shows echo || fail "Cancel closed the space: $(cat "$work/views.txt")"
+close_echo
+wait_for 10 find_question || fail "the second Close space asked nothing"
+answer Return
+wait_for 10 question_gone || fail "Enter did not answer the question"
+no_sleep() { ! sleeps; }
+wait_for 10 no_sleep || fail "sleep still runs after Close"
+wait_for hidden echo || fail "Close did not close the space: $(cat "$work/views.txt")"
+
 kill "$app_pid" 2>/dev/null
 wait "$app_pid" 2>/dev/null
 app_pid=""
 [[ ! -e "$work/settings/crash.log" ]] || fail "a crash was logged: $(cat "$work/settings/crash.log")"
-echo "spaces.sh: the popup opens, narrows, opens a saved space and says when nothing matches"
+echo "spaces.sh: the popup opens, narrows, opens a saved space and says when nothing matches; closing a space over a running program asks, and Cancel keeps it"
