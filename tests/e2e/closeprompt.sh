@@ -16,6 +16,7 @@ name=closeprompt.sh
 source "$(dirname "$0")/lib/run.sh"
 source "$(dirname "$0")/lib/xserver.sh"
 source "$(dirname "$0")/lib/program.sh"
+source "$(dirname "$0")/lib/question.sh"
 start_xvfb 161 230 "$work/xvfb.log" || fail "$xvfb_problem"
 
 mkdir -m 700 "$work/runtime" "$work/cwd"
@@ -36,20 +37,8 @@ sleep 1
 xdotool type --window "$window" --delay 12 'iunsaved words'
 xdotool key --window "$window" Escape
 
-# A question is a window of its own, titled "Close pane" or "Quit tessaloo"
-# (xdotool's name search does not see it: it is looked up in the window tree).
-question=""
-title="Close pane"
-find_question() {
-  question=$(xwininfo -root -tree 2>/dev/null | sed -n "s/^ *\(0x[0-9a-f]*\) \"$title\".*/\1/p" | head -n 1)
-  [[ -n "$question" ]]
-}
-question_gone() { ! find_question; }
-answer() {  # answer KEY: the key typed into the question window
-  xdotool windowfocus --sync "$question" 2>/dev/null || xdotool windowfocus "$question"
-  sleep 0.3
-  xdotool key "$1"
-}
+# The questions are titled "Close pane" and "Quit tessaloo".
+question_title="Close pane"
 
 # A pane note is kept with the workspace (the project's workspace.json):
 # it stops no close, which goes on to the question.
@@ -71,7 +60,7 @@ vim_runs || fail "Cancel ended vim"
 grep -q '^row unsaved words' "$work/grid.txt" || fail "the pane no longer shows vim's text"
 
 # Quitting asks too; Cancel keeps everything running.
-title="Quit tessaloo"
+question_title="Quit tessaloo"
 xdotool windowfocus --sync "$window" 2>/dev/null
 xdotool key --window "$window" alt+F4
 wait_for 10 find_question || fail "quitting over vim asked nothing"
@@ -82,7 +71,7 @@ kill -0 "$app_pid" 2>/dev/null || fail "Cancel on the quit question ended the pr
 vim_runs || fail "Cancel on the quit question ended vim"
 
 # Close: the pane goes and vim with it.
-title="Close pane"
+question_title="Close pane"
 xdotool windowfocus --sync "$window" 2>/dev/null
 xdotool key --window "$window" ctrl+shift+w
 wait_for 10 find_question || fail "the second Ctrl+Shift+W asked nothing"

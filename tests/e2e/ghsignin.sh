@@ -17,6 +17,7 @@ name=ghsignin.sh
 source "$(dirname "$0")/lib/run.sh"
 source "$(dirname "$0")/lib/xserver.sh"
 source "$(dirname "$0")/lib/program.sh"
+source "$(dirname "$0")/lib/question.sh"
 start_xvfb 176 240 "$work/xvfb.log" || fail "$xvfb_problem"
 
 mkdir -m 700 "$work/runtime"
@@ -54,18 +55,7 @@ wait_for 10 view_shows "GitHub setup" || fail "no pane titled GitHub setup: $(ca
 grep -q "^auth login --hostname github.com" "$work/tools/calls" || fail "gh was not asked to sign in: $(cat "$work/tools/calls")"
 gh_pid=$(pgrep -f "$work/tools/gh" | head -n 1)
 
-# The question is a window of its own (looked up in the window tree).
-question=""
-find_question() {
-  question=$(xwininfo -root -tree 2>/dev/null | sed -n 's/^ *\(0x[0-9a-f]*\) "Close pane".*/\1/p' | head -n 1)
-  [[ -n "$question" ]]
-}
-question_gone() { ! find_question; }
-answer() {
-  xdotool windowfocus --sync "$question" 2>/dev/null || xdotool windowfocus "$question"
-  sleep 0.3
-  xdotool key "$1"
-}
+question_title="Close pane"
 
 xdotool windowfocus --sync "$window" 2>/dev/null
 xdotool key --window "$window" ctrl+shift+w

@@ -19,6 +19,7 @@ source "$(dirname "$0")/lib/run.sh"
 source "$(dirname "$0")/lib/xserver.sh"
 source "$(dirname "$0")/lib/start.sh"
 source "$(dirname "$0")/lib/project.sh"
+source "$(dirname "$0")/lib/question.sh"
 start_xvfb 232 300 "$work/xvfb.log" || fail "$xvfb_problem"
 
 mkdir -m 700 "$work/runtime"
@@ -128,25 +129,14 @@ xdotool key Escape
 wait_for popup_closed || fail "Escape did not close the popup"
 
 # Closing a space whose terminal runs a program asks first: Cancel keeps
-# the space and the program, Close ends both. The question is a window of
-# its own, titled "Close space", looked up in the window tree.
+# the space and the program, Close ends both.
 click_at 500 420  # the space's terminal takes the keys again
 sleep 0.5
 xdotool type --delay 30 "/bin/sleep 3131"
 xdotool key Return
 sleeps() { pgrep -f "sleep 3131\$" >/dev/null; }
 wait_for sleeps || fail "the space's terminal did not start sleep: $(cat "$work/grid.txt" 2>/dev/null | head -30)"
-question=""
-find_question() {
-  question=$(xwininfo -root -tree 2>/dev/null | sed -n 's/^ *\(0x[0-9a-f]*\) "Close space".*/\1/p' | head -n 1)
-  [[ -n "$question" ]]
-}
-question_gone() { ! find_question; }
-answer() {  # answer KEY: the key typed into the question window
-  xdotool windowfocus --sync "$question" 2>/dev/null || xdotool windowfocus "$question"
-  sleep 0.3
-  xdotool key "$1"
-}
+question_title="Close space"
 close_echo() {
   xdotool windowfocus --sync "$window" 2>/dev/null
   menu=$(tab_menu echo)

@@ -17,6 +17,7 @@ name=zenquit.sh
 source "$(dirname "$0")/lib/run.sh"
 source "$(dirname "$0")/lib/xserver.sh"
 source "$(dirname "$0")/lib/program.sh"
+source "$(dirname "$0")/lib/question.sh"
 start_xvfb 901 970 "$work/xvfb.log" || fail "$xvfb_problem"
 
 mkdir -m 700 "$work/runtime"
@@ -49,18 +50,7 @@ wait_for 10 hidden || fail "the main window stayed in Zen mode"
 notch=$(timeout 10 xdotool search --sync --onlyvisible --name '^tessaloo-notch$' | head -n 1)
 [[ -n "$notch" ]] || fail "no notch in Zen mode"
 
-# The question is a window of its own, looked up in the window tree.
-question=""
-find_question() {
-  question=$(xwininfo -root -tree 2>/dev/null | sed -n 's/^ *\(0x[0-9a-f]*\) "Quit tessaloo".*/\1/p' | head -n 1)
-  [[ -n "$question" ]]
-}
-question_gone() { ! find_question; }
-answer() {  # answer KEY: the key typed into the question window
-  xdotool windowfocus --sync "$question" 2>/dev/null || xdotool windowfocus "$question"
-  sleep 0.3
-  xdotool key "$1"
-}
+question_title="Quit tessaloo"
 # The notch's close button, the capsule's right end. A click the capsule
 # missed on a loaded machine is given again while no question came.
 quit_by_notch() {
