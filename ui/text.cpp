@@ -3,6 +3,7 @@
 // breaking.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "ui/fonts_builtin.h"
 #include "ui/internal.h"
@@ -219,9 +220,11 @@ bool GlyphSteps::next() {
 namespace {
 
 // The stepper's arithmetic for a text whose every character is printable
-// ASCII with a glyph in the requested (non-icon) font, without its lookups.
-// False when the text needs the general path.
-bool ascii_text_width(Ctx& ctx, std::int32_t f, float size, std::string_view text, bool tabular, float& width) {
+// ASCII with a glyph in the requested (non-icon) font, without its lookups:
+// the longest start of the text whose glyphs end within `room`. False when
+// the text needs the general path.
+bool ascii_prefix(Ctx& ctx, std::int32_t f, float size, std::string_view text, bool tabular, float room,
+                  TextPrefix& prefix) {
     FontRecord& font = ctx.fonts[f];
     if (font.is_icon) return false;
     for (char c : text) {
@@ -233,18 +236,27 @@ bool ascii_text_width(Ctx& ctx, std::int32_t f, float size, std::string_view tex
     const float spacing = tracking(size);
     float pen = 0;
     std::uint32_t previous = 0, previous_glyph = 0;
-    for (char c : text) {
-        auto ch = std::uint8_t(c);
+    prefix = {};
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        auto ch = std::uint8_t(text[i]);
         std::uint32_t g = font.ascii_glyph[ch];
         if (g != 0 && previous_glyph != 0 && !(tabular && (is_digit(ch) || is_digit(previous))))
             pen += kerning[(previous - 32) * 95 + (ch - 32)] * size;
         float a = font.ascii_advance[ch] * size;
         if (tabular && is_digit(ch) && font.digit_advance > 0) a = font.digit_advance * size;
+        if (pen + a + spacing > room) break;
         pen += a + spacing;
+        prefix = {i + 1, pen};
         previous = ch;
         previous_glyph = g;
     }
-    width = pen;
+    return true;
+}
+
+bool ascii_text_width(Ctx& ctx, std::int32_t f, float size, std::string_view text, bool tabular, float& width) {
+    TextPrefix whole;
+    if (!ascii_prefix(ctx, f, size, text, tabular, std::numeric_limits<float>::infinity(), whole)) return false;
+    width = whole.width;
     return true;
 }
 
@@ -293,35 +305,7 @@ TextPrefix text_prefix_within(Ctx& ctx, std::int32_t font, float size, std::stri
                               float room) {
     TextPrefix prefix;
     const std::int32_t f = resolve_font(ctx, font);
-    if (f < 0) return prefix;
-    // Printable ASCII in a text font: the advance tables alone, as
-    // ascii_text_width walks them, without a glyph lookup per character.
-    FontRecord& record = ctx.fonts[f];
-    bool ascii = !record.is_icon;
-    for (std::size_t i = 0; ascii && i < text.size(); ++i) {
-        const auto ch = std::uint8_t(text[i]);
-        ascii = ch >= 32 && ch <= 126 && (record.ascii_glyph[ch] != 0 || ch == ' ');
-    }
-    if (ascii) {
-        const float* kerning = ascii_kerning(ctx, f);
-        const float spacing = tracking(size);
-        float pen = 0;
-        std::uint32_t previous = 0, previous_glyph = 0;
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            const auto ch = std::uint8_t(text[i]);
-            const std::uint32_t g = record.ascii_glyph[ch];
-            if (g != 0 && previous_glyph != 0 && !(tabular && (is_digit(ch) || is_digit(previous))))
-                pen += kerning[(previous - 32) * 95 + (ch - 32)] * size;
-            float a = record.ascii_advance[ch] * size;
-            if (tabular && is_digit(ch) && record.digit_advance > 0) a = record.digit_advance * size;
-            if (pen + a + spacing > room) break;
-            pen += a + spacing;
-            prefix = {i + 1, pen};
-            previous = ch;
-            previous_glyph = g;
-        }
-        return prefix;
-    }
+    if (f < 0 || ascii_prefix(ctx, f, size, text, tabular, room, prefix)) return prefix;
     GlyphSteps s = glyph_steps(ctx, font, size, text, tabular);
     while (s.next()) {
         if (s.step.pen_x + s.step.advance > room) break;

@@ -70,23 +70,19 @@ std::optional<std::string> opener_status_words(int status) {
 }
 
 // Why xdg-open could not be started, for the user: a missing one is named
-// with the package that brings it.
-std::string opener_not_started(int error) {
+// with the package that brings it. `opens` is what it was asked to open.
+std::string opener_not_started(int error, std::string_view opens = "the browser") {
     if (error == ENOENT)
-        return "xdg-open, which tessaloo opens the browser with, is not installed. Install the xdg-utils package "
-               "(on Debian or Ubuntu: sudo apt install xdg-utils) and try again.";
+        return "xdg-open, which tessaloo opens " + std::string(opens) +
+               " with, is not installed. Install the xdg-utils package (on Debian or Ubuntu: sudo apt install "
+               "xdg-utils) and try again.";
     return "xdg-open could not be started: " + std::string(std::strerror(error));
 }
 
 // What the window says when the link's opener did not start: xdg-open
 // (a web address, or a folder to show) or the editor of the settings.
 std::string link_not_opened(const std::vector<std::string>& words, int error) {
-    if (words.front() == "xdg-open") {
-        if (error == ENOENT)
-            return "xdg-open, which tessaloo opens links and folders with, is not installed. Install the xdg-utils "
-                   "package (on Debian or Ubuntu: sudo apt install xdg-utils) and try again.";
-        return "xdg-open could not be started: " + std::string(std::strerror(error));
-    }
+    if (words.front() == "xdg-open") return opener_not_started(error, "links and folders");
     if (error == ENOENT)
         return "The editor \"" + words.front() + "\" was not found. Check the editor setting in config.toml.";
     return "The editor \"" + words.front() + "\" could not be started: " + std::string(std::strerror(error));
